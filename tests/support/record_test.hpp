@@ -1,0 +1,54 @@
+// Shared fixture for tests of the reader: a private temporary directory,
+// record files written there from readable tables, and probes of the
+// descriptors the process holds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "recordio.hpp"
+#include <utmp.h>
+
+namespace test {
+
+using recordio::Record;
+
+// Three plausible records used wherever the content does not matter.
+extern const std::vector<Record> three_records;
+
+std::string records_bytes(const std::vector<Record> &records,
+    recordio::ByteOrder order = recordio::ByteOrder::native);
+
+// Number of this process's descriptors that name a file below dir.
+int descriptors_below(const std::string &dir);
+
+// The descriptor open on path, or -1 when there is none.
+int descriptor_on(const std::string &path);
+
+testing::AssertionResult holds(const struct utmp *u, const Record &expected);
+testing::AssertionResult holds_bytes(const struct utmp *u, std::string_view bytes);
+
+class RecordFileTest : public testing::Test {
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	std::string path(std::string_view name) const;
+	std::string write(std::string_view name, const std::vector<Record> &records);
+	std::string write_bytes(std::string_view name, std::string_view bytes);
+	void append_bytes(std::string_view name, std::string_view bytes);
+	// Points the reader at name in the temporary directory.
+	void use(std::string_view name);
+
+	bool stream_open() const { return descriptors_below(dir_) > 0; }
+	const std::string &dir() const { return dir_; }
+
+private:
+	std::string dir_;
+	std::string saved_cwd_;
+};
+
+} // namespace test

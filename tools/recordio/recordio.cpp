@@ -1,0 +1,128 @@
+#include "recordio.hpp"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace recordio {
+namespace {
+
+void put_field(unsigned char *dst, std::size_t width, const std::string &value,
+    const char *what)
+{
+	if (value.size() > width)
+		throw std::length_error(std::string(what) + " is longer than " +
+		    std::to_string(width) + " bytes");
+	std::memcpy(dst, value.data(), value.size());
+}
+
+std::string get_field(const unsigned char *src, std::size_t width)
+{
+	const auto *end = static_cast<const unsigned char *>(
+	    std::memchr(src, 0, width));
+	std::size_t len = end != nullptr ? static_cast<std::size_t>(end - src) : width;
+	return std::string(reinterpret_cast<const char *>(src), len);
+}
+
+bool stored_big(ByteOrder order)
+{
+	if (order == ByteOrder::native)
+		return std::endian::native == std::endian::big;
+	return order == ByteOrder::big;
+}
+
+void write_all(int fd, std::string_view bytes, const std::string &path)
+{
+	while (!bytes.empty()) {
+		ssize_t n = ::write(fd, bytes.data(), bytes.size());
+		if (n < 0) {
+			if (errno == EINTR)
+				continue;
+			int err = errno;
+			::close(fd);
+			throw std::system_error(err, std::generic_category(), path);
+		}
+		bytes.remove_prefix(static_cast<std::size_t>(n));
+	}
+	if (::close(fd) != 0)
+		throw std::system_error(errno, std::generic_category(), path);
+}
+
+void write_with_flags(const std::string &path, std::string_view bytes, int flags)
+{
+	int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+	if (fd < 0)
+		throw std::system_error(errno, std::generic_category(), path);
+	write_all(fd, bytes, path);
+}
+
+} // namespace
+
+std::int64_t load_time(const unsigned char *bytes, ByteOrder order)
+{
+	std::uint64_t v = 0;
+	bool big = stored_big(order);
+	for (std::size_t i = 0; i < 8; i++) {
+		std::size_t shift = big ? 8 * (7 - i) : 8 * i;
+		v |= static_cast<std::uint64_t>(bytes[i]) << shift;
+	}
+	return static_cast<std::int64_t>(v);
+}
+
+void store_time(unsigned char *bytes, std::int64_t time, ByteOrder order)
+{
+	auto v = static_cast<std::uint64_t>(time);
+	bool big = stored_big(order);
+	for (std::size_t i = 0; i < 8; i++) {
+		std::size_t shift = big ? 8 * (7 - i) : 8 * i;
+		bytes[i] = static_cast<unsigned char>(v >> shift);
+	}
+}
+
+Bytes encode(const Record &record, ByteOrder order)
+{
+	Bytes out{};
+	put_field(out.data(), line_width, record.line, "line");
+	put_field(out.data() + line_width, name_width, record.name, "name");
+	put_field(out.data() + line_width + name_width, host_width, record.host,
+	    "host");
+	store_time(out.data() + time_offset, record.time, order);
+	return out;
+}
+
+Record decode(const unsigned char *bytes, ByteOrder order)
+{
+	return Record{
+	    get_field(bytes, line_width),
+	    get_field(bytes + line_width, name_width),
+	    get_field(bytes + line_width + name_width, host_width),
+	    load_time(bytes + time_offset, order),
+	};
+}
+
+std::string encode_file(std::span<const Record> records, ByteOrder order)
+{
+	std::string out;
+	out.reserve(records.size() * record_size);
+	for (const Record &r : records) {
+		Bytes b = encode(r, order);
+		out.append(reinterpret_cast<const char *>(b.data()), b.size());
+	}
+	return out;
+}
+
+void write_file(const std::string &path, std::string_view bytes)
+{
+	write_with_flags(path, bytes, O_TRUNC);
+}
+
+void append_file(const std::string &path, std::string_view bytes)
+{
+	write_with_flags(path, bytes, O_APPEND);
+}
+
+} // namespace recordio
