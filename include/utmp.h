@@ -27,6 +27,7 @@ struct utmp {
 	time_t ut_time;
 };
 
+/* clang-format off */
 #if defined(__GLIBC__) && defined(__TIMESIZE) && __TIMESIZE != 64 && \
     !defined(__USE_TIME_BITS64)
 #error "struct utmp needs a 64-bit time_t: build with -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64"
@@ -60,6 +61,7 @@ typedef char utmp_record_must_be_40_bytes_with_ut_time_at_offset_32
      offsetof(struct utmp, ut_host) == 16 &&
      offsetof(struct utmp, ut_time) == 32 ? 1 : -1];
 #endif
+/* clang-format on */
 
 #ifdef __cplusplus
 extern "C" {

@@ -8,10 +8,14 @@
 
 #include "record_test.hpp"
 
-namespace test {
-namespace {
+namespace test
+{
+namespace
+{
 
-class Walk : public RecordFileTest {};
+class Walk : public RecordFileTest
+{
+};
 
 TEST_F(Walk, ReturnsEveryRecordInOrderInOneBuffer)
 {
@@ -65,10 +69,15 @@ struct Script {
 	const char *steps;
 };
 
-void PrintTo(const Script &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const Script &c, std::ostream *os)
+{
+	*os << c.label;
+}
 
 class StateTable : public RecordFileTest,
-		   public testing::WithParamInterface<Script> {};
+                   public testing::WithParamInterface<Script>
+{
+};
 
 TEST_P(StateTable, FollowsTheScript)
 {
@@ -100,19 +109,20 @@ TEST_P(StateTable, FollowsTheScript)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cursor, StateTable,
-    testing::Values(
-	Script{"setutent_while_closed", "s s g0 g1"},
-	Script{"endutent_while_closed", "e e g0"},
-	Script{"setutent_after_two_reads", "g0 g1 s g0 g1 g2 g-"},
-	Script{"setutent_at_the_end", "g0 g1 g2 s g0"},
-	Script{"endutent_mid_walk", "g0 g1 e g0 g1"},
-	Script{"endutent_twice_mid_walk", "g0 e e g0"},
-	Script{"setutent_after_null", "g0 g1 g2 g- s g0"},
-	Script{"endutent_after_null", "g0 g1 g2 g- e e g0"},
-	Script{"walks_again_after_null", "g0 g1 g2 g- g0 g1 g2 g-"}),
+    testing::Values(Script{"setutent_while_closed", "s s g0 g1"},
+        Script{"endutent_while_closed", "e e g0"},
+        Script{"setutent_after_two_reads", "g0 g1 s g0 g1 g2 g-"},
+        Script{"setutent_at_the_end", "g0 g1 g2 s g0"},
+        Script{"endutent_mid_walk", "g0 g1 e g0 g1"},
+        Script{"endutent_twice_mid_walk", "g0 e e g0"},
+        Script{"setutent_after_null", "g0 g1 g2 g- s g0"},
+        Script{"endutent_after_null", "g0 g1 g2 g- e e g0"},
+        Script{"walks_again_after_null", "g0 g1 g2 g- g0 g1 g2 g-"}),
     [](const auto &info) { return std::string(info.param.label); });
 
-class ChangingFile : public RecordFileTest {};
+class ChangingFile : public RecordFileTest
+{
+};
 
 TEST_F(ChangingFile, PartialRecordAppendedAfterOpenEndsTheWalk)
 {
@@ -161,10 +171,15 @@ struct EarlyFailure {
 	std::string bytes;
 };
 
-void PrintTo(const EarlyFailure &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const EarlyFailure &c, std::ostream *os)
+{
+	*os << c.label;
+}
 
 class BufferKept : public RecordFileTest,
-		   public testing::WithParamInterface<EarlyFailure> {};
+                   public testing::WithParamInterface<EarlyFailure>
+{
+};
 
 TEST_P(BufferKept, WhenTheFailureComesBeforeTheRead)
 {
@@ -184,8 +199,8 @@ TEST_P(BufferKept, WhenTheFailureComesBeforeTheRead)
 
 INSTANTIATE_TEST_SUITE_P(Failures, BufferKept,
     testing::Values(EarlyFailure{"missing_file", nullptr, ""},
-	EarlyFailure{"ragged_size", "ragged", std::string(41, 'r')},
-	EarlyFailure{"one_byte", "tiny", std::string(1, 'r')}),
+        EarlyFailure{"ragged_size", "ragged", std::string(41, 'r')},
+        EarlyFailure{"one_byte", "tiny", std::string(1, 'r')}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

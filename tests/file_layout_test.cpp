@@ -8,8 +8,10 @@
 
 #include "record_test.hpp"
 
-namespace test {
-namespace {
+namespace test
+{
+namespace
+{
 
 struct SizeCase {
 	const char *label;
@@ -17,7 +19,10 @@ struct SizeCase {
 	std::vector<Record> expected; // empty: the file yields nothing
 };
 
-void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+	*os << c.label;
+}
 
 std::string ragged(const std::vector<Record> &records, std::size_t extra)
 {
@@ -43,7 +48,9 @@ std::vector<SizeCase> size_cases()
 }
 
 class FileSize : public RecordFileTest,
-		 public testing::WithParamInterface<SizeCase> {};
+                 public testing::WithParamInterface<SizeCase>
+{
+};
 
 TEST_P(FileSize, YieldsWholeRecordsOrNothing)
 {
@@ -60,7 +67,9 @@ TEST_P(FileSize, YieldsWholeRecordsOrNothing)
 INSTANTIATE_TEST_SUITE_P(Sizes, FileSize, testing::ValuesIn(size_cases()),
     [](const auto &info) { return std::string(info.param.label); });
 
-class PassThrough : public RecordFileTest {};
+class PassThrough : public RecordFileTest
+{
+};
 
 TEST_F(PassThrough, FullWidthFieldsArriveUnterminated)
 {
@@ -80,7 +89,7 @@ TEST_F(PassThrough, EveryByteValueAndTrailingGarbageArriveAsStored)
 	std::string bytes(40, '\0');
 	for (std::size_t i = 0; i < bytes.size(); i++)
 		bytes[i] = static_cast<char>(0xff - 5 * i); // no zero byte
-	bytes[3] = '\0';                                // garbage after it
+	bytes[3] = '\0';                                    // garbage after it
 	write_bytes("f", bytes);
 	use("f");
 
@@ -104,9 +113,10 @@ TEST_F(PassThrough, TimeInTheOtherByteOrderIsNotConverted)
 
 TEST_F(PassThrough, TimeInNativeOrderReadsBackAsTheSameNumber)
 {
-	const std::vector<std::int64_t> times = {0, 1, -1, 1766419757,
-	    INT64_MAX, INT64_MIN};
+	const std::vector<std::int64_t> times = {
+	    0, 1, -1, 1766419757, INT64_MAX, INT64_MIN};
 	std::vector<Record> records;
+	records.reserve(times.size());
 	for (std::int64_t t : times)
 		records.push_back({"tty1", "root", "", t});
 	write("f", records);

@@ -9,8 +9,10 @@
 
 #include "record_test.hpp"
 
-namespace test {
-namespace {
+namespace test
+{
+namespace
+{
 
 struct SizeCase {
 	const char *label;
@@ -18,10 +20,15 @@ struct SizeCase {
 	bool accepted;
 };
 
-void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+	*os << c.label;
+}
 
 class LargeFile : public RecordFileTest,
-		  public testing::WithParamInterface<SizeCase> {};
+                  public testing::WithParamInterface<SizeCase>
+{
+};
 
 TEST_P(LargeFile, SizeIsCheckedInSixtyFourBits)
 {
@@ -45,10 +52,10 @@ TEST_P(LargeFile, SizeIsCheckedInSixtyFourBits)
 // size cut to 32 bits would give the opposite answers.
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeFile,
     testing::Values(SizeCase{"past_2_GiB_whole", 2147483640LL + 40, true},
-	SizeCase{"past_2_GiB_ragged", 2147483648LL + 1, false},
-	SizeCase{"past_4_GiB_whole", 4294967296LL + 24, true},
-	SizeCase{"past_4_GiB_ragged", 4294967296LL + 40, false},
-	SizeCase{"past_8_GiB_whole", 8589934592LL + 8, true}),
+        SizeCase{"past_2_GiB_ragged", 2147483648LL + 1, false},
+        SizeCase{"past_4_GiB_whole", 4294967296LL + 24, true},
+        SizeCase{"past_4_GiB_ragged", 4294967296LL + 40, false},
+        SizeCase{"past_8_GiB_whole", 8589934592LL + 8, true}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

@@ -7,8 +7,10 @@
 
 #include "record_test.hpp"
 
-namespace test {
-namespace {
+namespace test
+{
+namespace
+{
 
 // A relative path of exactly len characters naming dir/name: "./" repeated
 // in front of name, plus one extra "/" when the parity needs it.
@@ -31,7 +33,10 @@ struct NameCase {
 	int expected;
 };
 
-void PrintTo(const NameCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+	*os << c.label;
+}
 
 std::vector<NameCase> name_cases()
 {
@@ -50,7 +55,9 @@ std::vector<NameCase> name_cases()
 }
 
 class NameRule : public RecordFileTest,
-		 public testing::WithParamInterface<NameCase> {};
+                 public testing::WithParamInterface<NameCase>
+{
+};
 
 TEST_P(NameRule, AcceptsOrRefuses)
 {
@@ -69,7 +76,9 @@ std::vector<NameCase> refused_names()
 	return refused;
 }
 
-class RefusedName : public NameRule {};
+class RefusedName : public NameRule
+{
+};
 
 // A refused name must leave the open stream reading the old file.
 TEST_P(RefusedName, ChangesNothing)
@@ -88,7 +97,9 @@ TEST_P(RefusedName, ChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Names, RefusedName, testing::ValuesIn(refused_names()),
     [](const auto &info) { return std::string(info.param.label); });
 
-class FileSelection : public RecordFileTest {};
+class FileSelection : public RecordFileTest
+{
+};
 
 TEST_F(FileSelection, NullNameIsRefused)
 {

@@ -5,6 +5,11 @@ extern "C" {
 typedef struct utmp *read_fn(void);
 }
 
+extern read_fn *const read_next;
+extern void (*const rewind_file)(void);
+extern void (*const close_file)(void);
+extern int (*const choose_file)(const char *);
+
 read_fn *const read_next = getutent;
 void (*const rewind_file)(void) = setutent;
 void (*const close_file)(void) = endutent;

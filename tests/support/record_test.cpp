@@ -9,7 +9,8 @@
 
 namespace fs = std::filesystem;
 
-namespace test {
+namespace test
+{
 
 const std::vector<Record> three_records = {
     {"tty1", "alice", "", 1766419757},
@@ -17,13 +18,14 @@ const std::vector<Record> three_records = {
     {"pts/1", "carol", "ws12.example.org", 1766423600},
 };
 
-std::string records_bytes(const std::vector<Record> &records,
-    recordio::ByteOrder order)
+std::string records_bytes(
+    const std::vector<Record> &records, recordio::ByteOrder order)
 {
 	return recordio::encode_file(records, order);
 }
 
-namespace {
+namespace
+{
 
 std::string target_of(const fs::directory_entry &entry)
 {
@@ -32,8 +34,7 @@ std::string target_of(const fs::directory_entry &entry)
 	return ec ? std::string() : target.string();
 }
 
-template <typename Match>
-int count_descriptors(Match match)
+template <typename Match> int count_descriptors(Match match)
 {
 	int count = 0;
 	std::error_code ec;
@@ -58,22 +59,24 @@ int descriptor_on(const std::string &path)
 	std::error_code ec;
 	for (const auto &entry : fs::directory_iterator("/proc/self/fd", ec))
 		if (target_of(entry) == path)
-			return std::atoi(entry.path().filename().c_str());
+			return std::stoi(entry.path().filename().string());
 	return -1;
 }
 
-testing::AssertionResult holds_bytes(const struct utmp *u, std::string_view bytes)
+testing::AssertionResult holds_bytes(
+    const struct utmp *u, std::string_view bytes)
 {
 	if (u == nullptr)
 		return testing::AssertionFailure() << "got no record";
 	if (bytes.size() != sizeof *u)
-		return testing::AssertionFailure() << "expected " << bytes.size()
-						   << " bytes";
-	if (std::memcmp(u, bytes.data(), sizeof *u) != 0) {
-		Record got = recordio::decode(reinterpret_cast<const unsigned char *>(u));
 		return testing::AssertionFailure()
-		    << "got line '" << got.line << "' name '" << got.name << "' host '"
-		    << got.host << "' time " << got.time;
+		    << "expected " << bytes.size() << " bytes";
+	if (std::memcmp(u, bytes.data(), sizeof *u) != 0) {
+		Record got = recordio::decode(
+		    reinterpret_cast<const unsigned char *>(u));
+		return testing::AssertionFailure()
+		    << "got line '" << got.line << "' name '" << got.name
+		    << "' host '" << got.host << "' time " << got.time;
 	}
 	return testing::AssertionSuccess();
 }
@@ -82,13 +85,15 @@ testing::AssertionResult holds(const struct utmp *u, const Record &expected)
 {
 	recordio::Bytes b = recordio::encode(expected);
 	return holds_bytes(u,
-	    std::string_view(reinterpret_cast<const char *>(b.data()), b.size()));
+	    std::string_view(
+	        reinterpret_cast<const char *>(b.data()), b.size()));
 }
 
 void RecordFileTest::SetUp()
 {
 	endutent();
-	std::string templ = (fs::temp_directory_path() / "utmp-test-XXXXXX").string();
+	std::string templ =
+	    (fs::temp_directory_path() / "utmp-test-XXXXXX").string();
 	ASSERT_NE(mkdtemp(templ.data()), nullptr) << std::strerror(errno);
 	dir_ = fs::canonical(templ).string();
 	saved_cwd_ = fs::current_path().string();
@@ -107,14 +112,14 @@ std::string RecordFileTest::path(std::string_view name) const
 	return dir_ + "/" + std::string(name);
 }
 
-std::string RecordFileTest::write(std::string_view name,
-    const std::vector<Record> &records)
+std::string RecordFileTest::write(
+    std::string_view name, const std::vector<Record> &records)
 {
 	return write_bytes(name, records_bytes(records));
 }
 
-std::string RecordFileTest::write_bytes(std::string_view name,
-    std::string_view bytes)
+std::string RecordFileTest::write_bytes(
+    std::string_view name, std::string_view bytes)
 {
 	std::string p = path(name);
 	recordio::write_file(p, bytes);

@@ -12,7 +12,8 @@
 #include "recordio.hpp"
 #include <utmp.h>
 
-namespace test {
+namespace test
+{
 
 using recordio::Record;
 
@@ -29,15 +30,18 @@ int descriptors_below(const std::string &dir);
 int descriptor_on(const std::string &path);
 
 testing::AssertionResult holds(const struct utmp *u, const Record &expected);
-testing::AssertionResult holds_bytes(const struct utmp *u, std::string_view bytes);
+testing::AssertionResult holds_bytes(
+    const struct utmp *u, std::string_view bytes);
 
-class RecordFileTest : public testing::Test {
+class RecordFileTest : public testing::Test
+{
 protected:
 	void SetUp() override;
 	void TearDown() override;
 
 	std::string path(std::string_view name) const;
-	std::string write(std::string_view name, const std::vector<Record> &records);
+	std::string write(
+	    std::string_view name, const std::vector<Record> &records);
 	std::string write_bytes(std::string_view name, std::string_view bytes);
 	void append_bytes(std::string_view name, std::string_view bytes);
 	// Points the reader at name in the temporary directory.

@@ -1,5 +1,6 @@
 #include "recordio.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -8,8 +9,10 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace recordio {
-namespace {
+namespace recordio
+{
+namespace
+{
 
 void put_field(unsigned char *dst, std::size_t width, const std::string &value,
     const char *what)
@@ -17,14 +20,15 @@ void put_field(unsigned char *dst, std::size_t width, const std::string &value,
 	if (value.size() > width)
 		throw std::length_error(std::string(what) + " is longer than " +
 		    std::to_string(width) + " bytes");
-	std::memcpy(dst, value.data(), value.size());
+	std::copy(value.begin(), value.end(), dst);
 }
 
 std::string get_field(const unsigned char *src, std::size_t width)
 {
-	const auto *end = static_cast<const unsigned char *>(
-	    std::memchr(src, 0, width));
-	std::size_t len = end != nullptr ? static_cast<std::size_t>(end - src) : width;
+	const auto *end =
+	    static_cast<const unsigned char *>(std::memchr(src, 0, width));
+	std::size_t len =
+	    end != nullptr ? static_cast<std::size_t>(end - src) : width;
 	return std::string(reinterpret_cast<const char *>(src), len);
 }
 
@@ -44,7 +48,8 @@ void write_all(int fd, std::string_view bytes, const std::string &path)
 				continue;
 			int err = errno;
 			::close(fd);
-			throw std::system_error(err, std::generic_category(), path);
+			throw std::system_error(
+			    err, std::generic_category(), path);
 		}
 		bytes.remove_prefix(static_cast<std::size_t>(n));
 	}
@@ -52,9 +57,11 @@ void write_all(int fd, std::string_view bytes, const std::string &path)
 		throw std::system_error(errno, std::generic_category(), path);
 }
 
-void write_with_flags(const std::string &path, std::string_view bytes, int flags)
+void write_with_flags(
+    const std::string &path, std::string_view bytes, int flags)
 {
-	int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+	int fd =
+	    ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
 	if (fd < 0)
 		throw std::system_error(errno, std::generic_category(), path);
 	write_all(fd, bytes, path);

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-namespace recordio {
+namespace recordio
+{
 
 inline constexpr std::size_t record_size = 40;
 inline constexpr std::size_t line_width = 8;
@@ -40,8 +41,8 @@ Record decode(const unsigned char *bytes, ByteOrder order = ByteOrder::native);
 std::int64_t load_time(const unsigned char *bytes, ByteOrder order);
 void store_time(unsigned char *bytes, std::int64_t time, ByteOrder order);
 
-std::string encode_file(std::span<const Record> records,
-    ByteOrder order = ByteOrder::native);
+std::string encode_file(
+    std::span<const Record> records, ByteOrder order = ByteOrder::native);
 
 // Writes bytes to path, replacing the file.  Throws std::system_error.
 void write_file(const std::string &path, std::string_view bytes);

@@ -24,7 +24,6 @@ int __fstat50(int fd, struct stat *st);
 // size is not zero.  Returns strlen(src), so a result >= size means the
 // copy was cut short.
 size_t _strlcpy(char *dst, const char *src, size_t size);
-
 }
 #pragma GCC visibility pop
 
