@@ -2,7 +2,9 @@
 // back are returned as stored, anything else is refused outright.
 #include <bit>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -96,20 +98,33 @@ TEST_F(PassThrough, EveryByteValueAndTrailingGarbageArriveAsStored)
 	EXPECT_TRUE(holds_bytes(getutent(), bytes));
 }
 
-TEST_F(PassThrough, TimeInTheOtherByteOrderIsNotConverted)
+// A time stored in either byte order reaches the caller byte for byte; it
+// reads back as the number written only when that order is the host's.
+class TimeByteOrder : public RecordFileTest,
+                      public testing::WithParamInterface<recordio::ByteOrder>
+{
+};
+
+TEST_P(TimeByteOrder, ReachesTheCallerUnconverted)
 {
 	constexpr std::int64_t when = 0x0102030405060708;
-	auto other = std::endian::native == std::endian::big
-	    ? recordio::ByteOrder::little
-	    : recordio::ByteOrder::big;
-	std::string bytes = records_bytes({{"tty1", "root", "", when}}, other);
+	std::string bytes =
+	    records_bytes({{"tty1", "root", "", when}}, GetParam());
 	write_bytes("f", bytes);
 	use("f");
 
 	struct utmp *u = getutent();
 	ASSERT_TRUE(holds_bytes(u, bytes));
-	EXPECT_EQ(u->ut_time, 0x0807060504030201);
+	bool host_order = (GetParam() == recordio::ByteOrder::big) ==
+	    (std::endian::native == std::endian::big);
+	EXPECT_EQ(u->ut_time, host_order ? when : 0x0807060504030201);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, TimeByteOrder,
+    testing::Values(recordio::ByteOrder::big, recordio::ByteOrder::little),
+    [](const auto &info) {
+	    return info.param == recordio::ByteOrder::big ? "big" : "little";
+    });
 
 TEST_F(PassThrough, TimeInNativeOrderReadsBackAsTheSameNumber)
 {
