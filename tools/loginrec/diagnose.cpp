@@ -1,0 +1,60 @@
+#include "diagnose.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace loginrec {
+
+std::optional<std::string> FileFacts::refusal() const
+{
+	if (!open_error.empty())
+		return open_error;
+	if (!regular)
+		return "not a regular file";
+	if (size % 40 != 0)
+		return fmt::format(
+		    "size {} is not a whole number of 40-byte records", size);
+	return std::nullopt;
+}
+
+namespace {
+
+std::string open_error_text(int err)
+{
+	switch (err) {
+	case ENOENT:
+		return "no such file";
+	case EACCES:
+		return "permission denied";
+	default:
+		return std::strerror(err);
+	}
+}
+
+} // namespace
+
+FileFacts inspect(const std::string &path)
+{
+	FileFacts facts;
+	// Non-blocking, so that a FIFO at the path cannot stall the tool.
+	int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (fd < 0) {
+		facts.open_error = open_error_text(errno);
+		return facts;
+	}
+	struct stat st {};
+	if (::fstat(fd, &st) != 0) {
+		facts.open_error = std::strerror(errno);
+	} else {
+		facts.regular = S_ISREG(st.st_mode);
+		facts.size = st.st_size;
+	}
+	::close(fd);
+	return facts;
+}
+
+} // namespace loginrec
