@@ -15,8 +15,10 @@
 #include "diagnose.hpp"
 #include "fields.hpp"
 
-namespace loginrec {
-namespace {
+namespace loginrec
+{
+namespace
+{
 
 struct Field {
 	const char *name;
@@ -41,18 +43,20 @@ std::vector<std::string> field_findings(const char *bytes, const Field &f)
 	std::vector<std::string> out;
 	std::string_view text = field_bytes(bytes + f.offset, f.width);
 	if (text.size() == f.width)
-		out.push_back(fmt::format("{} fills its {} bytes with no terminating zero",
-		    f.name, f.width));
+		out.push_back(fmt::format(
+		    "{} fills its {} bytes with no terminating zero", f.name,
+		    f.width));
 	if (std::any_of(text.begin(), text.end(), [](char ch) {
 		    auto c = static_cast<unsigned char>(ch);
 		    return c < 0x20 || c > 0x7e;
 	    }))
-		out.push_back(fmt::format("{} has non-printable bytes: \"{}\"", f.name,
-		    escape(text)));
+		out.push_back(fmt::format("{} has non-printable bytes: \"{}\"",
+		    f.name, escape(text)));
 	for (std::size_t i = text.size(); i < f.width; i++)
 		if (bytes[f.offset + i] != '\0') {
 			out.push_back(fmt::format(
-			    "{} has non-zero bytes after its terminating zero", f.name));
+			    "{} has non-zero bytes after its terminating zero",
+			    f.name));
 			break;
 		}
 	return out;
@@ -73,15 +77,15 @@ std::vector<std::string> record_findings(const char *bytes)
 	    : recordio::ByteOrder::big;
 	auto swapped = recordio::load_time(time, other);
 	if (!plausible_time(native) && plausible_time(swapped))
-		out.push_back(fmt::format(
-		    "time {} looks stored in the other byte order (would be {})",
+		out.push_back(fmt::format("time {} looks stored in the other "
+		                          "byte order (would be {})",
 		    native, format_time(swapped)));
 	return out;
 }
 
 // Asks the reader itself; the file's facts only explain a refusal.
-std::optional<std::string> reader_refusal(const std::string &file,
-    const FileFacts &facts)
+std::optional<std::string> reader_refusal(
+    const std::string &file, const FileFacts &facts)
 {
 	if (auto why = facts.refusal())
 		return why;
@@ -101,7 +105,8 @@ int check(const std::string &file)
 	std::string shown = escape(file);
 	FileFacts facts = inspect(file);
 	if (!facts.open_error.empty()) {
-		fmt::print(stderr, "loginrec: {}: {}\n", shown, facts.open_error);
+		fmt::print(
+		    stderr, "loginrec: {}: {}\n", shown, facts.open_error);
 		return 1;
 	}
 	fmt::print("{}: {} bytes, {} whole records", shown, facts.size,

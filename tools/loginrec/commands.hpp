@@ -6,7 +6,8 @@
 
 #include "recordio.hpp"
 
-namespace loginrec {
+namespace loginrec
+{
 
 struct ListOptions {
 	bool json = false;

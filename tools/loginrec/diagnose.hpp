@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-namespace loginrec {
+namespace loginrec
+{
 
 struct FileFacts {
 	std::string open_error; // set when the file could not be opened

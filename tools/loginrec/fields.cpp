@@ -4,7 +4,8 @@
 #include <ctime>
 #include <fmt/format.h>
 
-namespace loginrec {
+namespace loginrec
+{
 
 std::string_view field_bytes(const char *field, std::size_t width)
 {
@@ -29,7 +30,8 @@ std::string escape(std::string_view bytes)
 	return out;
 }
 
-namespace {
+namespace
+{
 
 int hex_digit(char c)
 {
@@ -73,8 +75,9 @@ std::string format_time(std::int64_t time)
 {
 	std::tm tm{};
 	auto t = static_cast<std::time_t>(time);
-	if (static_cast<std::int64_t>(t) != time || gmtime_r(&t, &tm) == nullptr ||
-	    tm.tm_year < -1900 || tm.tm_year > 9999 - 1900)
+	if (static_cast<std::int64_t>(t) != time ||
+	    gmtime_r(&t, &tm) == nullptr || tm.tm_year < -1900 ||
+	    tm.tm_year > 9999 - 1900)
 		return std::to_string(time);
 	return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z",
 	    tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,

@@ -12,8 +12,10 @@
 #include "diagnose.hpp"
 #include "fields.hpp"
 
-namespace loginrec {
-namespace {
+namespace loginrec
+{
+namespace
+{
 
 using Row = std::array<std::string, 4>;
 
@@ -23,7 +25,8 @@ Row row_of(const struct utmp &u, recordio::ByteOrder order)
 	    reinterpret_cast<const unsigned char *>(&u.ut_time), order);
 	return {escape(field_bytes(u.ut_line, sizeof u.ut_line)),
 	    escape(field_bytes(u.ut_name, sizeof u.ut_name)),
-	    escape(field_bytes(u.ut_host, sizeof u.ut_host)), format_time(time)};
+	    escape(field_bytes(u.ut_host, sizeof u.ut_host)),
+	    format_time(time)};
 }
 
 void print_json(const struct utmp &u, recordio::ByteOrder order)
@@ -77,7 +80,8 @@ int list(const ListOptions &options)
 {
 	std::string path = options.file.empty() ? _PATH_UTMP : options.file;
 	if (!options.file.empty() && utmpname(options.file.c_str()) == 0) {
-		fmt::print(stderr, "loginrec: {}: {}\n", escape(path), name_refused);
+		fmt::print(
+		    stderr, "loginrec: {}: {}\n", escape(path), name_refused);
 		return 1;
 	}
 

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -14,16 +15,18 @@
 #include "commands.hpp"
 #include "fields.hpp"
 
-namespace loginrec {
-namespace {
+namespace loginrec
+{
+namespace
+{
 
 // An error in the input, reported with the line it is on.
 struct InputError : std::runtime_error {
 	using std::runtime_error::runtime_error;
 };
 
-std::string text_field(const nlohmann::json &j, const char *key,
-    std::size_t width)
+std::string text_field(
+    const nlohmann::json &j, const char *key, std::size_t width)
 {
 	auto it = j.find(key);
 	if (it == j.end())
@@ -32,10 +35,11 @@ std::string text_field(const nlohmann::json &j, const char *key,
 		throw InputError(fmt::format("{} is not a string", key));
 	auto bytes = unescape(it->get<std::string>());
 	if (!bytes)
-		throw InputError(fmt::format("{} has a malformed \\x escape", key));
+		throw InputError(
+		    fmt::format("{} has a malformed \\x escape", key));
 	if (bytes->size() > width)
-		throw InputError(fmt::format(
-		    "{} is longer than {} bytes", key, width));
+		throw InputError(
+		    fmt::format("{} is longer than {} bytes", key, width));
 	return *bytes;
 }
 
@@ -49,8 +53,11 @@ std::int64_t time_field(const nlohmann::json &j)
 	if (it->is_number_unsigned() &&
 	    it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX))
 		return static_cast<std::int64_t>(it->get<std::uint64_t>());
-	if (it->is_number())
-		throw InputError("time is out of range for a signed 64-bit integer");
+	if (it->is_number_unsigned() ||
+	    (it->is_number_float() &&
+	        std::trunc(it->get<double>()) == it->get<double>()))
+		throw InputError(
+		    "time is out of range for a signed 64-bit integer");
 	throw InputError("time is not an integer");
 }
 
@@ -67,15 +74,15 @@ recordio::Record parse_record(const std::string &line)
 	for (const auto &item : j.items())
 		if (item.key() != "line" && item.key() != "name" &&
 		    item.key() != "host" && item.key() != "time")
-			throw InputError(fmt::format("unknown key \"{}\"",
-			    escape(item.key())));
+			throw InputError(fmt::format(
+			    "unknown key \"{}\"", escape(item.key())));
 	return {text_field(j, "line", recordio::line_width),
 	    text_field(j, "name", recordio::name_width),
 	    text_field(j, "host", recordio::host_width), time_field(j)};
 }
 
-std::string encode_input(std::istream &in, const std::string &input_name,
-    recordio::ByteOrder order)
+std::string encode_input(
+    std::istream &in, const std::string &input_name, recordio::ByteOrder order)
 {
 	std::string out;
 	std::string line;
@@ -83,7 +90,8 @@ std::string encode_input(std::istream &in, const std::string &input_name,
 		if (line.find_first_not_of(" \t\r") == std::string::npos)
 			continue;
 		try {
-			auto bytes = recordio::encode(parse_record(line), order);
+			auto bytes =
+			    recordio::encode(parse_record(line), order);
 			out.append(reinterpret_cast<const char *>(bytes.data()),
 			    bytes.size());
 		} catch (const InputError &e) {
@@ -100,7 +108,8 @@ bool write_all(int fd, const std::string &bytes)
 {
 	std::size_t done = 0;
 	while (done < bytes.size()) {
-		ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+		ssize_t n =
+		    ::write(fd, bytes.data() + done, bytes.size() - done);
 		if (n < 0 && errno == EINTR)
 			continue;
 		if (n < 0)
@@ -126,8 +135,8 @@ void replace_file(const std::string &path, const std::string &bytes)
 	if (fd < 0)
 		throw std::runtime_error(
 		    fmt::format("{}: {}", escape(path), std::strerror(errno)));
-	bool ok = ::fchmod(fd, default_file_mode()) == 0 && write_all(fd, bytes) &&
-	    ::fsync(fd) == 0;
+	bool ok = ::fchmod(fd, default_file_mode()) == 0 &&
+	    write_all(fd, bytes) && ::fsync(fd) == 0;
 	int err = errno;
 	if (::close(fd) != 0 && ok) {
 		ok = false;
@@ -149,15 +158,18 @@ int make(const MakeOptions &options)
 	std::string bytes;
 	try {
 		if (options.input.empty()) {
-			bytes = encode_input(std::cin, "<stdin>", options.order);
+			bytes =
+			    encode_input(std::cin, "<stdin>", options.order);
 		} else {
 			std::ifstream in(options.input, std::ios::binary);
 			if (!in) {
 				fmt::print(stderr, "loginrec: {}: {}\n",
-				    escape(options.input), std::strerror(errno));
+				    escape(options.input),
+				    std::strerror(errno));
 				return 2;
 			}
-			bytes = encode_input(in, escape(options.input), options.order);
+			bytes = encode_input(
+			    in, escape(options.input), options.order);
 		}
 	} catch (const InputError &e) {
 		fmt::print(stderr, "loginrec: {}\n", e.what());
