@@ -1,0 +1,18 @@
+/* A C program built against the installed library through pkg-config. */
+#include <stdio.h>
+#include <utmp.h>
+
+int main(int argc, char **argv)
+{
+	struct utmp *u;
+	int n = 0;
+
+	if (argc != 2 || !utmpname(argv[1]))
+		return 2;
+	while ((u = getutent()) != NULL) {
+		printf("%.*s\n", (int)sizeof u->ut_name, u->ut_name);
+		n++;
+	}
+	endutent();
+	return n > 0 ? 0 : 1;
+}
