@@ -240,11 +240,10 @@ TEST_F(Loginrec, PermissionDeniedIsNamed)
 
 TEST_F(Loginrec, CheckReportsWhatItFinds)
 {
-	Record swapped = three_records[0];
 	auto other = std::endian::native == std::endian::big
 	    ? recordio::ByteOrder::little
 	    : recordio::ByteOrder::big;
-	recordio::Bytes b = recordio::encode(swapped, other);
+	recordio::Bytes b = recordio::encode(three_records[0], other);
 	std::string bytes = records_bytes({{"ttyABCDE", "root", "", 5}});
 	bytes.append(reinterpret_cast<const char *>(b.data()), b.size());
 	std::string garbage = records_bytes({{"tty1", "", "", 7}});

@@ -31,6 +31,7 @@ ToolResult run_tool(const std::vector<std::string> &args,
 	std::vector<std::string> argv_s = {LOGINREC_BIN};
 	argv_s.insert(argv_s.end(), args.begin(), args.end());
 	std::vector<char *> argv;
+	argv.reserve(argv_s.size() + 1);
 	for (std::string &a : argv_s)
 		argv.push_back(a.data());
 	argv.push_back(nullptr);

@@ -8,7 +8,8 @@ int main(int argc, char **argv)
 		return 2;
 	int n = 0;
 	while (const struct utmp *u = getutent()) {
-		std::printf("%.*s\n", static_cast<int>(sizeof u->ut_name), u->ut_name);
+		std::printf(
+		    "%.*s\n", static_cast<int>(sizeof u->ut_name), u->ut_name);
 		n++;
 	}
 	endutent();
