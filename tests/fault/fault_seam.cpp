@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace fault {
-namespace {
+namespace fault
+{
+namespace
+{
 
 std::array<int, static_cast<std::size_t>(Routine::count)> counts{};
 bool armed = false;
@@ -28,7 +30,8 @@ bool strike(Routine r)
 
 const char *name(Routine r)
 {
-	constexpr std::array<const char *, static_cast<std::size_t>(Routine::count)>
+	constexpr std::array<const char *,
+	    static_cast<std::size_t>(Routine::count)>
 	    names = {"open", "fileno", "status", "read", "seek", "close"};
 	return names.at(static_cast<std::size_t>(r));
 }
@@ -78,13 +81,13 @@ int __real__fseeko(FILE *stream, off_t offset, int whence);
 FILE *__wrap_fopen(const char *path, const char *mode)
 {
 	return fault::strike(fault::Routine::open) ? nullptr
-						   : __real_fopen(path, mode);
+	                                           : __real_fopen(path, mode);
 }
 
 FILE *__wrap_fopen64(const char *path, const char *mode)
 {
 	return fault::strike(fault::Routine::open) ? nullptr
-						   : __real_fopen64(path, mode);
+	                                           : __real_fopen64(path, mode);
 }
 
 size_t __wrap_fread(void *ptr, size_t size, size_t n, FILE *stream)
@@ -111,7 +114,7 @@ int __wrap_fclose(FILE *stream)
 int __wrap__fileno(FILE *stream)
 {
 	return fault::strike(fault::Routine::fileno) ? -1
-						     : __real__fileno(stream);
+	                                             : __real__fileno(stream);
 }
 
 // A failed query leaves a size the reader would accept, so a reader

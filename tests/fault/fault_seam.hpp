@@ -8,7 +8,8 @@
 
 #include <cerrno>
 
-namespace fault {
+namespace fault
+{
 
 enum class Routine { open, fileno, status, read, seek, close, count };
 

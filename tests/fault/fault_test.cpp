@@ -11,8 +11,10 @@
 #include "fault_seam.hpp"
 #include "record_test.hpp"
 
-namespace test {
-namespace {
+namespace test
+{
+namespace
+{
 
 using fault::Kind;
 using fault::Routine;
@@ -24,7 +26,10 @@ struct FaultCase {
 	int error;
 };
 
-void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+	*os << c.label;
+}
 
 // The walk: two reads, back to the start, read to the end and past it,
 // read again, close.  Touches every routine at open, at record 0,
@@ -44,7 +49,8 @@ bool before_the_read(Routine r)
 }
 
 class InjectedFault : public RecordFileTest,
-		      public testing::WithParamInterface<FaultCase> {
+                      public testing::WithParamInterface<FaultCase>
+{
 protected:
 	int calls_in_a_clean_walk(Routine r)
 	{
@@ -64,7 +70,8 @@ protected:
 		bool open = false;
 		std::size_t next = 0;
 		for (int n = 1; steps >> step; n++) {
-			SCOPED_TRACE("step " + std::to_string(n) + " '" + step + "'");
+			SCOPED_TRACE(
+			    "step " + std::to_string(n) + " '" + step + "'");
 			struct utmp before = last_;
 			bool had_fired = fault::fired();
 			struct utmp *u = step == "g" ? getutent() : nullptr;
@@ -78,7 +85,9 @@ protected:
 				EXPECT_EQ(u, nullptr);
 				EXPECT_FALSE(stream_open());
 				if (before_the_read(c->routine)) {
-					EXPECT_EQ(std::memcmp(&before, &last_, sizeof last_), 0)
+					EXPECT_EQ(std::memcmp(&before, &last_,
+					              sizeof last_),
+					    0)
 					    << "buffer changed";
 				}
 				fault::disarm();
@@ -86,7 +95,8 @@ protected:
 				    << "no fresh start after the fault";
 				return;
 			}
-			bool seek_failed = struck && c->routine == Routine::seek;
+			bool seek_failed =
+			    struck && c->routine == Routine::seek;
 			expect_step(step, u, open, next, seek_failed);
 			if (u != nullptr)
 				std::memcpy(&last_, u, sizeof last_);
@@ -114,7 +124,8 @@ protected:
 		EXPECT_EQ(stream_open(), open);
 	}
 
-	struct utmp last_ {};
+	struct utmp last_ {
+	};
 };
 
 TEST_P(InjectedFault, AtEveryCallOfTheWalk)
@@ -138,16 +149,16 @@ TEST_P(InjectedFault, AtEveryCallOfTheWalk)
 
 INSTANTIATE_TEST_SUITE_P(Faults, InjectedFault,
     testing::Values(
-	FaultCase{"open_permission_denied", Routine::open, Kind::fail, EACCES},
-	FaultCase{"open_too_many_files", Routine::open, Kind::fail, EMFILE},
-	FaultCase{"open_io_error", Routine::open, Kind::fail, EIO},
-	FaultCase{"fileno_bad_stream", Routine::fileno, Kind::fail, EBADF},
-	FaultCase{"status_io_error", Routine::status, Kind::fail, EIO},
-	FaultCase{"status_overflow", Routine::status, Kind::fail, EOVERFLOW},
-	FaultCase{"read_io_error", Routine::read, Kind::fail, EIO},
-	FaultCase{"read_short", Routine::read, Kind::short_read, 0},
-	FaultCase{"seek_fails", Routine::seek, Kind::fail, ESPIPE},
-	FaultCase{"close_io_error", Routine::close, Kind::fail, EIO}),
+        FaultCase{"open_permission_denied", Routine::open, Kind::fail, EACCES},
+        FaultCase{"open_too_many_files", Routine::open, Kind::fail, EMFILE},
+        FaultCase{"open_io_error", Routine::open, Kind::fail, EIO},
+        FaultCase{"fileno_bad_stream", Routine::fileno, Kind::fail, EBADF},
+        FaultCase{"status_io_error", Routine::status, Kind::fail, EIO},
+        FaultCase{"status_overflow", Routine::status, Kind::fail, EOVERFLOW},
+        FaultCase{"read_io_error", Routine::read, Kind::fail, EIO},
+        FaultCase{"read_short", Routine::read, Kind::short_read, 0},
+        FaultCase{"seek_fails", Routine::seek, Kind::fail, ESPIPE},
+        FaultCase{"close_io_error", Routine::close, Kind::fail, EIO}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

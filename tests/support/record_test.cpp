@@ -54,6 +54,12 @@ int descriptors_below(const std::string &dir)
 	});
 }
 
+int descriptors_on(const std::string &path)
+{
+	return count_descriptors(
+	    [&](const std::string &target) { return target == path; });
+}
+
 int descriptor_on(const std::string &path)
 {
 	std::error_code ec;

@@ -26,6 +26,9 @@ std::string records_bytes(const std::vector<Record> &records,
 // Number of this process's descriptors that name a file below dir.
 int descriptors_below(const std::string &dir);
 
+// Number of this process's descriptors open on path.
+int descriptors_on(const std::string &path);
+
 // The descriptor open on path, or -1 when there is none.
 int descriptor_on(const std::string &path);
 
