@@ -3,7 +3,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
-for preset in dev clang asan ppc32; do
+for preset in dev clang asan ppc32 fuzz; do
 	echo "=== $preset"
 	cmake --workflow --preset "$preset"
 done
