@@ -17,6 +17,7 @@ using namespace cursor_input;
 std::string records(int n)
 {
 	std::vector<recordio::Record> rs;
+	rs.reserve(static_cast<std::size_t>(n));
 	for (int i = 0; i < n; i++)
 		rs.push_back({"tty" + std::to_string(i), "user", "host",
 		    1797955757 + i});

@@ -8,11 +8,22 @@ build=${1:-build/dev}
 sources=$(git ls-files '*.c' '*.cpp' '*.h' '*.hpp')
 # shellcheck disable=SC2086
 clang-format --dry-run -Werror $sources
-# The header checks are built once per language standard; tidy the rest.
-units=$(echo "$sources" | grep -E '\.(c|cpp)$' | grep -v '^tests/header/')
+# Each source is tidied with the flags of the build that compiles it:
+# the fuzzer's in the fuzz build, the rest in the given one.  The header
+# checks are compiled once per language standard and need no tidying.
+tidy() {
+	db=$1
+	shift
+	# shellcheck disable=SC2068
+	if ! out=$(clang-tidy -p "$db" --quiet $@ 2>&1); then
+		echo "$out" | grep -v 'warnings generated'
+		exit 1
+	fi
+}
+units=$(echo "$sources" | grep -E '\.(c|cpp)$' | grep -v -e '^tests/header/' -e '^fuzz/')
 # shellcheck disable=SC2086
-if ! out=$(clang-tidy -p "$build" --quiet $units 2>&1); then
-	echo "$out" | grep -v 'warnings generated'
-	exit 1
+tidy "$build" $units
+if [ -f build/fuzz/compile_commands.json ]; then
+	tidy build/fuzz $(echo "$sources" | grep '^fuzz/.*\.cpp$')
 fi
 echo "lint: clean"

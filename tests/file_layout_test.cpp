@@ -130,10 +130,9 @@ TEST_F(PassThrough, TimeInNativeOrderReadsBackAsTheSameNumber)
 {
 	const std::vector<std::int64_t> times = {
 	    0, 1, -1, 1766419757, INT64_MAX, INT64_MIN};
-	std::vector<Record> records;
-	records.reserve(times.size());
-	for (std::int64_t t : times)
-		records.push_back({"tty1", "root", "", t});
+	std::vector<Record> records(times.size(), {"tty1", "root", "", 0});
+	for (std::size_t i = 0; i < times.size(); i++)
+		records[i].time = times[i];
 	write("f", records);
 	use("f");
 

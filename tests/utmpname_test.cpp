@@ -1,6 +1,8 @@
 // Choosing the file: which names are accepted, what an accepted name
 // closes, and that a refused one changes nothing.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,10 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Names, NameRule, testing::ValuesIn(name_cases()),
 
 std::vector<NameCase> refused_names()
 {
-	std::vector<NameCase> refused;
-	for (const NameCase &c : name_cases())
-		if (c.expected == 0)
-			refused.push_back(c);
+	std::vector<NameCase> all = name_cases(), refused;
+	std::copy_if(all.begin(), all.end(), std::back_inserter(refused),
+	    [](const NameCase &c) { return c.expected == 0; });
 	return refused;
 }
 

@@ -55,13 +55,13 @@ protected:
 	int calls_in_a_clean_walk(Routine r)
 	{
 		fault::count_only();
-		run_walk(nullptr);
+		run_walk(FaultCase{"none", r, Kind::fail, 0});
 		return fault::calls(r);
 	}
 
 	// Runs the walk, checking each step against the cursor's rules.  With
 	// a fault planned, stops after the failing step has been checked.
-	void run_walk(const FaultCase *c)
+	void run_walk(const FaultCase &c)
 	{
 		endutent();
 		use("f");
@@ -81,10 +81,10 @@ protected:
 				endutent();
 			bool struck = !had_fired && fault::fired();
 
-			if (struck && fails_the_read(c->routine)) {
+			if (struck && fails_the_read(c.routine)) {
 				EXPECT_EQ(u, nullptr);
 				EXPECT_FALSE(stream_open());
-				if (before_the_read(c->routine)) {
+				if (before_the_read(c.routine)) {
 					EXPECT_EQ(std::memcmp(&before, &last_,
 					              sizeof last_),
 					    0)
@@ -95,8 +95,7 @@ protected:
 				    << "no fresh start after the fault";
 				return;
 			}
-			bool seek_failed =
-			    struck && c->routine == Routine::seek;
+			bool seek_failed = struck && c.routine == Routine::seek;
 			expect_step(step, u, open, next, seek_failed);
 			if (u != nullptr)
 				std::memcpy(&last_, u, sizeof last_);
@@ -139,7 +138,7 @@ TEST_P(InjectedFault, AtEveryCallOfTheWalk)
 		SCOPED_TRACE(std::string(fault::name(c.routine)) + " call " +
 		    std::to_string(nth) + " of " + std::to_string(total));
 		fault::arm({c.routine, nth, c.kind, c.error});
-		run_walk(&c);
+		run_walk(c);
 		EXPECT_TRUE(fault::fired());
 		fault::disarm();
 		endutent();

@@ -1,5 +1,6 @@
 #include "record_test.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -36,12 +37,10 @@ std::string target_of(const fs::directory_entry &entry)
 
 template <typename Match> int count_descriptors(Match match)
 {
-	int count = 0;
 	std::error_code ec;
-	for (const auto &entry : fs::directory_iterator("/proc/self/fd", ec))
-		if (match(target_of(entry)))
-			count++;
-	return count;
+	fs::directory_iterator fds("/proc/self/fd", ec);
+	return static_cast<int>(std::count_if(begin(fds), end(fds),
+	    [&](const fs::directory_entry &e) { return match(target_of(e)); }));
 }
 
 } // namespace
@@ -63,10 +62,10 @@ int descriptors_on(const std::string &path)
 int descriptor_on(const std::string &path)
 {
 	std::error_code ec;
-	for (const auto &entry : fs::directory_iterator("/proc/self/fd", ec))
-		if (target_of(entry) == path)
-			return std::stoi(entry.path().filename().string());
-	return -1;
+	fs::directory_iterator fds("/proc/self/fd", ec);
+	auto it = std::find_if(begin(fds), end(fds),
+	    [&](const fs::directory_entry &e) { return target_of(e) == path; });
+	return it == end(fds) ? -1 : std::stoi(it->path().filename().string());
 }
 
 testing::AssertionResult holds_bytes(

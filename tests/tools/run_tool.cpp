@@ -1,5 +1,6 @@
 #include "run_tool.hpp"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <grp.h>
 #include <fstream>
@@ -30,11 +31,9 @@ ToolResult run_tool(const std::vector<std::string> &args,
 
 	std::vector<std::string> argv_s = {LOGINREC_BIN};
 	argv_s.insert(argv_s.end(), args.begin(), args.end());
-	std::vector<char *> argv;
-	argv.reserve(argv_s.size() + 1);
-	for (std::string &a : argv_s)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
+	std::vector<char *> argv(argv_s.size() + 1, nullptr);
+	std::transform(argv_s.begin(), argv_s.end(), argv.begin(),
+	    [](std::string &a) { return a.data(); });
 
 	pid_t pid = fork();
 	if (pid < 0)

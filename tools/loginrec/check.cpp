@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <fmt/format.h>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -65,9 +66,11 @@ std::vector<std::string> field_findings(const char *bytes, const Field &f)
 std::vector<std::string> record_findings(const char *bytes)
 {
 	std::vector<std::string> out;
-	for (const Field &f : fields)
-		for (std::string &s : field_findings(bytes, f))
-			out.push_back(std::move(s));
+	for (const Field &f : fields) {
+		std::vector<std::string> found = field_findings(bytes, f);
+		out.insert(out.end(), std::make_move_iterator(found.begin()),
+		    std::make_move_iterator(found.end()));
+	}
 
 	const auto *time = reinterpret_cast<const unsigned char *>(
 	    bytes + recordio::time_offset);

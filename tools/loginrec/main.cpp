@@ -31,8 +31,8 @@ void add_byte_order(CLI::App *app, recordio::ByteOrder &order, const char *what)
 int usage_error(const CLI::App &app, const CLI::ParseError &e)
 {
 	const CLI::App *shown = &app;
-	for (const CLI::App *sub : app.get_subcommands())
-		shown = sub;
+	if (!app.get_subcommands().empty())
+		shown = app.get_subcommands().back();
 	fmt::print(stderr, "loginrec: {}\n{}", e.what(), shown->help());
 	return 2;
 }

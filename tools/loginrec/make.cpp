@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -71,11 +72,16 @@ recordio::Record parse_record(const std::string &line)
 	}
 	if (!j.is_object())
 		throw InputError("not a JSON object");
-	for (const auto &item : j.items())
-		if (item.key() != "line" && item.key() != "name" &&
-		    item.key() != "host" && item.key() != "time")
-			throw InputError(fmt::format(
-			    "unknown key \"{}\"", escape(item.key())));
+	auto items = j.items();
+	auto unknown =
+	    std::find_if(items.begin(), items.end(), [](const auto &item) {
+		    const std::string &k = item.key();
+		    return k != "line" && k != "name" && k != "host" &&
+		        k != "time";
+	    });
+	if (unknown != items.end())
+		throw InputError(
+		    fmt::format("unknown key \"{}\"", escape(unknown.key())));
 	return {text_field(j, "line", recordio::line_width),
 	    text_field(j, "name", recordio::name_width),
 	    text_field(j, "host", recordio::host_width), time_field(j)};
