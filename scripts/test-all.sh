@@ -1,11 +1,19 @@
 #!/bin/sh
-# Builds every preset and runs its tests; stops at the first failure.
+# Builds every preset and runs its tests, then the analysers; stops at the
+# first failure.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
 for preset in dev clang asan ppc32 fuzz; do
 	echo "=== $preset"
 	cmake --workflow --preset "$preset"
 done
+echo "=== valgrind memcheck"
+ctest --test-dir build/dev -T memcheck -L unit -j "$jobs" --output-on-failure
+echo "=== coverage"
+sh scripts/coverage.sh
+echo "=== static analysis"
 sh scripts/lint.sh build/dev
+sh scripts/cppcheck.sh
 echo "all tests passed"
