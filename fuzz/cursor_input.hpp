@@ -9,14 +9,13 @@
 #include <cstdint>
 #include <string>
 
-namespace cursor_input
-{
+namespace cursor_input {
 
 enum Op : std::uint8_t {
 	op_get,          // getutent
 	op_rewind,       // setutent
 	op_end,          // endutent
-	op_choose,       // utmpname(names[arg % name_count])
+	op_choose,       // utmpname of model::Name(arg % its count)
 	op_append_whole, // arg: file; count byte; count * 40 bytes
 	op_append_part,  // arg: file; count byte (taken % 39 + 1); bytes
 	op_truncate,     // arg: file; to zero
@@ -25,27 +24,12 @@ enum Op : std::uint8_t {
 	op_count
 };
 
-// Names utmpname is given: the two files, one missing, and the edge
-// cases of the name rules.
-enum Name : std::uint8_t {
-	name_a,
-	name_b,
-	name_missing,
-	name_longest,  // 1023 characters naming file a
-	name_too_long, // 1024 characters
-	name_x,
-	name_empty,
-	name_count
-};
-
 // Reads bytes from the front, giving zeros once the input runs out.
-class Reader
-{
+class Reader {
 public:
 	Reader(const std::uint8_t *data, std::size_t size)
 	    : data_(data), size_(size)
-	{
-	}
+	{}
 	bool done() const { return pos_ >= size_; }
 	std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
 	std::string bytes(std::size_t n)

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cursor_input.hpp"
+#include "cursor_model.hpp"
 #include "recordio.hpp"
 
-namespace
-{
+namespace {
 
 using namespace cursor_input;
 
@@ -36,6 +36,11 @@ std::string input(const std::string &a, const std::string &b,
 	return out;
 }
 
+std::uint8_t name(model::Name n)
+{
+	return static_cast<std::uint8_t>(n);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,14 +54,14 @@ int main(int argc, char **argv)
 	        {op_get, op_get, op_rewind, op_get, op_get, op_get, op_get,
 	            op_get, op_end}),
 	    input(records(2), records(5),
-	        {op_get, op_choose, name_b, op_get, op_get, op_choose, name_b,
+	        {op_get, op_choose, name(model::Name::b), op_get, op_get, op_choose, name(model::Name::b),
 	            op_get}),
 	    input(records(1), "",
-	        {op_choose, name_missing, op_get, op_choose, name_too_long,
-	            op_choose, name_x, op_choose, name_empty, op_choose,
-	            name_longest, op_get}),
+	        {op_choose, name(model::Name::missing), op_get, op_choose, name(model::Name::too_long),
+	            op_choose, name(model::Name::ends_in_x), op_choose, name(model::Name::empty), op_choose,
+	            name(model::Name::longest), op_get}),
 	    input(records(2) + "ragged", records(1),
-	        {op_get, op_choose, name_b, op_get, op_get, op_get}),
+	        {op_get, op_choose, name(model::Name::b), op_get, op_get, op_get}),
 	    input(records(1), records(2),
 	        {op_get, op_append_part, 0, 7, op_get, op_get, op_append_whole,
 	            0, 1}),
@@ -67,7 +72,7 @@ int main(int argc, char **argv)
 	        {op_get, op_remove, 0, op_get, op_get, op_get, op_get, op_end,
 	            op_get}),
 	    input(records(2), records(2),
-	        {op_get, op_truncate, 1, op_choose, name_b, op_get, op_end,
+	        {op_get, op_truncate, 1, op_choose, name(model::Name::b), op_get, op_end,
 	            op_get}),
 	};
 	std::filesystem::create_directories(argv[1]);

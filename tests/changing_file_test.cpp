@@ -14,10 +14,8 @@
 
 #include "record_test.hpp"
 
-namespace test
-{
-namespace
-{
+namespace test {
+namespace {
 
 const std::vector<Record> replacement = {
     {"tty9", "zoe", "new.example.org", 1797955757},
@@ -46,8 +44,7 @@ std::vector<Record> both_sets()
 	return all;
 }
 
-class ChangeUnderCursor : public RecordFileTest
-{
+class ChangeUnderCursor : public RecordFileTest {
 protected:
 	void SetUp() override
 	{
@@ -69,9 +66,7 @@ void PrintTo(const Change &c, std::ostream *os)
 }
 
 class FileChanges : public ChangeUnderCursor,
-                    public testing::WithParamInterface<Change>
-{
-};
+                    public testing::WithParamInterface<Change> {};
 
 TEST_P(FileChanges, EndInWholeRecordsOrNull)
 {
@@ -144,8 +139,7 @@ void PrintTo(const OddPath &c, std::ostream *os)
 }
 
 class OddPaths : public RecordFileTest,
-                 public testing::WithParamInterface<OddPath>
-{
+                 public testing::WithParamInterface<OddPath> {
 public:
 	using RecordFileTest::write;
 };
@@ -201,16 +195,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, OddPaths,
             0}),
     [](const auto &info) { return std::string(info.param.label); });
 
-class Descriptors : public RecordFileTest
-{
-};
+class Descriptors : public RecordFileTest {};
 
 TEST_F(Descriptors, OutOfDescriptorsGivesNullThenRecovers)
 {
 	write("f", three_records);
 	use("f");
-	struct rlimit saved {
-	};
+	struct rlimit saved {};
 	ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
 	int lowest_free = dup(0);
 	ASSERT_GE(lowest_free, 0);

@@ -8,14 +8,10 @@
 
 #include "record_test.hpp"
 
-namespace test
-{
-namespace
-{
+namespace test {
+namespace {
 
-class Walk : public RecordFileTest
-{
-};
+class Walk : public RecordFileTest {};
 
 TEST_F(Walk, ReturnsEveryRecordInOrderInOneBuffer)
 {
@@ -75,9 +71,7 @@ void PrintTo(const Script &c, std::ostream *os)
 }
 
 class StateTable : public RecordFileTest,
-                   public testing::WithParamInterface<Script>
-{
-};
+                   public testing::WithParamInterface<Script> {};
 
 TEST_P(StateTable, FollowsTheScript)
 {
@@ -120,9 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cursor, StateTable,
         Script{"walks_again_after_null", "g0 g1 g2 g- g0 g1 g2 g-"}),
     [](const auto &info) { return std::string(info.param.label); });
 
-class ChangingFile : public RecordFileTest
-{
-};
+class ChangingFile : public RecordFileTest {};
 
 TEST_F(ChangingFile, PartialRecordAppendedAfterOpenEndsTheWalk)
 {
@@ -177,9 +169,7 @@ void PrintTo(const EarlyFailure &c, std::ostream *os)
 }
 
 class BufferKept : public RecordFileTest,
-                   public testing::WithParamInterface<EarlyFailure>
-{
-};
+                   public testing::WithParamInterface<EarlyFailure> {};
 
 TEST_P(BufferKept, WhenTheFailureComesBeforeTheRead)
 {

@@ -10,10 +10,8 @@
 
 #include "record_test.hpp"
 
-namespace test
-{
-namespace
-{
+namespace test {
+namespace {
 
 struct SizeCase {
 	const char *label;
@@ -50,9 +48,7 @@ std::vector<SizeCase> size_cases()
 }
 
 class FileSize : public RecordFileTest,
-                 public testing::WithParamInterface<SizeCase>
-{
-};
+                 public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(FileSize, YieldsWholeRecordsOrNothing)
 {
@@ -69,9 +65,7 @@ TEST_P(FileSize, YieldsWholeRecordsOrNothing)
 INSTANTIATE_TEST_SUITE_P(Sizes, FileSize, testing::ValuesIn(size_cases()),
     [](const auto &info) { return std::string(info.param.label); });
 
-class PassThrough : public RecordFileTest
-{
-};
+class PassThrough : public RecordFileTest {};
 
 TEST_F(PassThrough, FullWidthFieldsArriveUnterminated)
 {
@@ -101,8 +95,7 @@ TEST_F(PassThrough, EveryByteValueAndTrailingGarbageArriveAsStored)
 // A time stored in either byte order reaches the caller byte for byte; it
 // reads back as the number written only when that order is the host's.
 class TimeByteOrder : public RecordFileTest,
-                      public testing::WithParamInterface<recordio::ByteOrder>
-{
+                      public testing::WithParamInterface<recordio::ByteOrder> {
 };
 
 TEST_P(TimeByteOrder, ReachesTheCallerUnconverted)

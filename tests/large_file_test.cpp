@@ -9,10 +9,8 @@
 
 #include "record_test.hpp"
 
-namespace test
-{
-namespace
-{
+namespace test {
+namespace {
 
 struct SizeCase {
 	const char *label;
@@ -26,9 +24,7 @@ void PrintTo(const SizeCase &c, std::ostream *os)
 }
 
 class LargeFile : public RecordFileTest,
-                  public testing::WithParamInterface<SizeCase>
-{
-};
+                  public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(LargeFile, SizeIsCheckedInSixtyFourBits)
 {

@@ -7,8 +7,7 @@
 
 #include "platform.h"
 
-namespace
-{
+namespace {
 
 TEST(BoundedCopy, CopiesWhatFitsAlwaysTerminatesAndReturnsTheSourceLength)
 {

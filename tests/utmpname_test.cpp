@@ -9,10 +9,8 @@
 
 #include "record_test.hpp"
 
-namespace test
-{
-namespace
-{
+namespace test {
+namespace {
 
 // A relative path of exactly len characters naming dir/name: "./" repeated
 // in front of name, plus one extra "/" when the parity needs it.
@@ -57,9 +55,7 @@ std::vector<NameCase> name_cases()
 }
 
 class NameRule : public RecordFileTest,
-                 public testing::WithParamInterface<NameCase>
-{
-};
+                 public testing::WithParamInterface<NameCase> {};
 
 TEST_P(NameRule, AcceptsOrRefuses)
 {
@@ -77,9 +73,7 @@ std::vector<NameCase> refused_names()
 	return refused;
 }
 
-class RefusedName : public NameRule
-{
-};
+class RefusedName : public NameRule {};
 
 // A refused name must leave the open stream reading the old file.
 TEST_P(RefusedName, ChangesNothing)
@@ -98,9 +92,7 @@ TEST_P(RefusedName, ChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Names, RefusedName, testing::ValuesIn(refused_names()),
     [](const auto &info) { return std::string(info.param.label); });
 
-class FileSelection : public RecordFileTest
-{
-};
+class FileSelection : public RecordFileTest {};
 
 TEST_F(FileSelection, NullNameIsRefused)
 {

@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace fault
-{
-namespace
-{
+namespace fault {
+namespace {
 
 std::array<int, static_cast<std::size_t>(Routine::count)> counts{};
 bool armed = false;
@@ -41,6 +39,13 @@ void arm(const Plan &p)
 	count_only();
 	plan = p;
 	armed = true;
+}
+
+void fail_next(Routine r, Kind kind, int error)
+{
+	plan = {r, calls(r) + 1, kind, error};
+	armed = true;
+	delivered = false;
 }
 
 void count_only()

@@ -8,8 +8,7 @@
 
 #include <cerrno>
 
-namespace fault
-{
+namespace fault {
 
 enum class Routine { open, fileno, status, read, seek, close, count };
 
@@ -29,6 +28,8 @@ struct Plan {
 
 // Starts counting calls afresh and arms the plan.
 void arm(const Plan &plan);
+// Plans a failure of the next call of r, keeping the counts so far.
+void fail_next(Routine r, Kind kind = Kind::fail, int error = EIO);
 // Starts counting calls afresh with no fault planned.
 void count_only();
 void disarm();

@@ -11,10 +11,8 @@
 #include "fault_seam.hpp"
 #include "record_test.hpp"
 
-namespace test
-{
-namespace
-{
+namespace test {
+namespace {
 
 using fault::Kind;
 using fault::Routine;
@@ -49,8 +47,7 @@ bool before_the_read(Routine r)
 }
 
 class InjectedFault : public RecordFileTest,
-                      public testing::WithParamInterface<FaultCase>
-{
+                      public testing::WithParamInterface<FaultCase> {
 protected:
 	int calls_in_a_clean_walk(Routine r)
 	{
@@ -123,8 +120,7 @@ protected:
 		EXPECT_EQ(stream_open(), open);
 	}
 
-	struct utmp last_ {
-	};
+	struct utmp last_ {};
 };
 
 TEST_P(InjectedFault, AtEveryCallOfTheWalk)

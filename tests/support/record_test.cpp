@@ -10,8 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace test
-{
+namespace test {
 
 const std::vector<Record> three_records = {
     {"tty1", "alice", "", 1766419757},
@@ -25,8 +24,7 @@ std::string records_bytes(
 	return recordio::encode_file(records, order);
 }
 
-namespace
-{
+namespace {
 
 std::string target_of(const fs::directory_entry &entry)
 {

@@ -12,8 +12,7 @@
 #include "recordio.hpp"
 #include <utmp.h>
 
-namespace test
-{
+namespace test {
 
 using recordio::Record;
 
@@ -36,8 +35,7 @@ testing::AssertionResult holds(const struct utmp *u, const Record &expected);
 testing::AssertionResult holds_bytes(
     const struct utmp *u, std::string_view bytes);
 
-class RecordFileTest : public testing::Test
-{
+class RecordFileTest : public testing::Test {
 protected:
 	void SetUp() override;
 	void TearDown() override;

@@ -6,10 +6,8 @@
 
 #include "fields.hpp"
 
-namespace loginrec
-{
-namespace
-{
+namespace loginrec {
+namespace {
 
 TEST(Escape, EveryByteRoundTripsAndOnlyPrintableAsciiIsLeftPlain)
 {

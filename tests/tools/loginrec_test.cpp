@@ -11,13 +11,10 @@
 #include "record_test.hpp"
 #include "run_tool.hpp"
 
-namespace test
-{
-namespace
-{
+namespace test {
+namespace {
 
-class Loginrec : public RecordFileTest
-{
+class Loginrec : public RecordFileTest {
 protected:
 	ToolResult run(
 	    const std::vector<std::string> &args, const std::string &input = "")
@@ -146,8 +143,7 @@ void PrintTo(const Failure &c, std::ostream *os)
 }
 
 class LoginrecFailure : public Loginrec,
-                        public testing::WithParamInterface<Failure>
-{
+                        public testing::WithParamInterface<Failure> {
 protected:
 	void SetUp() override
 	{

@@ -11,8 +11,7 @@
 
 #include "recordio.hpp"
 
-namespace test
-{
+namespace test {
 
 std::string read_file(const std::string &path)
 {

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace test
-{
+namespace test {
 
 struct ToolResult {
 	int status = -1; // exit status, or -1 when it did not exit normally

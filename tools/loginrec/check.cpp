@@ -16,10 +16,8 @@
 #include "diagnose.hpp"
 #include "fields.hpp"
 
-namespace loginrec
-{
-namespace
-{
+namespace loginrec {
+namespace {
 
 struct Field {
 	const char *name;

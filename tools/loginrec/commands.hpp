@@ -6,8 +6,7 @@
 
 #include "recordio.hpp"
 
-namespace loginrec
-{
+namespace loginrec {
 
 struct ListOptions {
 	bool json = false;

@@ -7,8 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace loginrec
-{
+namespace loginrec {
 
 std::optional<std::string> FileFacts::refusal() const
 {
@@ -22,8 +21,7 @@ std::optional<std::string> FileFacts::refusal() const
 	return std::nullopt;
 }
 
-namespace
-{
+namespace {
 
 std::string open_error_text(int err)
 {
@@ -48,8 +46,7 @@ FileFacts inspect(const std::string &path)
 		facts.open_error = open_error_text(errno);
 		return facts;
 	}
-	struct stat st {
-	};
+	struct stat st {};
 	if (::fstat(fd, &st) != 0) {
 		facts.open_error = std::strerror(errno);
 	} else {

@@ -6,8 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace loginrec
-{
+namespace loginrec {
 
 struct FileFacts {
 	std::string open_error; // set when the file could not be opened

@@ -4,8 +4,7 @@
 #include <ctime>
 #include <fmt/format.h>
 
-namespace loginrec
-{
+namespace loginrec {
 
 std::string_view field_bytes(const char *field, std::size_t width)
 {
@@ -30,8 +29,7 @@ std::string escape(std::string_view bytes)
 	return out;
 }
 
-namespace
-{
+namespace {
 
 int hex_digit(char c)
 {

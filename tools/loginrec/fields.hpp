@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace loginrec
-{
+namespace loginrec {
 
 // The field's bytes up to its first zero byte or its width.
 std::string_view field_bytes(const char *field, std::size_t width);

@@ -12,10 +12,8 @@
 #include "diagnose.hpp"
 #include "fields.hpp"
 
-namespace loginrec
-{
-namespace
-{
+namespace loginrec {
+namespace {
 
 using Row = std::array<std::string, 4>;
 

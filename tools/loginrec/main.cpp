@@ -8,8 +8,7 @@
 
 #include "commands.hpp"
 
-namespace
-{
+namespace {
 
 const std::map<std::string, recordio::ByteOrder> byte_orders = {
     {"native", recordio::ByteOrder::native},

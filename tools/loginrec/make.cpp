@@ -16,10 +16,8 @@
 #include "commands.hpp"
 #include "fields.hpp"
 
-namespace loginrec
-{
-namespace
-{
+namespace loginrec {
+namespace {
 
 // An error in the input, reported with the line it is on.
 struct InputError : std::runtime_error {

@@ -9,10 +9,8 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace recordio
-{
-namespace
-{
+namespace recordio {
+namespace {
 
 void put_field(unsigned char *dst, std::size_t width, const std::string &value,
     const char *what)

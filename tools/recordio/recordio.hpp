@@ -10,8 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace recordio
-{
+namespace recordio {
 
 inline constexpr std::size_t record_size = 40;
 inline constexpr std::size_t line_width = 8;

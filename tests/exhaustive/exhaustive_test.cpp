@@ -1,0 +1,271 @@
+// Every history of the cursor up to a bound, checked step by step against
+// the model: all sequences over a small alphabet of reader calls, names
+// and file events, from each of a few starting files; then the same with
+// one injected C library failure placed at each step.
+//
+// Histories are tried shortest first, so the first one that fails is a
+// shortest failing history; it is printed in readable form.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cursor_model.hpp"
+#include "fault_seam.hpp"
+#include "record_test.hpp"
+
+namespace test {
+namespace {
+
+using model::Fault;
+using model::Name;
+
+struct Op {
+	const char *label;
+	std::function<std::string(model::Harness &, Fault)> run;
+};
+
+const std::vector<Op> &alphabet()
+{
+	static const std::vector<Op> ops = {
+	    {"getutent", [](auto &h, Fault f) { return h.get(f); }},
+	    {"setutent", [](auto &h, Fault f) { return h.rewind(f); }},
+	    {"endutent", [](auto &h, Fault f) { return h.end(f); }},
+	    {"utmpname(a)",
+	        [](auto &h, Fault f) { return h.choose(Name::a, f); }},
+	    {"utmpname(b)",
+	        [](auto &h, Fault f) { return h.choose(Name::b, f); }},
+	    {"utmpname(missing)",
+	        [](auto &h, Fault f) { return h.choose(Name::missing, f); }},
+	    {"utmpname(1024 characters)",
+	        [](auto &h, Fault f) { return h.choose(Name::too_long, f); }},
+	    {"utmpname(ending in x)",
+	        [](auto &h, Fault f) { return h.choose(Name::ends_in_x, f); }},
+	    {"utmpname(\"\")",
+	        [](auto &h, Fault f) { return h.choose(Name::empty, f); }},
+	    {"append a record to a",
+	        [](auto &h, Fault) {
+		        return h.append('a', records_bytes({three_records[2]}));
+	        }},
+	    {"append 13 bytes to a",
+	        [](auto &h, Fault) {
+		        return h.append('a', std::string(13, 'p'));
+	        }},
+	    {"truncate a to zero",
+	        [](auto &h, Fault) { return h.truncate('a'); }},
+	    {"rename a two-record file over a",
+	        [](auto &h, Fault) {
+		        return h.replace('a',
+		            records_bytes(
+		                {three_records[1], three_records[0]}));
+	        }},
+	    {"delete a", [](auto &h, Fault) { return h.remove('a'); }},
+	};
+	return ops;
+}
+
+struct Start {
+	const char *label;
+	int records; // of three_records; -1: no file
+	const char *tail;
+	std::optional<std::string> a() const
+	{
+		if (records < 0)
+			return std::nullopt;
+		return records_bytes({three_records.begin(),
+		           three_records.begin() + records}) +
+		    tail;
+	}
+};
+
+void PrintTo(const Start &s, std::ostream *os)
+{
+	*os << s.label;
+}
+
+int bound_from(const char *variable, int fallback)
+{
+	const char *v = std::getenv(variable);
+	return v != nullptr ? std::atoi(v) : fallback;
+}
+
+const char *fault_label(Fault f)
+{
+	const char *labels[] = {
+	    "", "open", "fileno", "status query", "read", "seek", "close"};
+	return labels[static_cast<int>(f)];
+}
+
+fault::Routine routine_of(Fault f)
+{
+	return static_cast<fault::Routine>(static_cast<int>(f) - 1);
+}
+
+class Exhaustive : public RecordFileTest,
+                   public testing::WithParamInterface<Start> {
+protected:
+	// Runs one history; on a difference describes it, else returns "".
+	// With calls given, records which routines each step called.
+	std::string run(model::Harness &h, const std::vector<int> &ops,
+	    int fault_step = -1, Fault fault = Fault::none,
+	    std::vector<std::vector<int>> *calls = nullptr)
+	{
+		h.reset(GetParam().a(),
+		    records_bytes({three_records[1], three_records[2]}));
+		fault::count_only();
+		for (std::size_t i = 0; i < ops.size(); i++) {
+			std::vector<int> before = call_counts();
+			bool faulty = static_cast<int>(i) == fault_step;
+			if (faulty)
+				fault::fail_next(routine_of(fault));
+			steps_++;
+			std::string difference = alphabet()[ops[i]].run(
+			    h, faulty ? fault : Fault::none);
+			if (faulty) {
+				if (difference.empty() &&
+				    fault::fired() != h.fault_expected())
+					difference = fault::fired()
+					    ? "the reader made a call the "
+					      "model did not expect"
+					    : "the reader did not make the "
+					      "expected call";
+				fault::disarm();
+			}
+			if (!difference.empty())
+				return describe(ops, i, fault_step, fault) +
+				    difference;
+			if (calls != nullptr) {
+				std::vector<int> after = call_counts();
+				for (std::size_t r = 0; r < after.size(); r++)
+					after[r] -= before[r];
+				calls->push_back(after);
+			}
+		}
+		return "";
+	}
+
+	static std::vector<int> call_counts()
+	{
+		std::vector<int> counts;
+		for (int r = 0; r < static_cast<int>(fault::Routine::count);
+		     r++)
+			counts.push_back(
+			    fault::calls(static_cast<fault::Routine>(r)));
+		return counts;
+	}
+
+	std::string describe(const std::vector<int> &ops, std::size_t failed_at,
+	    int fault_step, Fault fault) const
+	{
+		std::string out =
+		    std::string("from ") + GetParam().label + ":\n";
+		for (std::size_t i = 0; i <= failed_at; i++) {
+			out += "  " + std::to_string(i + 1) + ". " +
+			    alphabet()[ops[i]].label;
+			if (static_cast<int>(i) == fault_step)
+				out += std::string("  [") + fault_label(fault) +
+				    " fails]";
+			out += "\n";
+		}
+		return out + "  -> ";
+	}
+
+	// Calls visit with every sequence of exactly len operations.
+	static bool each_sequence(
+	    int len, const std::function<bool(const std::vector<int> &)> &visit)
+	{
+		std::vector<int> ops(static_cast<std::size_t>(len), 0);
+		int n = static_cast<int>(alphabet().size());
+		while (true) {
+			if (!visit(ops))
+				return false;
+			int i = len - 1;
+			while (
+			    i >= 0 && ++ops[static_cast<std::size_t>(i)] == n)
+				ops[static_cast<std::size_t>(i--)] = 0;
+			if (i < 0)
+				return true;
+		}
+	}
+
+	long steps_ = 0;
+};
+
+TEST_P(Exhaustive, EveryHistoryMatchesTheModel)
+{
+	int bound = bound_from(
+	    "LOGINREC_EXHAUSTIVE_BOUND", LOGINREC_EXHAUSTIVE_DEFAULT_BOUND);
+	model::Harness h(dir());
+	auto began = std::chrono::steady_clock::now();
+	long histories = 0;
+	std::string failure;
+	for (int len = 1; len <= bound && failure.empty(); len++)
+		each_sequence(len, [&](const std::vector<int> &ops) {
+			histories++;
+			failure = run(h, ops);
+			return failure.empty();
+		});
+	EXPECT_EQ(failure, "");
+	auto seconds = std::chrono::duration<double>(
+	    std::chrono::steady_clock::now() - began)
+	                   .count();
+	std::printf(
+	    "%s: %ld histories of up to %d operations, %ld steps, %.1f s\n",
+	    GetParam().label, histories, bound, steps_, seconds);
+	RecordProperty("histories", static_cast<int>(histories));
+}
+
+TEST_P(Exhaustive, EveryHistoryWithOneFailureMatchesTheModel)
+{
+	int bound = bound_from("LOGINREC_EXHAUSTIVE_FAULT_BOUND",
+	    LOGINREC_EXHAUSTIVE_DEFAULT_FAULT_BOUND);
+	model::Harness h(dir());
+	auto began = std::chrono::steady_clock::now();
+	long histories = 0;
+	std::string failure;
+	const Fault faults[] = {Fault::open, Fault::fileno, Fault::status,
+	    Fault::read, Fault::seek, Fault::close};
+	for (int len = 1; len <= bound && failure.empty(); len++)
+		each_sequence(len, [&](const std::vector<int> &ops) {
+			std::vector<std::vector<int>> calls;
+			if (!(failure = run(h, ops, -1, Fault::none, &calls))
+			         .empty())
+				return false;
+			// A failure placed where the step makes no such call
+			// gives the history just run, so only real calls are
+			// failed.
+			for (int at = 0; at < len; at++)
+				for (Fault f : faults) {
+					int routine =
+					    static_cast<int>(routine_of(f));
+					if (calls[static_cast<std::size_t>(at)]
+					         [static_cast<std::size_t>(
+					             routine)] == 0)
+						continue;
+					histories++;
+					failure = run(h, ops, at, f);
+					if (!failure.empty())
+						return false;
+				}
+			return true;
+		});
+	EXPECT_EQ(failure, "");
+	auto seconds = std::chrono::duration<double>(
+	    std::chrono::steady_clock::now() - began)
+	                   .count();
+	std::printf("%s: %ld histories of up to %d operations with one "
+	            "failure, %ld steps, %.1f s\n",
+	    GetParam().label, histories, bound, steps_, seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, Exhaustive,
+    testing::Values(Start{"missing", -1, ""}, Start{"empty", 0, ""},
+        Start{"one_record", 1, ""}, Start{"three_records", 3, ""},
+        Start{"ragged", 2, "ragged!"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace test
