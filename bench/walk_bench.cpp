@@ -247,7 +247,8 @@ private:
 
 extern "C" void *__libc_malloc(std::size_t size);
 
-// Counts, then forwards to the C library's allocator.
+// Counts, then forwards to the C library's allocator.  (A sanitizer's
+// allocator cannot be stacked on, so the asan preset does not build this.)
 extern "C" void *malloc(std::size_t size)
 {
 	if (counting) {
