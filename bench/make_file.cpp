@@ -9,7 +9,7 @@ int main(int argc, char **argv)
 {
 	if (argc != 3)
 		return 2;
-	long long n = std::atoll(argv[1]);
+	long long n = std::strtoll(argv[1], nullptr, 10);
 	std::vector<recordio::Record> records;
 	records.reserve(static_cast<std::size_t>(n));
 	for (long long i = 0; i < n; i++)

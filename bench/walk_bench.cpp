@@ -45,15 +45,19 @@ std::string file_of(std::int64_t n)
 	if (fs::exists(path))
 		return path;
 	std::vector<recordio::Record> chunk;
+	chunk.reserve(1000);
 	for (int i = 0; i < 1000; i++)
-		chunk.push_back({"pts/" + std::to_string(i % 100), "user" + std::to_string(i % 10),
-		    "host.example.org", 1797955757 + i});
+		chunk.push_back({"pts/" + std::to_string(i % 100),
+		    "user" + std::to_string(i % 10), "host.example.org",
+		    1797955757 + i});
 	std::string block = recordio::encode_file(chunk);
 	std::string bytes;
 	bytes.reserve(static_cast<std::size_t>(n) * record_size);
 	for (std::int64_t done = 0; done < n; done += 1000)
 		bytes.append(block, 0,
-		    static_cast<std::size_t>(std::min<std::int64_t>(1000, n - done)) * record_size);
+		    static_cast<std::size_t>(
+		        std::min<std::int64_t>(1000, n - done)) *
+		        record_size);
 	recordio::write_file(path, bytes);
 	return path;
 }
@@ -63,7 +67,8 @@ void finish(benchmark::State &state, std::int64_t n, std::int64_t seen)
 	if (seen != n)
 		state.SkipWithError("walk saw the wrong number of records");
 	state.SetItemsProcessed(state.iterations() * n);
-	state.SetBytesProcessed(state.iterations() * n * static_cast<std::int64_t>(record_size));
+	state.SetBytesProcessed(
+	    state.iterations() * n * static_cast<std::int64_t>(record_size));
 	state.SetComplexityN(n);
 }
 
@@ -138,7 +143,7 @@ void BM_walk(benchmark::State &state)
 	std::int64_t n = state.range(0);
 	std::string path = file_of(n);
 	std::int64_t seen = 0;
-	for (auto _ : state)
+	for (auto _ : state) // NOLINT(clang-analyzer-deadcode.DeadStores)
 		seen = Walk(path);
 
 	allocations = allocated_bytes = 0;
@@ -150,8 +155,11 @@ void BM_walk(benchmark::State &state)
 	finish(state, n, seen);
 }
 
+// Runs before main, as the benchmarks are registered.
 void record_counts(benchmark::internal::Benchmark *b)
 {
+	if (const char *max = std::getenv("LOGINREC_BENCH_MAX_N"))
+		max_records = std::strtoll(max, nullptr, 10);
 	for (std::int64_t n = 1000; n <= max_records; n *= 10)
 		b->Arg(n);
 	b->Complexity(benchmark::oN);
@@ -161,7 +169,7 @@ void BM_open_unit(benchmark::State &state)
 {
 	std::string path = file_of(1);
 	utmpname(path.c_str());
-	for (auto _ : state) {
+	for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
 		benchmark::DoNotOptimize(getutent());
 		endutent();
 	}
@@ -171,7 +179,7 @@ void BM_open_bare(benchmark::State &state)
 {
 	std::string path = file_of(1);
 	struct utmp u {};
-	for (auto _ : state) {
+	for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
 		int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
 		struct stat st {};
 		fstat(fd, &st);
@@ -185,21 +193,17 @@ void BM_utmpname_1023(benchmark::State &state)
 	std::string path = "/";
 	while (path.size() < 1023)
 		path += "/";
-	for (auto _ : state)
+	for (auto _ : state) // NOLINT(clang-analyzer-deadcode.DeadStores)
 		benchmark::DoNotOptimize(utmpname(path.c_str()));
 }
 
-// Registered from main, once the largest N is known.
-void register_benchmarks()
-{
-	benchmark::RegisterBenchmark("walk/unit", BM_walk<walk_unit>)->Apply(record_counts);
-	benchmark::RegisterBenchmark("walk/floor", BM_walk<walk_floor>)->Apply(record_counts);
-	benchmark::RegisterBenchmark("walk/limit", BM_walk<walk_limit>)->Apply(record_counts);
-	benchmark::RegisterBenchmark("walk/naive", BM_walk<walk_naive>)->Apply(record_counts);
-	benchmark::RegisterBenchmark("open/unit", BM_open_unit);
-	benchmark::RegisterBenchmark("open/bare", BM_open_bare);
-	benchmark::RegisterBenchmark("utmpname/1023", BM_utmpname_1023);
-}
+BENCHMARK(BM_walk<walk_unit>)->Name("walk/unit")->Apply(record_counts);
+BENCHMARK(BM_walk<walk_floor>)->Name("walk/floor")->Apply(record_counts);
+BENCHMARK(BM_walk<walk_limit>)->Name("walk/limit")->Apply(record_counts);
+BENCHMARK(BM_walk<walk_naive>)->Name("walk/naive")->Apply(record_counts);
+BENCHMARK(BM_open_unit)->Name("open/unit");
+BENCHMARK(BM_open_bare)->Name("open/bare");
+BENCHMARK(BM_utmpname_1023)->Name("utmpname/1023");
 
 // Keeps each run's time per record, for the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -210,27 +214,35 @@ public:
 	{
 		ConsoleReporter::ReportRuns(runs);
 		for (const Run &r : runs)
-			if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-				seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+			if (r.run_type == Run::RT_Iteration &&
+			    !r.error_occurred)
+				seconds_[r.benchmark_name()] =
+				    r.GetAdjustedRealTime();
 	}
 
 	void print_ratios() const
 	{
-		std::printf("\n%10s %12s %12s %12s %14s\n", "records", "unit/floor",
-		    "unit/limit", "naive/unit", "unit ns/record");
+		std::printf("\n%10s %12s %12s %12s %14s\n", "records",
+		    "unit/floor", "unit/limit", "naive/unit", "unit ns/record");
 		for (std::int64_t n = 1000; n <= max_records; n *= 10) {
-			double unit = get("walk/unit", n), floor = get("walk/floor", n),
-			       limit = get("walk/limit", n), naive = get("walk/naive", n);
+			double unit = get("walk/unit", n),
+			       floor = get("walk/floor", n),
+			       limit = get("walk/limit", n),
+			       naive = get("walk/naive", n);
 			if (unit <= 0 || floor <= 0 || limit <= 0 || naive <= 0)
 				continue;
 			std::printf("%10lld %12.3f %12.3f %12.1f %14.2f\n",
-			    static_cast<long long>(n), unit / floor, unit / limit,
-			    naive / unit, unit / static_cast<double>(n));
+			    static_cast<long long>(n), unit / floor,
+			    unit / limit, naive / unit,
+			    unit / static_cast<double>(n));
 		}
-		double open_unit = seconds_.count("open/unit") ? seconds_.at("open/unit") : 0;
-		double open_bare = seconds_.count("open/bare") ? seconds_.at("open/bare") : 0;
+		double open_unit =
+		    seconds_.count("open/unit") ? seconds_.at("open/unit") : 0;
+		double open_bare =
+		    seconds_.count("open/bare") ? seconds_.at("open/bare") : 0;
 		if (open_unit > 0 && open_bare > 0)
-			std::printf("\nopen cost, unit/bare: %.3f\n", open_unit / open_bare);
+			std::printf("\nopen cost, unit/bare: %.3f\n",
+			    open_unit / open_bare);
 	}
 
 private:
@@ -260,14 +272,12 @@ extern "C" void *malloc(std::size_t size)
 
 int main(int argc, char **argv)
 {
-	if (const char *max = std::getenv("LOGINREC_BENCH_MAX_N"))
-		max_records = std::atoll(max);
-	std::string templ = (fs::temp_directory_path() / "walk-bench-XXXXXX").string();
+	std::string templ =
+	    (fs::temp_directory_path() / "walk-bench-XXXXXX").string();
 	if (mkdtemp(templ.data()) == nullptr)
 		return 1;
 	bench_dir = templ;
 
-	register_benchmarks();
 	benchmark::Initialize(&argc, argv);
 	RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);

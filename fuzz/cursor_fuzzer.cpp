@@ -67,7 +67,8 @@ std::string step(model::Harness &h, Reader &in)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(
+    const std::uint8_t *data, std::size_t size)
 {
 	model::Harness &h = harness();
 	Reader in(data, size);
@@ -76,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	for (int n = 1; n <= 64 && !in.done(); n++) {
 		std::string difference = step(h, in);
 		if (!difference.empty()) {
-			std::fprintf(stderr, "cursor model mismatch at step %d: %s\n", n,
+			std::fprintf(stderr,
+			    "cursor model mismatch at step %d: %s\n", n,
 			    difference.c_str());
 			std::abort();
 		}

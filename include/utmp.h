@@ -34,25 +34,22 @@ struct utmp {
 #endif
 
 #if defined(__cplusplus)
-static_assert(sizeof(time_t) == 8,
-    "struct utmp needs a 64-bit time_t: on 32-bit glibc build with "
-    "-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64");
-static_assert(sizeof(struct utmp) == 40 &&
-    offsetof(struct utmp, ut_line) == 0 &&
-    offsetof(struct utmp, ut_name) == 8 &&
-    offsetof(struct utmp, ut_host) == 16 &&
-    offsetof(struct utmp, ut_time) == 32,
-    "struct utmp must be 40 bytes with ut_time at offset 32");
+#define UTMP_H_STATIC_ASSERT static_assert
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
-_Static_assert(sizeof(time_t) == 8,
+#define UTMP_H_STATIC_ASSERT _Static_assert
+#endif
+
+#ifdef UTMP_H_STATIC_ASSERT
+UTMP_H_STATIC_ASSERT(sizeof(time_t) == 8,
     "struct utmp needs a 64-bit time_t: on 32-bit glibc build with "
     "-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64");
-_Static_assert(sizeof(struct utmp) == 40 &&
+UTMP_H_STATIC_ASSERT(sizeof(struct utmp) == 40 &&
     offsetof(struct utmp, ut_line) == 0 &&
     offsetof(struct utmp, ut_name) == 8 &&
     offsetof(struct utmp, ut_host) == 16 &&
     offsetof(struct utmp, ut_time) == 32,
     "struct utmp must be 40 bytes with ut_time at offset 32");
+#undef UTMP_H_STATIC_ASSERT
 #else
 typedef char utmp_needs_64_bit_time_t_build_with_D_TIME_BITS_64_D_FILE_OFFSET_BITS_64
     [sizeof(time_t) == 8 ? 1 : -1];

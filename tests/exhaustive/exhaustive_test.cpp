@@ -89,7 +89,8 @@ void PrintTo(const Start &s, std::ostream *os)
 int bound_from(const char *variable, int fallback)
 {
 	const char *v = std::getenv(variable);
-	return v != nullptr ? std::atoi(v) : fallback;
+	return v != nullptr ? static_cast<int>(std::strtol(v, nullptr, 10))
+	                    : fallback;
 }
 
 const char *fault_label(Fault f)
@@ -150,6 +151,7 @@ protected:
 	static std::vector<int> call_counts()
 	{
 		std::vector<int> counts;
+		counts.reserve(static_cast<std::size_t>(fault::Routine::count));
 		for (int r = 0; r < static_cast<int>(fault::Routine::count);
 		     r++)
 			counts.push_back(
