@@ -27,8 +27,9 @@ static void close_stream(void)
 
 // Opens utfile into ut and accepts it only if its size, taken from the
 // open descriptor, is a whole number of records.  On false the caller
-// closes whatever was opened.
-static bool open_stream(void)
+// closes whatever was opened.  Kept out of line so that the per-record
+// path of getutent needs no stack frame.
+[[gnu::noinline, gnu::cold]] static bool open_stream(void)
 {
 	constexpr off_t record_size = sizeof(struct utmp);
 	struct stat st;
