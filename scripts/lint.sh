@@ -14,11 +14,12 @@ clang-format --dry-run -Werror $sources
 tidy() {
 	db=$1
 	shift
-	# shellcheck disable=SC2068
-	if ! out=$(clang-tidy -p "$db" --quiet $@ 2>&1); then
-		echo "$out" | grep -v 'warnings generated'
-		exit 1
-	fi
+	# One clang-tidy per file, as many at a time as there are cores.
+	printf '%s\n' "$@" | xargs -P "$(nproc)" -n 1 sh -c '
+		if ! out=$(clang-tidy -p "$0" --quiet "$1" 2>&1); then
+			echo "$out" | grep -v "warnings generated"
+			exit 1
+		fi' "$db"
 }
 units=$(echo "$sources" | grep -E '\.(c|cpp)$' | grep -v -e '^tests/header/' -e '^fuzz/')
 # shellcheck disable=SC2086
