@@ -5,6 +5,7 @@
 #   LOGINREC_BENCH_MAX_N   largest walk (default 10000000)
 set -eu
 cd "$(dirname "$0")/.."
+sh scripts/deps.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 bin=build/bench/bench
