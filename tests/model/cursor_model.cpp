@@ -6,6 +6,7 @@
 
 #include <utmp.h>
 
+#include "descriptors.hpp"
 #include "recordio.hpp"
 
 namespace fs = std::filesystem;
@@ -126,7 +127,7 @@ std::string Harness::get(Fault fault)
 		if (std::memcmp(u, expected->data(), record_size) != 0)
 			return "getutent's record differs from the model's";
 	}
-	return after("");
+	return after();
 }
 
 std::string Harness::rewind(Fault fault)
@@ -135,7 +136,7 @@ std::string Harness::rewind(Fault fault)
 	setutent();
 	if (stream_ != nullptr && fault != Fault::seek)
 		pos_ = 0;
-	return after("");
+	return after();
 }
 
 std::string Harness::end(Fault fault)
@@ -143,7 +144,7 @@ std::string Harness::end(Fault fault)
 	fault_expected_ = false;
 	endutent();
 	close_stream(fault);
-	return after("");
+	return after();
 }
 
 std::string Harness::choose(Name name, Fault fault)
@@ -158,7 +159,7 @@ std::string Harness::choose(Name name, Fault fault)
 	}
 	if (accepted != (ok ? 1 : 0))
 		return "utmpname's answer differs from the model's";
-	return after("");
+	return after();
 }
 
 std::string Harness::append(char file, const std::string &bytes)
@@ -168,7 +169,7 @@ std::string Harness::append(char file, const std::string &bytes)
 		recordio::append_file(path_of(file), bytes);
 		it->second->bytes += bytes;
 	}
-	return after("");
+	return after();
 }
 
 // A file truncated under an open stream leaves stale bytes in the
@@ -180,7 +181,7 @@ std::string Harness::truncate(char file)
 		fs::resize_file(path_of(file), 0);
 		it->second->bytes.clear();
 	}
-	return after("");
+	return after();
 }
 
 std::string Harness::replace(char file, const std::string &bytes)
@@ -189,7 +190,7 @@ std::string Harness::replace(char file, const std::string &bytes)
 	recordio::write_file(temp, bytes);
 	fs::rename(temp, path_of(file));
 	files_[std::string(1, file)] = std::make_shared<Inode>(Inode{bytes});
-	return after("");
+	return after();
 }
 
 std::string Harness::remove(char file)
@@ -197,18 +198,12 @@ std::string Harness::remove(char file)
 	std::error_code ec;
 	fs::remove(path_of(file), ec);
 	files_.erase(std::string(1, file));
-	return after("");
+	return after();
 }
 
 std::string Harness::check_descriptors() const
 {
-	int open = 0;
-	std::error_code ec;
-	for (const auto &e : fs::directory_iterator("/proc/self/fd", ec)) {
-		std::string target = fs::read_symlink(e.path(), ec).string();
-		if (!ec && target.compare(0, dir_.size() + 1, dir_ + "/") == 0)
-			open++;
-	}
+	int open = test::descriptors_below(dir_);
 	if (open != (stream_ != nullptr ? 1 : 0))
 		return "open descriptors: " + std::to_string(open) +
 		    ", the model " + (stream_ != nullptr ? "1" : "0");
@@ -223,10 +218,9 @@ std::string Harness::check_buffer() const
 	return "";
 }
 
-std::string Harness::after(std::string difference) const
+std::string Harness::after() const
 {
-	if (difference.empty())
-		difference = check_descriptors();
+	std::string difference = check_descriptors();
 	if (difference.empty())
 		difference = check_buffer();
 	return difference;

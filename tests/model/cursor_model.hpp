@@ -74,7 +74,8 @@ private:
 	std::string path_of(char file) const;
 	std::string check_descriptors() const;
 	std::string check_buffer() const;
-	std::string after(std::string difference) const;
+	// The checks made after every operation.
+	std::string after() const;
 	void close_stream(Fault fault);
 
 	std::string dir_;

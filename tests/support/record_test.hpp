@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "descriptors.hpp"
 #include "recordio.hpp"
 #include <utmp.h>
 
@@ -21,15 +22,6 @@ extern const std::vector<Record> three_records;
 
 std::string records_bytes(const std::vector<Record> &records,
     recordio::ByteOrder order = recordio::ByteOrder::native);
-
-// Number of this process's descriptors that name a file below dir.
-int descriptors_below(const std::string &dir);
-
-// Number of this process's descriptors open on path.
-int descriptors_on(const std::string &path);
-
-// The descriptor open on path, or -1 when there is none.
-int descriptor_on(const std::string &path);
 
 testing::AssertionResult holds(const struct utmp *u, const Record &expected);
 testing::AssertionResult holds_bytes(
