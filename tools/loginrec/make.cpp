@@ -108,21 +108,6 @@ std::string encode_input(
 	return out;
 }
 
-bool write_all(int fd, const std::string &bytes)
-{
-	std::size_t done = 0;
-	while (done < bytes.size()) {
-		ssize_t n =
-		    ::write(fd, bytes.data() + done, bytes.size() - done);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return false;
-		done += static_cast<std::size_t>(n);
-	}
-	return true;
-}
-
 mode_t default_file_mode()
 {
 	mode_t mask = ::umask(0);
@@ -140,7 +125,7 @@ void replace_file(const std::string &path, const std::string &bytes)
 		throw std::runtime_error(
 		    fmt::format("{}: {}", escape(path), std::strerror(errno)));
 	bool ok = ::fchmod(fd, default_file_mode()) == 0 &&
-	    write_all(fd, bytes) && ::fsync(fd) == 0;
+	    recordio::write_all(fd, bytes) && ::fsync(fd) == 0;
 	int err = errno;
 	if (::close(fd) != 0 && ok) {
 		ok = false;
@@ -185,7 +170,7 @@ int make(const MakeOptions &options)
 
 	try {
 		if (options.output.empty()) {
-			if (!write_all(STDOUT_FILENO, bytes))
+			if (!recordio::write_all(STDOUT_FILENO, bytes))
 				throw std::runtime_error(std::strerror(errno));
 		} else {
 			replace_file(options.output, bytes);

@@ -37,24 +37,6 @@ bool stored_big(ByteOrder order)
 	return order == ByteOrder::big;
 }
 
-void write_all(int fd, std::string_view bytes, const std::string &path)
-{
-	while (!bytes.empty()) {
-		ssize_t n = ::write(fd, bytes.data(), bytes.size());
-		if (n < 0) {
-			if (errno == EINTR)
-				continue;
-			int err = errno;
-			::close(fd);
-			throw std::system_error(
-			    err, std::generic_category(), path);
-		}
-		bytes.remove_prefix(static_cast<std::size_t>(n));
-	}
-	if (::close(fd) != 0)
-		throw std::system_error(errno, std::generic_category(), path);
-}
-
 void write_with_flags(
     const std::string &path, std::string_view bytes, int flags)
 {
@@ -62,10 +44,23 @@ void write_with_flags(
 	    ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
 	if (fd < 0)
 		throw std::system_error(errno, std::generic_category(), path);
-	write_all(fd, bytes, path);
+	bool written = write_all(fd, bytes);
+	int err = errno;
+	if (::close(fd) != 0 && written) {
+		written = false;
+		err = errno;
+	}
+	if (!written)
+		throw std::system_error(err, std::generic_category(), path);
 }
 
 } // namespace
+
+ByteOrder other_byte_order()
+{
+	return std::endian::native == std::endian::big ? ByteOrder::little
+	                                               : ByteOrder::big;
+}
 
 std::int64_t load_time(const unsigned char *bytes, ByteOrder order)
 {
@@ -118,6 +113,19 @@ std::string encode_file(std::span<const Record> records, ByteOrder order)
 		out.append(reinterpret_cast<const char *>(b.data()), b.size());
 	}
 	return out;
+}
+
+bool write_all(int fd, std::string_view bytes)
+{
+	while (!bytes.empty()) {
+		ssize_t n = ::write(fd, bytes.data(), bytes.size());
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0)
+			return false;
+		bytes.remove_prefix(static_cast<std::size_t>(n));
+	}
+	return true;
 }
 
 void write_file(const std::string &path, std::string_view bytes)

@@ -20,6 +20,9 @@ inline constexpr std::size_t time_offset = 32;
 
 enum class ByteOrder { native, big, little };
 
+// The byte order that is not this host's.
+ByteOrder other_byte_order();
+
 // Field values are raw bytes; a field shorter than its width is padded
 // with zero bytes, one as long as its width is stored unterminated.
 struct Record {
@@ -42,6 +45,10 @@ void store_time(unsigned char *bytes, std::int64_t time, ByteOrder order);
 
 std::string encode_file(
     std::span<const Record> records, ByteOrder order = ByteOrder::native);
+
+// Writes all of bytes to fd, retrying short writes; false with errno set
+// on failure.
+bool write_all(int fd, std::string_view bytes);
 
 // Writes bytes to path, replacing the file.  Throws std::system_error.
 void write_file(const std::string &path, std::string_view bytes);
