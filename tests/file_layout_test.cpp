@@ -1,6 +1,5 @@
 // What the reader returns for files of every shape: whole records back to
 // back are returned as stored, anything else is refused outright.
-#include <bit>
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
@@ -108,8 +107,7 @@ TEST_P(TimeByteOrder, ReachesTheCallerUnconverted)
 
 	struct utmp *u = getutent();
 	ASSERT_TRUE(holds_bytes(u, bytes));
-	bool host_order = (GetParam() == recordio::ByteOrder::big) ==
-	    (std::endian::native == std::endian::big);
+	bool host_order = GetParam() != recordio::other_byte_order();
 	EXPECT_EQ(u->ut_time, host_order ? when : 0x0807060504030201);
 }
 

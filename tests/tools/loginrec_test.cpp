@@ -1,7 +1,6 @@
 // The loginrec tool as its users run it: the output on the sample,
 // hostile records, the JSON round trip, and every error and exit status.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -236,9 +235,7 @@ TEST_F(Loginrec, PermissionDeniedIsNamed)
 
 TEST_F(Loginrec, CheckReportsWhatItFinds)
 {
-	auto other = std::endian::native == std::endian::big
-	    ? recordio::ByteOrder::little
-	    : recordio::ByteOrder::big;
+	auto other = recordio::other_byte_order();
 	recordio::Bytes b = recordio::encode(three_records[0], other);
 	std::string bytes = records_bytes({{"ttyABCDE", "root", "", 5}});
 	bytes.append(reinterpret_cast<const char *>(b.data()), b.size());

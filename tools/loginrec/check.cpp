@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <optional>
 #include <fmt/format.h>
@@ -18,6 +17,8 @@
 
 namespace loginrec {
 namespace {
+
+constexpr auto record_size = static_cast<std::int64_t>(recordio::record_size);
 
 struct Field {
 	const char *name;
@@ -73,9 +74,7 @@ std::vector<std::string> record_findings(const char *bytes)
 	const auto *time = reinterpret_cast<const unsigned char *>(
 	    bytes + recordio::time_offset);
 	auto native = recordio::load_time(time, recordio::ByteOrder::native);
-	auto other = std::endian::native == std::endian::big
-	    ? recordio::ByteOrder::little
-	    : recordio::ByteOrder::big;
+	auto other = recordio::other_byte_order();
 	auto swapped = recordio::load_time(time, other);
 	if (!plausible_time(native) && plausible_time(swapped))
 		out.push_back(fmt::format("time {} looks stored in the other "
@@ -111,9 +110,9 @@ int check(const std::string &file)
 		return 1;
 	}
 	fmt::print("{}: {} bytes, {} whole records", shown, facts.size,
-	    facts.size / 40);
-	if (facts.size % 40 != 0)
-		fmt::print(" and {} bytes over", facts.size % 40);
+	    facts.size / record_size);
+	if (facts.size % record_size != 0)
+		fmt::print(" and {} bytes over", facts.size % record_size);
 	fmt::print("\n");
 
 	auto refusal = reader_refusal(file, facts);
@@ -126,7 +125,7 @@ int check(const std::string &file)
 
 	std::ifstream in(file, std::ios::binary);
 	std::size_t findings = 0;
-	std::array<char, 40> bytes{};
+	std::array<char, recordio::record_size> bytes{};
 	for (std::size_t n = 0; in.read(bytes.data(), bytes.size()); n++)
 		for (const std::string &s : record_findings(bytes.data())) {
 			fmt::print("record {}: {}\n", n, s);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "recordio.hpp"
+
 namespace loginrec {
 
 std::optional<std::string> FileFacts::refusal() const
@@ -15,7 +17,7 @@ std::optional<std::string> FileFacts::refusal() const
 		return open_error;
 	if (!regular)
 		return "not a regular file";
-	if (size % 40 != 0)
+	if (size % static_cast<std::int64_t>(recordio::record_size) != 0)
 		return fmt::format(
 		    "size {} is not a whole number of 40-byte records", size);
 	return std::nullopt;

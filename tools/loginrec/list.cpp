@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -17,24 +18,33 @@ namespace {
 
 using Row = std::array<std::string, 4>;
 
-Row row_of(const struct utmp &u, recordio::ByteOrder order)
+// The record's fields as shown, escaped, and its time read in order.
+struct Shown {
+	std::string line, name, host;
+	std::int64_t time;
+};
+
+Shown shown(const struct utmp &u, recordio::ByteOrder order)
 {
-	auto time = recordio::load_time(
-	    reinterpret_cast<const unsigned char *>(&u.ut_time), order);
 	return {escape(field_bytes(u.ut_line, sizeof u.ut_line)),
 	    escape(field_bytes(u.ut_name, sizeof u.ut_name)),
 	    escape(field_bytes(u.ut_host, sizeof u.ut_host)),
-	    format_time(time)};
+	    recordio::load_time(
+	        reinterpret_cast<const unsigned char *>(&u.ut_time), order)};
 }
 
-void print_json(const struct utmp &u, recordio::ByteOrder order)
+Row row_of(const Shown &r)
+{
+	return {r.line, r.name, r.host, format_time(r.time)};
+}
+
+void print_json(const Shown &r)
 {
 	nlohmann::ordered_json j;
-	j["line"] = escape(field_bytes(u.ut_line, sizeof u.ut_line));
-	j["name"] = escape(field_bytes(u.ut_name, sizeof u.ut_name));
-	j["host"] = escape(field_bytes(u.ut_host, sizeof u.ut_host));
-	j["time"] = recordio::load_time(
-	    reinterpret_cast<const unsigned char *>(&u.ut_time), order);
+	j["line"] = r.line;
+	j["name"] = r.name;
+	j["host"] = r.host;
+	j["time"] = r.time;
 	fmt::print("{}\n", j.dump());
 }
 
@@ -88,9 +98,9 @@ int list(const ListOptions &options)
 	while (const struct utmp *u = getutent()) {
 		count++;
 		if (options.json)
-			print_json(*u, options.order);
+			print_json(shown(*u, options.order));
 		else if (options.all || u->ut_name[0] != '\0')
-			rows.push_back(row_of(*u, options.order));
+			rows.push_back(row_of(shown(*u, options.order)));
 	}
 	endutent();
 
