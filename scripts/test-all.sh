@@ -9,6 +9,8 @@ for preset in dev clang asan ppc32 fuzz; do
 	echo "=== $preset"
 	cmake --workflow --preset "$preset"
 done
+echo "=== release build and the Quick start sample"
+sh scripts/sample.sh >/dev/null
 echo "=== valgrind memcheck"
 ctest --test-dir build/dev -T memcheck -L unit -j "$jobs" --output-on-failure
 echo "=== coverage"

@@ -70,8 +70,11 @@ void Harness::reset(
 			    std::make_shared<Inode>(Inode{*bytes});
 		}
 	}
-	utmpname(path_of('a').c_str());
-	current_ = "a";
+	// Assigned from the names table: a string literal here draws a false
+	// -Wrestrict from GCC 12 at -O3.
+	const auto &[text, file] = names_.at(Name::a);
+	utmpname(text.c_str());
+	current_ = file;
 }
 
 void Harness::close_stream(Fault fault)
