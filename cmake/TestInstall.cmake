@@ -7,7 +7,11 @@ function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
+    set(shown "")
+    foreach(arg IN LISTS ARGN)
+      string(APPEND shown " '${arg}'")
+    endforeach()
+    message(FATAL_ERROR "failed (${rc}):${shown}\n${out}\n${err}")
   endif()
   set(out "${out}" PARENT_SCOPE)
 endfunction()
@@ -32,15 +36,19 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/cxx)
 expect_sample_names(${WORK_DIR}/cxx/consumer)
 expect_sample_names(${WORK_DIR}/cxx/consumer_static)
 
+# pkg-config writes a space inside a path as "\\ ", which a shell takes
+# back apart only when it parses the output as words again, as eval and
+# make's command lines do; the consumer is built the way the README says.
 file(GLOB pcdir ${prefix}/lib*/pkgconfig ${prefix}/lib/*/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "${pcdir}")
-run(pkg-config --cflags --libs loginrec)
-separate_arguments(flags UNIX_COMMAND "${out}")
-run(pkg-config --variable=libdir loginrec)
-string(STRIP "${out}" libdir)
-run(${CC} -std=c99 -pedantic -Wall -Wextra -Werror
-  ${SOURCE_DIR}/tests/install/consumer.c ${flags} -Wl,-rpath,${libdir}
-  -o ${WORK_DIR}/c_consumer)
+run(sh -c [[
+cc=$0 source=$1 program=$2
+eval "set -- $(pkg-config --cflags --libs loginrec)" &&
+libdir=$(pkg-config --variable=libdir loginrec) &&
+eval "libdir=$libdir" &&
+"$cc" -std=c99 -pedantic -Wall -Wextra -Werror "$source" "$@" \
+	-Wl,-rpath,"$libdir" -o "$program"
+]] "${CC}" "${SOURCE_DIR}/tests/install/consumer.c" "${WORK_DIR}/c_consumer")
 expect_sample_names(${WORK_DIR}/c_consumer)
 run(${READELF} -d ${WORK_DIR}/c_consumer)
 if(out MATCHES "libstdc\\+\\+|libgcc_s")

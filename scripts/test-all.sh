@@ -11,6 +11,8 @@ for preset in dev clang asan ppc32 fuzz; do
 done
 echo "=== release build and the Quick start sample"
 sh scripts/sample.sh >/dev/null
+echo "=== dev suite from a private directory whose path holds a space"
+sh scripts/elsewhere.sh
 echo "=== valgrind memcheck"
 ctest --test-dir build/dev -T memcheck -L unit -j "$jobs" --output-on-failure
 echo "=== coverage"

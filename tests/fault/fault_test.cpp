@@ -1,13 +1,14 @@
 // Every C library call the reader makes, failed in turn at every point of
-// a walk.  Whatever fails, the caller sees null or nothing at all, no
-// descriptor stays open, the record buffer survives failures before the
-// read, and the next getutent starts again at record 0.
+// a walk, each step checked against the cursor's model.  Whatever fails,
+// the caller sees null or nothing at all, no descriptor stays open, the
+// record buffer survives failures before the read, and the next getutent
+// starts again at record 0.
 #include <cerrno>
-#include <cstring>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cursor_model.hpp"
 #include "fault_seam.hpp"
 #include "record_test.hpp"
 
@@ -32,111 +33,80 @@ void PrintTo(const FaultCase &c, std::ostream *os)
 // The walk: two reads, back to the start, read to the end and past it,
 // read again, close.  Touches every routine at open, at record 0,
 // mid-walk, at the last record and at the end of the file.
-const char *const walk = "g g s g g g g g e";
+const char walk[] = "ggsggggge";
 
-bool fails_the_read(Routine r)
+std::string take_step(model::Harness &h, char step, model::Fault f)
 {
-	return r == Routine::open || r == Routine::fileno ||
-	    r == Routine::status || r == Routine::read;
+	switch (step) {
+	case 'g':
+		return h.get(f);
+	case 's':
+		return h.rewind(f);
+	default:
+		return h.end(f);
+	}
 }
 
-bool before_the_read(Routine r)
+model::Fault model_fault(Routine r)
 {
-	return r == Routine::open || r == Routine::fileno ||
-	    r == Routine::status;
+	return static_cast<model::Fault>(static_cast<int>(r) + 1);
 }
 
 class InjectedFault : public RecordFileTest,
                       public testing::WithParamInterface<FaultCase> {
 protected:
-	int calls_in_a_clean_walk(Routine r)
+	// The step of the walk that makes each call of r, in a clean walk.
+	std::vector<std::size_t> steps_calling(model::Harness &h, Routine r)
 	{
+		std::vector<std::size_t> steps;
+		h.reset(records_bytes(three_records), std::nullopt);
 		fault::count_only();
-		run_walk(FaultCase{"none", r, Kind::fail, 0});
-		return fault::calls(r);
-	}
-
-	// Runs the walk, checking each step against the cursor's rules.  With
-	// a fault planned, stops after the failing step has been checked.
-	void run_walk(const FaultCase &c)
-	{
-		endutent();
-		use("f");
-		std::istringstream steps(walk);
-		std::string step;
-		bool open = false;
-		std::size_t next = 0;
-		for (int n = 1; steps >> step; n++) {
-			SCOPED_TRACE(
-			    "step " + std::to_string(n) + " '" + step + "'");
-			struct utmp before = last_;
-			bool had_fired = fault::fired();
-			struct utmp *u = step == "g" ? getutent() : nullptr;
-			if (step == "s")
-				setutent();
-			if (step == "e")
-				endutent();
-			bool struck = !had_fired && fault::fired();
-
-			if (struck && fails_the_read(c.routine)) {
-				EXPECT_EQ(u, nullptr);
-				EXPECT_FALSE(stream_open());
-				if (before_the_read(c.routine)) {
-					EXPECT_EQ(std::memcmp(&before, &last_,
-					              sizeof last_),
-					    0)
-					    << "buffer changed";
-				}
-				fault::disarm();
-				EXPECT_TRUE(holds(getutent(), three_records[0]))
-				    << "no fresh start after the fault";
-				return;
-			}
-			bool seek_failed = struck && c.routine == Routine::seek;
-			expect_step(step, u, open, next, seek_failed);
-			if (u != nullptr)
-				std::memcpy(&last_, u, sizeof last_);
+		for (std::size_t i = 0; walk[i] != '\0'; i++) {
+			int before = fault::calls(r);
+			EXPECT_EQ(
+			    take_step(h, walk[i], model::Fault::none), "");
+			steps.insert(steps.end(),
+			    static_cast<std::size_t>(fault::calls(r) - before),
+			    i);
 		}
+		return steps;
 	}
-
-	void expect_step(const std::string &step, struct utmp *u, bool &open,
-	    std::size_t &next, bool seek_failed)
-	{
-		if (step == "s") {
-			if (open && !seek_failed)
-				next = 0;
-		} else if (step == "e") {
-			open = false;
-		} else if (!open || next < three_records.size()) {
-			if (!open)
-				next = 0;
-			EXPECT_TRUE(holds(u, three_records.at(next)));
-			open = true;
-			next++;
-		} else {
-			EXPECT_EQ(u, nullptr);
-			open = false;
-		}
-		EXPECT_EQ(stream_open(), open);
-	}
-
-	struct utmp last_ {};
 };
 
+// Each step is compared with the cursor's model: null or which record,
+// the open descriptors, and the buffer wherever it must be kept.
 TEST_P(InjectedFault, AtEveryCallOfTheWalk)
 {
 	const FaultCase &c = GetParam();
-	write("f", three_records);
-	int total = calls_in_a_clean_walk(c.routine);
-	ASSERT_GT(total, 0) << fault::name(c.routine) << " is never called";
+	model::Harness h(dir());
+	std::vector<std::size_t> calls = steps_calling(h, c.routine);
+	ASSERT_FALSE(calls.empty())
+	    << fault::name(c.routine) << " is never called";
 
-	for (int nth = 1; nth <= total; nth++) {
+	for (std::size_t nth = 0; nth < calls.size(); nth++) {
 		SCOPED_TRACE(std::string(fault::name(c.routine)) + " call " +
-		    std::to_string(nth) + " of " + std::to_string(total));
-		fault::arm({c.routine, nth, c.kind, c.error});
-		run_walk(c);
-		EXPECT_TRUE(fault::fired());
-		fault::disarm();
+		    std::to_string(nth + 1) + " of " +
+		    std::to_string(calls.size()));
+		h.reset(records_bytes(three_records), std::nullopt);
+		fault::count_only();
+		for (std::size_t i = 0; walk[i] != '\0'; i++) {
+			SCOPED_TRACE(std::string("step ") +
+			    std::to_string(i + 1) + " '" + walk[i] + "'");
+			bool faulty = i == calls[nth];
+			if (faulty)
+				fault::fail_next(c.routine, c.kind, c.error);
+			EXPECT_EQ(take_step(h, walk[i],
+			              faulty ? model_fault(c.routine)
+			                     : model::Fault::none),
+			    "");
+			if (faulty) {
+				EXPECT_TRUE(fault::fired());
+				EXPECT_TRUE(h.fault_expected());
+				fault::disarm();
+			}
+		}
+		EXPECT_TRUE(holds(getutent(), three_records[0]))
+		    << "no fresh start after the fault";
 		endutent();
 		EXPECT_FALSE(stream_open());
 	}

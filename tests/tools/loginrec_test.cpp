@@ -221,16 +221,13 @@ TEST_F(Loginrec, FailedMakeLeavesAnExistingOutputAlone)
 
 TEST_F(Loginrec, PermissionDeniedIsNamed)
 {
-	using std::filesystem::perms;
 	std::string p = write("locked", three_records);
-	std::filesystem::permissions(p, perms::none);
-	std::filesystem::permissions(dir(),
-	    perms::owner_all | perms::group_read | perms::group_exec |
-	        perms::others_read | perms::others_exec);
-	ToolResult r = run_tool({"list", "locked"}, "", dir(), true);
+	std::filesystem::permissions(p, std::filesystem::perms::none);
+	ToolEnvironment as_a_user;
+	as_a_user.honour_file_modes = true;
+	ToolResult r = run_tool({"list", "locked"}, "", dir(), as_a_user);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_NE(r.err.find("locked: permission denied"), std::string::npos)
-	    << r.err;
+	EXPECT_EQ(r.err, "loginrec: locked: permission denied\n");
 }
 
 TEST_F(Loginrec, CheckReportsWhatItFinds)

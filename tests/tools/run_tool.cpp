@@ -1,17 +1,76 @@
 #include "run_tool.hpp"
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <fstream>
+#include <linux/capability.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "recordio.hpp"
 
 namespace test {
+namespace {
+
+// Takes CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH out of the bounding and
+// inheritable sets, so that a program root starts next meets file modes
+// like anyone else, while this process may still reach every directory.
+bool drop_mode_overrides()
+{
+	for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+		if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0)
+			return false;
+	__user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+	__user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+	if (syscall(SYS_capget, &header, data) != 0)
+		return false;
+	for (auto &d : data)
+		d.inheritable &=
+		    ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+	return syscall(SYS_capset, &header, data) == 0;
+}
+
+bool limit_file_size(rlim_t limit)
+{
+	if (limit == RLIM_INFINITY)
+		return true;
+	rlimit r{limit, limit};
+	return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR &&
+	    setrlimit(RLIMIT_FSIZE, &r) == 0;
+}
+
+bool redirect(int fd, const std::string &path, int flags)
+{
+	if (path == "-")
+		return close(fd) == 0;
+	int opened = open(path.c_str(), flags, 0644);
+	return opened >= 0 && dup2(opened, fd) == fd && close(opened) == 0;
+}
+
+// In the child: arranges its environment and becomes the tool, or exits
+// with 127 when it cannot.
+[[noreturn]] void become_tool(char **argv, const std::string &in,
+    const std::string &out, const std::string &err, const std::string &dir,
+    const ToolEnvironment &env)
+{
+	const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
+	bool ready = redirect(0, in, O_RDONLY) &&
+	    redirect(1, env.stdout_path.empty() ? out : env.stdout_path,
+	        write_flags) &&
+	    redirect(2, err, write_flags) && chdir(dir.c_str()) == 0 &&
+	    limit_file_size(env.file_size_limit) &&
+	    (!env.honour_file_modes || geteuid() != 0 || drop_mode_overrides());
+	if (ready)
+		execv(argv[0], argv);
+	_exit(127);
+}
+
+} // namespace
 
 std::string read_file(const std::string &path)
 {
@@ -22,7 +81,8 @@ std::string read_file(const std::string &path)
 }
 
 ToolResult run_tool(const std::vector<std::string> &args,
-    const std::string &stdin_bytes, const std::string &dir, bool unprivileged)
+    const std::string &stdin_bytes, const std::string &dir,
+    const ToolEnvironment &env)
 {
 	const std::string in = dir + "/.stdin", out = dir + "/.stdout",
 	                  err = dir + "/.stderr";
@@ -37,23 +97,8 @@ ToolResult run_tool(const std::vector<std::string> &args,
 	pid_t pid = fork();
 	if (pid < 0)
 		throw std::runtime_error("fork failed");
-	if (pid == 0) {
-		int fds[3] = {open(in.c_str(), O_RDONLY),
-		    open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-		    open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
-		for (int i = 0; i < 3; i++)
-			if (fds[i] < 0 || dup2(fds[i], i) < 0)
-				_exit(127);
-		const gid_t nobody = 65534;
-		if (unprivileged && geteuid() == 0 &&
-		    (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
-		        setuid(nobody) != 0))
-			_exit(127);
-		if (chdir(dir.c_str()) != 0)
-			_exit(127);
-		execv(argv[0], argv.data());
-		_exit(127);
-	}
+	if (pid == 0)
+		become_tool(argv.data(), in, out, err, dir, env);
 	int status = 0;
 	waitpid(pid, &status, 0);
 	ToolResult r;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace test {
@@ -12,11 +13,23 @@ struct ToolResult {
 	std::string err;
 };
 
+// How the tool's process differs from the test's own.
+struct ToolEnvironment {
+	// The tool meets file modes as an ordinary user would: root keeps
+	// its identity but loses the capabilities that override them.
+	bool honour_file_modes = false;
+	// RLIM_INFINITY, or the largest file the tool may write, with
+	// SIGXFSZ ignored so that a write past it fails with EFBIG.
+	rlim_t file_size_limit = RLIM_INFINITY;
+	// Where standard output goes instead of being captured: a path such
+	// as "/dev/full", or "-" for a closed descriptor.
+	std::string stdout_path;
+};
+
 // Runs the tool with args, feeding it stdin_bytes, in directory dir.
-// Run as root with unprivileged set, the tool runs as the user nobody.
 ToolResult run_tool(const std::vector<std::string> &args,
     const std::string &stdin_bytes, const std::string &dir,
-    bool unprivileged = false);
+    const ToolEnvironment &env = {});
 
 std::string read_file(const std::string &path);
 
