@@ -13,22 +13,7 @@
 namespace test {
 namespace {
 
-class Loginrec : public RecordFileTest {
-protected:
-	ToolResult run(
-	    const std::vector<std::string> &args, const std::string &input = "")
-	{
-		return run_tool(args, input, dir());
-	}
-};
-
-bool only_safe_bytes(const std::string &text)
-{
-	return std::all_of(text.begin(), text.end(), [](char ch) {
-		auto c = static_cast<unsigned char>(ch);
-		return c == '\n' || (c >= 0x20 && c <= 0x7e);
-	});
-}
+class Loginrec : public ToolTest {};
 
 // A record meant to attack a terminal: escape sequences, a bell, a
 // backslash, high bytes, and fields that fill their whole width.
@@ -204,7 +189,20 @@ INSTANTIATE_TEST_SUITE_P(Errors, LoginrecFailure,
             "<stdin>:1: unknown key \"user\""},
         Failure{"malformed_escape", {"make", "-o", "out"},
             R"({"host":"a\\x4"})", 2,
-            "<stdin>:1: host has a malformed \\x escape"},
+            "<stdin>:1: host has a malformed hex escape"},
+        Failure{"duplicate_key", {"make", "-o", "out"},
+            R"({"name":"a","name":"b"})", 2,
+            "<stdin>:1: duplicate key \"name\""},
+        Failure{"line_too_long", {"make", "-o", "out"},
+            good_line + "\n" + std::string(64 * 1024 + 1, ' ') + "\n", 2,
+            "<stdin>:2: longer than 65536 bytes"},
+        Failure{"bad_since",
+            {"list", "--since", "2026-02-30T00:00:00Z", "good"}, "", 2,
+            "not a time"},
+        Failure{"bad_name_escape", {"list", "--name", "a\\x4", "good"}, "", 2,
+            "malformed hex escape"},
+        Failure{"name_filter_too_long", {"list", "--name", "ninechars", "good"},
+            "", 2, "longer than 8 bytes"},
         Failure{"not_an_object", {"make", "-o", "out"}, "[1,2]", 2,
             "<stdin>:1: not a JSON object"},
         Failure{"missing_input", {"make", "-o", "out", "absent.jsonl"}, "", 2,

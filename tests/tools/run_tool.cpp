@@ -80,6 +80,14 @@ std::string read_file(const std::string &path)
 	return s.str();
 }
 
+bool only_safe_bytes(const std::string &text)
+{
+	return std::all_of(text.begin(), text.end(), [](char ch) {
+		auto c = static_cast<unsigned char>(ch);
+		return c == '\n' || (c >= 0x20 && c <= 0x7e);
+	});
+}
+
 ToolResult run_tool(const std::vector<std::string> &args,
     const std::string &stdin_bytes, const std::string &dir,
     const ToolEnvironment &env)

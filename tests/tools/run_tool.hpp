@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "record_test.hpp"
+
 namespace test {
 
 struct ToolResult {
@@ -32,5 +34,19 @@ ToolResult run_tool(const std::vector<std::string> &args,
     const ToolEnvironment &env = {});
 
 std::string read_file(const std::string &path);
+
+// True when text holds nothing a terminal could act on: printable ASCII
+// and newlines only.
+bool only_safe_bytes(const std::string &text);
+
+// Tests of the tool, run in the fixture's private directory.
+class ToolTest : public RecordFileTest {
+protected:
+	ToolResult run(const std::vector<std::string> &args,
+	    const std::string &input = "", const ToolEnvironment &env = {})
+	{
+		return run_tool(args, input, dir(), env);
+	}
+};
 
 } // namespace test

@@ -1,19 +1,18 @@
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
 #include <optional>
-#include <fmt/format.h>
-#include <iterator>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unistd.h>
 
 #include <utmp.h>
 
 #include "commands.hpp"
 #include "diagnose.hpp"
 #include "fields.hpp"
+#include "output.hpp"
 
 namespace loginrec {
 namespace {
@@ -38,50 +37,80 @@ bool plausible_time(std::int64_t t)
 	return t > 0 && t < (std::int64_t{1} << 33);
 }
 
-std::vector<std::string> field_findings(const char *bytes, const Field &f)
+bool printable(std::string_view text)
 {
-	std::vector<std::string> out;
-	std::string_view text = field_bytes(bytes + f.offset, f.width);
-	if (text.size() == f.width)
-		out.push_back(fmt::format(
-		    "{} fills its {} bytes with no terminating zero", f.name,
-		    f.width));
-	if (std::any_of(text.begin(), text.end(), [](char ch) {
-		    auto c = static_cast<unsigned char>(ch);
-		    return c < 0x20 || c > 0x7e;
-	    }))
-		out.push_back(fmt::format("{} has non-printable bytes: \"{}\"",
-		    f.name, escape(text)));
-	for (std::size_t i = text.size(); i < f.width; i++)
-		if (bytes[f.offset + i] != '\0') {
-			out.push_back(fmt::format(
-			    "{} has non-zero bytes after its terminating zero",
-			    f.name));
-			break;
-		}
-	return out;
+	for (char ch : text) {
+		auto c = static_cast<unsigned char>(ch);
+		if (c < 0x20 || c > 0x7e)
+			return false;
+	}
+	return true;
 }
 
-std::vector<std::string> record_findings(const char *bytes)
-{
-	std::vector<std::string> out;
-	for (const Field &f : fields) {
-		std::vector<std::string> found = field_findings(bytes, f);
-		out.insert(out.end(), std::make_move_iterator(found.begin()),
-		    std::make_move_iterator(found.end()));
+class Checker {
+public:
+	Checker() : out_(STDOUT_FILENO) {}
+
+	Output &out() { return out_; }
+	std::size_t findings() const { return findings_; }
+
+	void record(std::size_t n, const char *bytes)
+	{
+		for (const Field &f : fields)
+			field(n, bytes, f);
+		const auto *time = reinterpret_cast<const unsigned char *>(
+		    bytes + recordio::time_offset);
+		auto native =
+		    recordio::load_time(time, recordio::ByteOrder::native);
+		auto swapped =
+		    recordio::load_time(time, recordio::other_byte_order());
+		if (!plausible_time(native) && plausible_time(swapped)) {
+			start(n);
+			out_.print(
+			    "time {} looks stored in the other byte order "
+			    "(would be ",
+			    native);
+			append_time(out_.text(), swapped);
+			out_.text() += ")\n";
+			out_.done();
+		}
 	}
 
-	const auto *time = reinterpret_cast<const unsigned char *>(
-	    bytes + recordio::time_offset);
-	auto native = recordio::load_time(time, recordio::ByteOrder::native);
-	auto other = recordio::other_byte_order();
-	auto swapped = recordio::load_time(time, other);
-	if (!plausible_time(native) && plausible_time(swapped))
-		out.push_back(fmt::format("time {} looks stored in the other "
-		                          "byte order (would be {})",
-		    native, format_time(swapped)));
-	return out;
-}
+private:
+	void field(std::size_t n, const char *bytes, const Field &f)
+	{
+		std::string_view text = field_bytes(bytes + f.offset, f.width);
+		if (text.size() == f.width) {
+			start(n);
+			out_.print(
+			    "{} fills its {} bytes with no terminating zero\n",
+			    f.name, f.width);
+		}
+		if (!printable(text)) {
+			start(n);
+			out_.print("{} has non-printable bytes: \"", f.name);
+			append_escaped(out_.text(), text);
+			out_.append("\"\n");
+		}
+		for (std::size_t i = text.size(); i < f.width; i++)
+			if (bytes[f.offset + i] != '\0') {
+				start(n);
+				out_.print("{} has non-zero bytes after its "
+				           "terminating zero\n",
+				    f.name);
+				break;
+			}
+	}
+
+	void start(std::size_t n)
+	{
+		findings_++;
+		out_.print("record {}: ", n);
+	}
+
+	Output out_;
+	std::size_t findings_ = 0;
+};
 
 // Asks the reader itself; the file's facts only explain a refusal.
 std::optional<std::string> reader_refusal(
@@ -98,41 +127,71 @@ std::optional<std::string> reader_refusal(
 	return std::nullopt;
 }
 
+// Looks at every whole record of the file; false with errno on a failure.
+bool check_records(const std::string &file, Checker &checker)
+{
+	int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (fd < 0)
+		return false;
+	constexpr std::size_t block = 1638 * recordio::record_size;
+	static char buffer[block];
+	std::size_t held = 0, n = 0;
+	for (;;) {
+		ssize_t got = ::read(fd, buffer + held, block - held);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0) {
+			int err = errno;
+			::close(fd);
+			errno = err;
+			return got == 0;
+		}
+		held += static_cast<std::size_t>(got);
+		std::size_t whole = held - held % recordio::record_size;
+		for (std::size_t at = 0; at < whole;
+		     at += recordio::record_size)
+			checker.record(n++, buffer + at);
+		std::copy(buffer + whole, buffer + held, buffer);
+		held -= whole;
+	}
+}
+
 } // namespace
 
 int check(const std::string &file)
 {
-	std::string shown = escape(file);
 	FileFacts facts = inspect(file);
 	if (!facts.open_error.empty()) {
-		fmt::print(
-		    stderr, "loginrec: {}: {}\n", shown, facts.open_error);
+		complain(file + ": " + facts.open_error);
 		return 1;
 	}
-	fmt::print("{}: {} bytes, {} whole records", shown, facts.size,
+	Checker checker;
+	Output &out = checker.out();
+	out.append(escape(file));
+	out.print(": {} bytes, {} whole records", facts.size,
 	    facts.size / record_size);
 	if (facts.size % record_size != 0)
-		fmt::print(" and {} bytes over", facts.size % record_size);
-	fmt::print("\n");
+		out.print(" and {} bytes over", facts.size % record_size);
+	out.append("\n");
 
 	auto refusal = reader_refusal(file, facts);
 	if (refusal)
-		fmt::print("reader: refuses: {}\n", *refusal);
+		out.print("reader: refuses: {}\n", *refusal);
 	else
-		fmt::print("reader: accepts\n");
-	if (!facts.regular)
-		return 1;
-
-	std::ifstream in(file, std::ios::binary);
-	std::size_t findings = 0;
-	std::array<char, recordio::record_size> bytes{};
-	for (std::size_t n = 0; in.read(bytes.data(), bytes.size()); n++)
-		for (const std::string &s : record_findings(bytes.data())) {
-			fmt::print("record {}: {}\n", n, s);
-			findings++;
+		out.append("reader: accepts\n");
+	int status = refusal ? 1 : 0;
+	if (facts.regular) {
+		if (!check_records(file, checker)) {
+			complain_errno(file, errno);
+			status = 1;
 		}
-	fmt::print("{} findings\n", findings);
-	return refusal ? 1 : 0;
+		out.print("{} findings\n", checker.findings());
+	}
+	if (!out.finish()) {
+		complain_errno("standard output", out.error());
+		return 1;
+	}
+	return facts.regular ? status : 1;
 }
 
 } // namespace loginrec

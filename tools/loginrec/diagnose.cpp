@@ -7,9 +7,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fields.hpp"
 #include "recordio.hpp"
 
 namespace loginrec {
+
+void complain(std::string_view message)
+{
+	std::string line = "loginrec: ";
+	append_escaped(line, message);
+	line += '\n';
+	(void)recordio::write_all(STDERR_FILENO, line);
+}
+
+void complain_errno(std::string_view what, int error)
+{
+	complain(std::string(what) + ": " + std::strerror(error));
+}
 
 std::optional<std::string> FileFacts::refusal() const
 {

@@ -1,35 +1,25 @@
 #include "fields.hpp"
 
+#include <charconv>
+#include <chrono>
 #include <cstring>
-#include <ctime>
-#include <fmt/format.h>
 
 namespace loginrec {
-
-std::string_view field_bytes(const char *field, std::size_t width)
-{
-	const void *zero = std::memchr(field, 0, width);
-	std::size_t len = zero != nullptr
-	    ? static_cast<std::size_t>(static_cast<const char *>(zero) - field)
-	    : width;
-	return {field, len};
-}
-
-std::string escape(std::string_view bytes)
-{
-	std::string out;
-	out.reserve(bytes.size());
-	for (char ch : bytes) {
-		auto c = static_cast<unsigned char>(ch);
-		if (c < 0x20 || c > 0x7e || c == '\\')
-			out += fmt::format("\\x{:02x}", c);
-		else
-			out += ch;
-	}
-	return out;
-}
-
 namespace {
+
+using namespace std::chrono;
+
+constexpr char hex_digits[] = "0123456789abcdef";
+
+// 0000-01-01T00:00:00Z and 9999-12-31T23:59:59Z.
+constexpr std::int64_t first_shown = -62167219200;
+constexpr std::int64_t last_shown = 253402300799;
+constexpr std::int64_t seconds_per_day = 86400;
+
+bool plain(unsigned char c)
+{
+	return c >= 0x20 && c <= 0x7e && c != '\\';
+}
 
 int hex_digit(char c)
 {
@@ -42,11 +32,89 @@ int hex_digit(char c)
 	return -1;
 }
 
+void append_digits(std::string &out, unsigned value, int width)
+{
+	char digits[4];
+	for (int i = width - 1; i >= 0; i--) {
+		digits[i] = static_cast<char>('0' + value % 10);
+		value /= 10;
+	}
+	out.append(digits, static_cast<std::size_t>(width));
+}
+
+// Reads exactly width decimal digits at text[at].
+std::optional<int> digits_at(std::string_view text, std::size_t at, int width)
+{
+	int value = 0;
+	for (int i = 0; i < width; i++) {
+		char c = text[at + static_cast<std::size_t>(i)];
+		if (c < '0' || c > '9')
+			return std::nullopt;
+		value = value * 10 + (c - '0');
+	}
+	return value;
+}
+
+std::optional<std::int64_t> parse_iso(std::string_view t)
+{
+	constexpr std::string_view shape = "0000-00-00T00:00:00Z";
+	if (t.size() != shape.size())
+		return std::nullopt;
+	for (std::size_t i = 0; i < shape.size(); i++)
+		if (shape[i] != '0' && t[i] != shape[i])
+			return std::nullopt;
+	auto y = digits_at(t, 0, 4), mo = digits_at(t, 5, 2),
+	     d = digits_at(t, 8, 2), h = digits_at(t, 11, 2),
+	     mi = digits_at(t, 14, 2), s = digits_at(t, 17, 2);
+	if (!y || !mo || !d || !h || !mi || !s || *h > 23 || *mi > 59 ||
+	    *s > 59)
+		return std::nullopt;
+	year_month_day date{year{*y}, month{static_cast<unsigned>(*mo)},
+	    day{static_cast<unsigned>(*d)}};
+	if (!date.ok())
+		return std::nullopt;
+	std::int64_t days = sys_days{date}.time_since_epoch().count();
+	return days * seconds_per_day + *h * 3600 + *mi * 60 + *s;
+}
+
 } // namespace
 
-std::optional<std::string> unescape(std::string_view text)
+std::string_view field_bytes(const char *field, std::size_t width)
+{
+	const void *zero = std::memchr(field, 0, width);
+	std::size_t len = zero != nullptr
+	    ? static_cast<std::size_t>(static_cast<const char *>(zero) - field)
+	    : width;
+	return {field, len};
+}
+
+void append_escaped(std::string &out, std::string_view bytes)
+{
+	std::size_t start = 0;
+	for (std::size_t i = 0; i < bytes.size(); i++) {
+		auto c = static_cast<unsigned char>(bytes[i]);
+		if (plain(c))
+			continue;
+		out.append(bytes.data() + start, i - start);
+		const char shown[] = {
+		    '\\', 'x', hex_digits[c >> 4], hex_digits[c & 0xf]};
+		out.append(shown, sizeof shown);
+		start = i + 1;
+	}
+	out.append(bytes.data() + start, bytes.size() - start);
+}
+
+std::string escape(std::string_view bytes)
 {
 	std::string out;
+	out.reserve(bytes.size());
+	append_escaped(out, bytes);
+	return out;
+}
+
+bool unescape_into(std::string &out, std::string_view text)
+{
+	out.clear();
 	for (std::size_t i = 0; i < text.size(); i++) {
 		if (text[i] != '\\') {
 			out += text[i];
@@ -58,28 +126,74 @@ std::optional<std::string> unescape(std::string_view text)
 			continue;
 		}
 		if (i + 3 >= text.size() || text[i + 1] != 'x')
-			return std::nullopt;
+			return false;
 		int hi = hex_digit(text[i + 2]);
 		int lo = hex_digit(text[i + 3]);
 		if (hi < 0 || lo < 0)
-			return std::nullopt;
+			return false;
 		out += static_cast<char>(hi * 16 + lo);
 		i += 3;
 	}
+	return true;
+}
+
+std::optional<std::string> unescape(std::string_view text)
+{
+	std::string out;
+	if (!unescape_into(out, text))
+		return std::nullopt;
 	return out;
+}
+
+void append_time(std::string &out, std::int64_t time)
+{
+	if (time < first_shown || time > last_shown) {
+		char number[24];
+		auto end =
+		    std::to_chars(number, number + sizeof number, time).ptr;
+		out.append(number, end);
+		return;
+	}
+	std::int64_t days = time / seconds_per_day;
+	std::int64_t second = time % seconds_per_day;
+	if (second < 0) {
+		days--;
+		second += seconds_per_day;
+	}
+	year_month_day date{sys_days{std::chrono::days{days}}};
+	auto s = static_cast<unsigned>(second);
+	append_digits(
+	    out, static_cast<unsigned>(static_cast<int>(date.year())), 4);
+	out += '-';
+	append_digits(out, static_cast<unsigned>(date.month()), 2);
+	out += '-';
+	append_digits(out, static_cast<unsigned>(date.day()), 2);
+	out += 'T';
+	append_digits(out, s / 3600, 2);
+	out += ':';
+	append_digits(out, s / 60 % 60, 2);
+	out += ':';
+	append_digits(out, s % 60, 2);
+	out += 'Z';
 }
 
 std::string format_time(std::int64_t time)
 {
-	std::tm tm{};
-	auto t = static_cast<std::time_t>(time);
-	if (static_cast<std::int64_t>(t) != time ||
-	    gmtime_r(&t, &tm) == nullptr || tm.tm_year < -1900 ||
-	    tm.tm_year > 9999 - 1900)
-		return std::to_string(time);
-	return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z",
-	    tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-	    tm.tm_sec);
+	std::string out;
+	append_time(out, time);
+	return out;
+}
+
+std::optional<std::int64_t> parse_time(std::string_view text)
+{
+	if (auto t = parse_iso(text))
+		return t;
+	std::int64_t seconds = 0;
+	const char *end = text.data() + text.size();
+	auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
+	if (text.empty() || ec != std::errc{} || ptr != end)
+		return std::nullopt;
+	return seconds;
 }
 
 } // namespace loginrec

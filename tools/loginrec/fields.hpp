@@ -13,14 +13,21 @@ std::string_view field_bytes(const char *field, std::size_t width);
 
 // Printable ASCII stays as it is; the backslash and every other byte
 // become \xHH, so the result is plain ASCII with no control characters.
+void append_escaped(std::string &out, std::string_view bytes);
 std::string escape(std::string_view bytes);
 
-// The inverse of escape: \xHH gives that byte, \\ a backslash; any other
-// byte stands for itself.  Empty on a malformed escape.
+// The inverse of escape: \xHH (either case of hex digit) gives that
+// byte, \\ a backslash; any other byte stands for itself.  False, or
+// empty, on a malformed escape.
+bool unescape_into(std::string &out, std::string_view text);
 std::optional<std::string> unescape(std::string_view text);
 
 // ISO 8601 in UTC, "2026-12-22T16:09:17Z", or the bare number when the
-// calendar cannot show the time as a four-digit year.
+// calendar cannot show the time with a four-digit year (0000 to 9999).
+void append_time(std::string &out, std::int64_t time);
 std::string format_time(std::int64_t time);
+
+// A time as format_time shows it, or as a number of seconds.
+std::optional<std::int64_t> parse_time(std::string_view text);
 
 } // namespace loginrec

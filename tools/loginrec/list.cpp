@@ -1,70 +1,124 @@
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <rapidjson/writer.h>
 #include <string>
-#include <vector>
+#include <unistd.h>
 
 #include <utmp.h>
 
 #include "commands.hpp"
 #include "diagnose.hpp"
 #include "fields.hpp"
+#include "output.hpp"
 
 namespace loginrec {
 namespace {
 
-using Row = std::array<std::string, 4>;
-
-// The record's fields as shown, escaped, and its time read in order.
-struct Shown {
-	std::string line, name, host;
-	std::int64_t time;
+// rapidjson's writer, writing into the output's line buffer.
+struct TextSink {
+	using Ch = char;
+	std::string *text;
+	void Put(char c) { text->push_back(c); }
+	void Flush() {}
 };
 
-Shown shown(const struct utmp &u, recordio::ByteOrder order)
-{
-	return {escape(field_bytes(u.ut_line, sizeof u.ut_line)),
-	    escape(field_bytes(u.ut_name, sizeof u.ut_name)),
-	    escape(field_bytes(u.ut_host, sizeof u.ut_host)),
-	    recordio::load_time(
-	        reinterpret_cast<const unsigned char *>(&u.ut_time), order)};
-}
+class Lister {
+public:
+	Lister(const ListOptions &options)
+	    : options_(options), out_(STDOUT_FILENO)
+	{}
 
-Row row_of(const Shown &r)
-{
-	return {r.line, r.name, r.host, format_time(r.time)};
-}
-
-void print_json(const Shown &r)
-{
-	nlohmann::ordered_json j;
-	j["line"] = r.line;
-	j["name"] = r.name;
-	j["host"] = r.host;
-	j["time"] = r.time;
-	fmt::print("{}\n", j.dump());
-}
-
-void print_table(const std::vector<Row> &rows)
-{
-	const Row header = {"LINE", "NAME", "HOST", "TIME"};
-	std::array<std::size_t, 3> width{};
-	for (std::size_t c = 0; c < width.size(); c++) {
-		width[c] = header[c].size();
-		for (const Row &r : rows)
-			width[c] = std::max(width[c], r[c].size());
+	void header()
+	{
+		if (!options_.json)
+			row("LINE", "NAME", "HOST",
+			    [&] { out_.text() += "TIME"; });
 	}
-	auto print_row = [&](const Row &r) {
-		fmt::print("{:<{}}  {:<{}}  {:<{}}  {}\n", r[0], width[0], r[1],
-		    width[1], r[2], width[2], r[3]);
-	};
-	print_row(header);
-	for (const Row &r : rows)
-		print_row(r);
-}
+
+	void record(const struct utmp &u)
+	{
+		auto line = field_bytes(u.ut_line, sizeof u.ut_line);
+		auto name = field_bytes(u.ut_name, sizeof u.ut_name);
+		std::int64_t time = recordio::load_time(
+		    reinterpret_cast<const unsigned char *>(&u.ut_time),
+		    options_.order);
+		if (!wanted(line, name, time))
+			return;
+		auto host = field_bytes(u.ut_host, sizeof u.ut_host);
+		if (options_.json)
+			json(line, name, host, time);
+		else if (options_.all || !name.empty())
+			row(line, name, host,
+			    [&] { append_time(out_.text(), time); });
+	}
+
+	bool finish() { return out_.finish(); }
+	int error() const { return out_.error(); }
+
+private:
+	bool wanted(std::string_view line, std::string_view name,
+	    std::int64_t time) const
+	{
+		const Filter &f = options_.filter;
+		return (!f.line || *f.line == line) &&
+		    (!f.name || *f.name == name) &&
+		    (!f.since || time >= *f.since) &&
+		    (!f.until || time <= *f.until);
+	}
+
+	// Columns as wide as the fields; a longer escaped field pushes the
+	// rest of its row to the right.
+	template <typename Time>
+	void row(std::string_view line, std::string_view name,
+	    std::string_view host, Time append_time_column)
+	{
+		std::string &text = out_.text();
+		cell(text, line, sizeof(utmp::ut_line));
+		cell(text, name, sizeof(utmp::ut_name));
+		cell(text, host, sizeof(utmp::ut_host));
+		append_time_column();
+		text += '\n';
+		out_.done();
+	}
+
+	static void cell(
+	    std::string &text, std::string_view bytes, std::size_t width)
+	{
+		std::size_t start = text.size();
+		append_escaped(text, bytes);
+		std::size_t shown = text.size() - start;
+		text.append(shown < width ? width - shown + 2 : 2, ' ');
+	}
+
+	void json(std::string_view line, std::string_view name,
+	    std::string_view host, std::int64_t time)
+	{
+		TextSink sink{&out_.text()};
+		writer_.Reset(sink);
+		writer_.StartObject();
+		string_member("line", line);
+		string_member("name", name);
+		string_member("host", host);
+		writer_.Key("time");
+		writer_.Int64(time);
+		writer_.EndObject();
+		out_.text() += '\n';
+		out_.done();
+	}
+
+	void string_member(const char *key, std::string_view bytes)
+	{
+		shown_.clear();
+		append_escaped(shown_, bytes);
+		writer_.Key(key);
+		writer_.String(shown_.data(),
+		    static_cast<rapidjson::SizeType>(shown_.size()));
+	}
+
+	const ListOptions &options_;
+	Output out_;
+	std::string shown_;
+	rapidjson::Writer<TextSink> writer_;
+};
 
 // Says why the reader gave nothing, or nothing when the file simply
 // holds no records.
@@ -72,11 +126,11 @@ bool explain_empty(const std::string &path)
 {
 	FileFacts facts = inspect(path);
 	if (auto why = facts.refusal()) {
-		fmt::print(stderr, "loginrec: {}: {}\n", escape(path), *why);
+		complain(path + ": " + *why);
 		return true;
 	}
 	if (facts.size != 0) {
-		fmt::print(stderr, "loginrec: {}: read error\n", escape(path));
+		complain(path + ": read error");
 		return true;
 	}
 	return false;
@@ -88,27 +142,26 @@ int list(const ListOptions &options)
 {
 	std::string path = options.file.empty() ? _PATH_UTMP : options.file;
 	if (!options.file.empty() && utmpname(options.file.c_str()) == 0) {
-		fmt::print(
-		    stderr, "loginrec: {}: {}\n", escape(path), name_refused);
+		complain(path + ": " + name_refused);
 		return 1;
 	}
 
+	Lister lister(options);
+	lister.header();
 	std::size_t count = 0;
-	std::vector<Row> rows;
 	while (const struct utmp *u = getutent()) {
 		count++;
-		if (options.json)
-			print_json(shown(*u, options.order));
-		else if (options.all || u->ut_name[0] != '\0')
-			rows.push_back(row_of(shown(*u, options.order)));
+		lister.record(*u);
 	}
 	endutent();
 
 	if (count == 0 && explain_empty(path))
 		return 1;
-	if (!options.json)
-		print_table(rows);
-	return std::fflush(stdout) == 0 ? 0 : 1;
+	if (!lister.finish()) {
+		complain_errno("standard output", lister.error());
+		return 1;
+	}
+	return 0;
 }
 
 } // namespace loginrec

@@ -1,12 +1,16 @@
 // loginrec: list, make and check login-record files.
 #include <CLI/CLI.hpp>
-#include <fmt/format.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 #include <utmp.h>
 
 #include "commands.hpp"
+#include "diagnose.hpp"
+#include "fields.hpp"
 
 namespace {
 
@@ -27,19 +31,74 @@ void add_byte_order(CLI::App *app, recordio::ByteOrder &order, const char *what)
 	    ->option_text("native|big|little");
 }
 
+// --line and --name: the field's bytes, written with the tool's escapes.
+void add_field_filter(CLI::App *app, const char *flag, std::size_t width,
+    std::optional<std::string> &bytes, const char *what)
+{
+	app->add_option_function<std::string>(
+	       flag,
+	       [=, &bytes](const std::string &text) {
+		       bytes = loginrec::unescape(text);
+		       if (!bytes)
+			       throw CLI::ValidationError(
+			           flag, text + ": malformed hex escape");
+		       if (bytes->size() > width)
+			       throw CLI::ValidationError(flag,
+			           text + ": longer than " +
+			               std::to_string(width) + " bytes");
+	       },
+	       what)
+	    ->option_text("TEXT");
+}
+
+void add_time_filter(CLI::App *app, const char *flag,
+    std::optional<std::int64_t> &time, const char *what)
+{
+	app->add_option_function<std::string>(
+	       flag,
+	       [=, &time](const std::string &text) {
+		       time = loginrec::parse_time(text);
+		       if (!time)
+			       throw CLI::ValidationError(flag,
+			           text +
+			               ": not a time (expected "
+			               "YYYY-MM-DDTHH:MM:SSZ or seconds)");
+	       },
+	       what)
+	    ->option_text("TIME");
+}
+
 int usage_error(const CLI::App &app, const CLI::ParseError &e)
 {
 	const CLI::App *shown = &app;
 	if (!app.get_subcommands().empty())
 		shown = app.get_subcommands().back();
-	fmt::print(stderr, "loginrec: {}\n{}", e.what(), shown->help());
+	loginrec::complain(e.what());
+	std::string help = shown->help();
+	(void)recordio::write_all(STDERR_FILENO, help);
 	return 2;
+}
+
+// A standard descriptor the tool was started without is held by a
+// read-only /dev/null, so no file the tool opens can take its number;
+// writing to it then fails, and is reported.
+void hold_closed_standard_descriptors()
+{
+	for (int fd = 0; fd <= 2; fd++)
+		if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+			int held = ::open("/dev/null", O_RDONLY);
+			if (held >= 0 && held != fd) {
+				::dup2(held, fd);
+				::close(held);
+			}
+		}
 }
 
 int run(int argc, char **argv)
 {
 	CLI::App app{"List, make and check login-record files.", "loginrec"};
 	app.require_subcommand(1);
+	app.set_version_flag("--version", "loginrec " LOGINREC_VERSION);
 
 	loginrec::ListOptions list;
 	CLI::App *list_cmd = app.add_subcommand(
@@ -49,6 +108,14 @@ int run(int argc, char **argv)
 	    "--all", list.all, "Show free slots (empty name) too");
 	add_byte_order(
 	    list_cmd, list.order, "Byte order the times are stored in");
+	add_field_filter(list_cmd, "--line", recordio::line_width,
+	    list.filter.line, "Only records whose line is exactly TEXT");
+	add_field_filter(list_cmd, "--name", recordio::name_width,
+	    list.filter.name, "Only records whose name is exactly TEXT");
+	add_time_filter(list_cmd, "--since", list.filter.since,
+	    "Only records from TIME on");
+	add_time_filter(
+	    list_cmd, "--until", list.filter.until, "Only records up to TIME");
 	list_cmd->add_option("FILE", list.file, "Record file");
 
 	loginrec::MakeOptions make;
@@ -70,6 +137,8 @@ int run(int argc, char **argv)
 		app.parse(argc, argv);
 	} catch (const CLI::CallForHelp &e) {
 		return app.exit(e);
+	} catch (const CLI::CallForVersion &e) {
+		return app.exit(e);
 	} catch (const CLI::ParseError &e) {
 		return usage_error(app, e);
 	}
@@ -85,12 +154,13 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+	hold_closed_standard_descriptors();
 	try {
 		return run(argc, argv);
 	} catch (const std::exception &e) {
-		fmt::print(stderr, "loginrec: {}\n", e.what());
+		loginrec::complain(e.what());
 	} catch (...) {
-		fmt::print(stderr, "loginrec: unexpected failure\n");
+		loginrec::complain("unexpected failure");
 	}
 	return 1;
 }

@@ -1,111 +1,386 @@
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fmt/format.h>
-#include <fstream>
-#include <iostream>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "commands.hpp"
+#include "diagnose.hpp"
 #include "fields.hpp"
+#include "output.hpp"
 
 namespace loginrec {
 namespace {
+
+// No valid record line comes near this; a longer one is refused before
+// it is held whole.
+constexpr std::size_t longest_line = 64 * 1024;
 
 // An error in the input, reported with the line it is on.
 struct InputError : std::runtime_error {
 	using std::runtime_error::runtime_error;
 };
 
-std::string text_field(
-    const nlohmann::json &j, const char *key, std::size_t width)
+// A failure to read the input or write the output.
+struct SystemError : std::runtime_error {
+	using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail_system(const std::string &what, int error)
 {
-	auto it = j.find(key);
-	if (it == j.end())
-		return {};
-	if (!it->is_string())
-		throw InputError(fmt::format("{} is not a string", key));
-	auto bytes = unescape(it->get<std::string>());
-	if (!bytes)
-		throw InputError(
-		    fmt::format("{} has a malformed \\x escape", key));
-	if (bytes->size() > width)
-		throw InputError(
-		    fmt::format("{} is longer than {} bytes", key, width));
-	return *bytes;
+	throw SystemError(what + ": " + std::strerror(error));
 }
 
-std::int64_t time_field(const nlohmann::json &j)
-{
-	auto it = j.find("time");
-	if (it == j.end())
-		return 0;
-	if (it->is_number_integer() && !it->is_number_unsigned())
-		return it->get<std::int64_t>();
-	if (it->is_number_unsigned() &&
-	    it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX))
-		return static_cast<std::int64_t>(it->get<std::uint64_t>());
-	if (it->is_number_unsigned() ||
-	    (it->is_number_float() &&
-	        std::trunc(it->get<double>()) == it->get<double>()))
-		throw InputError(
-		    "time is out of range for a signed 64-bit integer");
-	throw InputError("time is not an integer");
-}
+// The input's lines, read in large blocks, each at most longest_line
+// bytes long.
+class LineReader {
+public:
+	explicit LineReader(int fd) : fd_(fd), buffer_(2 * longest_line + 1) {}
 
-recordio::Record parse_record(const std::string &line)
-{
-	nlohmann::json j;
-	try {
-		j = nlohmann::json::parse(line);
-	} catch (const nlohmann::json::parse_error &e) {
-		throw InputError(fmt::format("bad JSON: {}", e.what()));
-	}
-	if (!j.is_object())
-		throw InputError("not a JSON object");
-	auto items = j.items();
-	auto unknown =
-	    std::find_if(items.begin(), items.end(), [](const auto &item) {
-		    const std::string &k = item.key();
-		    return k != "line" && k != "name" && k != "host" &&
-		        k != "time";
-	    });
-	if (unknown != items.end())
-		throw InputError(
-		    fmt::format("unknown key \"{}\"", escape(unknown.key())));
-	return {text_field(j, "line", recordio::line_width),
-	    text_field(j, "name", recordio::name_width),
-	    text_field(j, "host", recordio::host_width), time_field(j)};
-}
-
-std::string encode_input(
-    std::istream &in, const std::string &input_name, recordio::ByteOrder order)
-{
-	std::string out;
-	std::string line;
-	for (std::size_t number = 1; std::getline(in, line); number++) {
-		if (line.find_first_not_of(" \t\r") == std::string::npos)
-			continue;
-		try {
-			auto bytes =
-			    recordio::encode(parse_record(line), order);
-			out.append(reinterpret_cast<const char *>(bytes.data()),
-			    bytes.size());
-		} catch (const InputError &e) {
-			throw InputError(fmt::format(
-			    "{}:{}: {}", input_name, number, e.what()));
+	// The next line without its newline; empty at the end of the input.
+	std::optional<std::string_view> next()
+	{
+		for (;;) {
+			const char *first = buffer_.data() + begin_;
+			const void *newline =
+			    std::memchr(first, '\n', end_ - begin_);
+			if (newline != nullptr) {
+				auto len = static_cast<std::size_t>(
+				    static_cast<const char *>(newline) - first);
+				begin_ += len + 1;
+				return checked(std::string_view(first, len));
+			}
+			if (end_ - begin_ > longest_line) {
+				number_++;
+				too_long();
+			}
+			if (at_end_) {
+				if (begin_ == end_)
+					return std::nullopt;
+				std::string_view last(first, end_ - begin_);
+				begin_ = end_;
+				return checked(last);
+			}
+			fill();
 		}
 	}
-	if (in.bad())
-		throw std::runtime_error(input_name + ": read error");
-	return out;
+
+	std::size_t number() const { return number_; }
+
+private:
+	std::string_view checked(std::string_view line)
+	{
+		number_++;
+		if (line.size() > longest_line)
+			too_long();
+		return line;
+	}
+
+	[[noreturn]] static void too_long()
+	{
+		throw InputError(
+		    "longer than " + std::to_string(longest_line) + " bytes");
+	}
+
+	void fill()
+	{
+		std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+		    buffer_.begin() + static_cast<std::ptrdiff_t>(end_),
+		    buffer_.begin());
+		end_ -= begin_;
+		begin_ = 0;
+		for (;;) {
+			ssize_t got = ::read(
+			    fd_, buffer_.data() + end_, buffer_.size() - end_);
+			if (got < 0 && errno == EINTR)
+				continue;
+			if (got < 0)
+				fail_system("read error", errno);
+			at_end_ = got == 0;
+			end_ += static_cast<std::size_t>(got);
+			return;
+		}
+	}
+
+	int fd_;
+	std::vector<char> buffer_;
+	std::size_t begin_ = 0, end_ = 0, number_ = 0;
+	bool at_end_ = false;
+};
+
+// One JSON object per line, taken apart by rapidjson's event parser so
+// that nothing is built per line: the fields land in reused buffers.
+class RecordParser
+    : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RecordParser> {
+public:
+	// The record's 40 bytes; throws InputError.
+	const recordio::Bytes &parse(
+	    std::string_view line, recordio::ByteOrder order)
+	{
+		start();
+		rapidjson::MemoryStream stream(line.data(), line.size());
+		constexpr unsigned flags =
+		    rapidjson::kParseValidateEncodingFlag;
+		if (std::memchr(line.data(), '\0', line.size()) != nullptr)
+			throw InputError("bad JSON: a zero byte");
+		if (!reader_.Parse<flags>(stream, *this))
+			throw InputError(std::string("bad JSON at column ") +
+			    std::to_string(reader_.GetErrorOffset() + 1) +
+			    ": " +
+			    rapidjson::GetParseError_En(
+			        reader_.GetParseErrorCode()));
+		if (!object_)
+			throw InputError("not a JSON object");
+		if (!key_problem_.empty())
+			throw InputError(key_problem_);
+		for (Text &t : texts_)
+			check_text(t);
+		check_time();
+		try {
+			record_ = recordio::encode(
+			    recordio::RecordView{texts_[0].bytes,
+			        texts_[1].bytes, texts_[2].bytes, time_},
+			    order);
+		} catch (const std::length_error &e) {
+			throw InputError(e.what());
+		}
+		return record_;
+	}
+
+	// The parser's events.
+	bool StartObject() { return open(true); }
+	bool StartArray() { return open(false); }
+	bool EndObject(rapidjson::SizeType) { return close(); }
+	bool EndArray(rapidjson::SizeType) { return close(); }
+	bool Key(const char *text, rapidjson::SizeType len, bool)
+	{
+		if (depth_ == 1)
+			key({text, len});
+		return true;
+	}
+	bool String(const char *text, rapidjson::SizeType len, bool)
+	{
+		if (Text *t = text_value())
+			t->state = unescape_into(t->bytes, {text, len})
+			    ? State::given
+			    : State::malformed;
+		else if (time_value())
+			time_state_ = TimeState::not_integer;
+		return true;
+	}
+	bool Int(int i) { return Int64(i); }
+	bool Uint(unsigned u) { return Int64(u); }
+	bool Int64(std::int64_t i)
+	{
+		if (time_value()) {
+			time_ = i;
+			time_state_ = TimeState::given;
+		} else {
+			other_value();
+		}
+		return true;
+	}
+	bool Uint64(std::uint64_t u)
+	{
+		if (u <= static_cast<std::uint64_t>(INT64_MAX))
+			return Int64(static_cast<std::int64_t>(u));
+		return number_out_of_range();
+	}
+	bool Double(double d)
+	{
+		if (std::trunc(d) == d)
+			return number_out_of_range();
+		if (time_value())
+			time_state_ = TimeState::not_integer;
+		else
+			other_value();
+		return true;
+	}
+	bool Default()
+	{
+		other_value();
+		return true;
+	}
+
+private:
+	enum class State { absent, given, malformed, not_string };
+	enum class TimeState { absent, given, out_of_range, not_integer };
+	struct Text {
+		const char *key;
+		std::size_t width;
+		State state = State::absent;
+		std::string bytes;
+	};
+	static constexpr int time_key = 3, unknown_key = -1;
+
+	void start()
+	{
+		depth_ = 0;
+		object_ = false;
+		current_ = unknown_key;
+		key_problem_.clear();
+		for (Text &t : texts_) {
+			t.state = State::absent;
+			t.bytes.clear();
+		}
+		time_state_ = TimeState::absent;
+		time_ = 0;
+	}
+
+	void key(std::string_view name)
+	{
+		current_ = unknown_key;
+		for (int i = 0; i <= time_key; i++)
+			if (name == key_name(i))
+				current_ = i;
+		if (!key_problem_.empty())
+			return;
+		if (current_ == unknown_key)
+			key_problem_ =
+			    "unknown key \"" + std::string(name) + "\"";
+		else if (seen(current_))
+			key_problem_ =
+			    "duplicate key \"" + std::string(name) + "\"";
+	}
+
+	static const char *key_name(int i)
+	{
+		static const char *const names[] = {
+		    "line", "name", "host", "time"};
+		return names[i];
+	}
+
+	bool seen(int i) const
+	{
+		return i == time_key
+		    ? time_state_ != TimeState::absent
+		    : texts_[static_cast<std::size_t>(i)].state !=
+		        State::absent;
+	}
+
+	// The value being read belongs to the top object's key current_.
+	bool member_value() const
+	{
+		return depth_ == 1 && current_ != unknown_key;
+	}
+	Text *text_value()
+	{
+		return member_value() && current_ != time_key
+		    ? &texts_[static_cast<std::size_t>(current_)]
+		    : nullptr;
+	}
+	bool time_value() const
+	{
+		return member_value() && current_ == time_key;
+	}
+
+	void other_value()
+	{
+		if (depth_ == 0)
+			object_ = false;
+		if (Text *t = text_value())
+			t->state = State::not_string;
+		else if (time_value())
+			time_state_ = TimeState::not_integer;
+	}
+
+	bool number_out_of_range()
+	{
+		if (time_value())
+			time_state_ = TimeState::out_of_range;
+		else
+			other_value();
+		return true;
+	}
+
+	bool open(bool object)
+	{
+		if (depth_ == 0)
+			object_ = object;
+		else
+			other_value();
+		depth_++;
+		return true;
+	}
+
+	bool close()
+	{
+		depth_--;
+		return true;
+	}
+
+	void check_text(const Text &t) const
+	{
+		std::string key = t.key;
+		if (t.state == State::not_string)
+			throw InputError(key + " is not a string");
+		if (t.state == State::malformed)
+			throw InputError(key + " has a malformed hex escape");
+		if (t.bytes.size() > t.width)
+			throw InputError(key + " is longer than " +
+			    std::to_string(t.width) + " bytes");
+	}
+
+	void check_time() const
+	{
+		if (time_state_ == TimeState::out_of_range)
+			throw InputError(
+			    "time is out of range for a signed 64-bit integer");
+		if (time_state_ == TimeState::not_integer)
+			throw InputError("time is not an integer");
+	}
+
+	rapidjson::Reader reader_;
+	int depth_ = 0;
+	bool object_ = false;
+	int current_ = unknown_key;
+	std::string key_problem_;
+	Text texts_[3] = {{"line", recordio::line_width, State::absent, {}},
+	    {"name", recordio::name_width, State::absent, {}},
+	    {"host", recordio::host_width, State::absent, {}}};
+	TimeState time_state_ = TimeState::absent;
+	std::int64_t time_ = 0;
+	recordio::Bytes record_{};
+};
+
+bool blank(std::string_view line)
+{
+	return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// Encodes every line of the input into out.
+void encode_input(int fd, const std::string &input_name,
+    recordio::ByteOrder order, Output &out)
+{
+	LineReader lines(fd);
+	RecordParser parser;
+	try {
+		while (auto line = lines.next()) {
+			if (blank(*line))
+				continue;
+			const recordio::Bytes &bytes =
+			    parser.parse(*line, order);
+			out.append(
+			    {reinterpret_cast<const char *>(bytes.data()),
+			        bytes.size()});
+			if (out.failed())
+				return;
+		}
+	} catch (const InputError &e) {
+		throw InputError(input_name + ":" +
+		    std::to_string(lines.number()) + ": " + e.what());
+	} catch (const SystemError &e) {
+		throw SystemError(input_name + ": " + e.what());
+	}
 }
 
 mode_t default_file_mode()
@@ -115,71 +390,134 @@ mode_t default_file_mode()
 	return 0666 & ~mask;
 }
 
-// Writes beside the target and renames into place, so a failure never
-// leaves a partial file under the target's name.
-void replace_file(const std::string &path, const std::string &bytes)
+std::string directory_of(const std::string &path)
 {
-	std::string temp = path + ".XXXXXX";
-	int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-	if (fd < 0)
-		throw std::runtime_error(
-		    fmt::format("{}: {}", escape(path), std::strerror(errno)));
-	bool ok = ::fchmod(fd, default_file_mode()) == 0 &&
-	    recordio::write_all(fd, bytes) && ::fsync(fd) == 0;
-	int err = errno;
-	if (::close(fd) != 0 && ok) {
-		ok = false;
-		err = errno;
+	auto slash = path.rfind('/');
+	if (slash == std::string::npos)
+		return ".";
+	return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file beside the target, renamed over it once complete, so that
+// a failure never leaves a partial file under the target's name.  It
+// takes the permission bits of the file it replaces.
+class Replacement {
+public:
+	explicit Replacement(std::string target)
+	    : target_(std::move(target)), temp_(target_ + ".XXXXXX")
+	{
+		struct stat st {};
+		mode_t mode = ::stat(target_.c_str(), &st) == 0
+		    ? st.st_mode & 07777
+		    : default_file_mode();
+		int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
+		if (fd < 0 || ::fchmod(fd, mode) != 0) {
+			int err = errno;
+			if (fd >= 0) {
+				::close(fd);
+				::unlink(temp_.c_str());
+			}
+			fail_system(target_, err);
+		}
+		fd_ = fd;
 	}
-	if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+	Replacement(const Replacement &) = delete;
+	Replacement &operator=(const Replacement &) = delete;
+	~Replacement()
+	{
+		if (fd_ >= 0) {
+			::close(fd_);
+			::unlink(temp_.c_str());
+		}
+	}
+
+	int fd() const { return fd_; }
+
+	void commit()
+	{
+		if (::fsync(fd_) != 0)
+			fail(errno);
+		int fd = fd_;
+		fd_ = -1;
+		if (::close(fd) != 0 ||
+		    ::rename(temp_.c_str(), target_.c_str()) != 0) {
+			int err = errno;
+			::unlink(temp_.c_str());
+			fail_system(target_, err);
+		}
+		sync_directory();
+	}
+
+	[[noreturn]] void fail(int error) const { fail_system(target_, error); }
+
+private:
+	// Makes the rename itself survive a crash.
+	void sync_directory() const
+	{
+		std::string dir = directory_of(target_);
+		int fd =
+		    ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		bool synced = fd >= 0 && ::fsync(fd) == 0;
+		int err = errno;
+		if (fd >= 0)
+			::close(fd);
+		if (!synced)
+			fail_system(target_ + ": syncing its directory", err);
+	}
+
+	std::string target_;
+	std::string temp_;
+	int fd_ = -1;
+};
+
+int open_input(const std::string &input)
+{
+	if (input.empty())
+		return STDIN_FILENO;
+	int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		throw InputError(input + ": " + std::strerror(errno));
+	return fd;
+}
+
+void write_records(const MakeOptions &options, int in)
+{
+	std::string input_name =
+	    options.input.empty() ? "<stdin>" : options.input;
+	if (options.output.empty()) {
+		Output out(STDOUT_FILENO);
+		encode_input(in, input_name, options.order, out);
+		if (!out.finish())
+			fail_system("standard output", out.error());
 		return;
-	if (ok)
-		err = errno;
-	::unlink(temp.c_str());
-	throw std::runtime_error(
-	    fmt::format("{}: {}", escape(path), std::strerror(err)));
+	}
+	Replacement file(options.output);
+	Output out(file.fd());
+	encode_input(in, input_name, options.order, out);
+	if (!out.finish())
+		file.fail(out.error());
+	file.commit();
 }
 
 } // namespace
 
 int make(const MakeOptions &options)
 {
-	std::string bytes;
+	int in = -1;
+	int status = 0;
 	try {
-		if (options.input.empty()) {
-			bytes =
-			    encode_input(std::cin, "<stdin>", options.order);
-		} else {
-			std::ifstream in(options.input, std::ios::binary);
-			if (!in) {
-				fmt::print(stderr, "loginrec: {}: {}\n",
-				    escape(options.input),
-				    std::strerror(errno));
-				return 2;
-			}
-			bytes = encode_input(
-			    in, escape(options.input), options.order);
-		}
+		in = open_input(options.input);
+		write_records(options, in);
 	} catch (const InputError &e) {
-		fmt::print(stderr, "loginrec: {}\n", e.what());
-		return 2;
-	} catch (const std::runtime_error &e) {
-		fmt::print(stderr, "loginrec: {}\n", e.what());
-		return 1;
+		complain(e.what());
+		status = 2;
+	} catch (const SystemError &e) {
+		complain(e.what());
+		status = 1;
 	}
-
-	try {
-		if (options.output.empty()) {
-			if (!recordio::write_all(STDOUT_FILENO, bytes))
-				throw std::runtime_error(std::strerror(errno));
-		} else {
-			replace_file(options.output, bytes);
-		}
-	} catch (const std::runtime_error &e) {
-		fmt::print(stderr, "loginrec: {}\n", e.what());
-		return 1;
-	}
-	return 0;
+	if (in > STDIN_FILENO)
+		::close(in);
+	return status;
 }
 
 } // namespace loginrec

@@ -12,7 +12,7 @@
 namespace recordio {
 namespace {
 
-void put_field(unsigned char *dst, std::size_t width, const std::string &value,
+void put_field(unsigned char *dst, std::size_t width, std::string_view value,
     const char *what)
 {
 	if (value.size() > width)
@@ -84,6 +84,13 @@ void store_time(unsigned char *bytes, std::int64_t time, ByteOrder order)
 }
 
 Bytes encode(const Record &record, ByteOrder order)
+{
+	return encode(
+	    RecordView{record.line, record.name, record.host, record.time},
+	    order);
+}
+
+Bytes encode(const RecordView &record, ByteOrder order)
 {
 	Bytes out{};
 	put_field(out.data(), line_width, record.line, "line");

@@ -32,9 +32,18 @@ struct Record {
 	std::int64_t time = 0;
 };
 
+// The same, borrowing its field bytes.
+struct RecordView {
+	std::string_view line;
+	std::string_view name;
+	std::string_view host;
+	std::int64_t time = 0;
+};
+
 using Bytes = std::array<unsigned char, record_size>;
 
 // Throws std::length_error when a field is longer than its width.
+Bytes encode(const RecordView &record, ByteOrder order = ByteOrder::native);
 Bytes encode(const Record &record, ByteOrder order = ByteOrder::native);
 
 // Fields are cut at their first zero byte or at their width.
