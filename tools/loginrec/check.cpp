@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <fcntl.h>
 #include <optional>
@@ -47,6 +48,18 @@ bool printable(std::string_view text)
 	return true;
 }
 
+char *put(char *out, std::string_view text)
+{
+	return std::copy(text.begin(), text.end(), out);
+}
+
+template <typename Number> char *put_number(char *out, Number n)
+{
+	return std::to_chars(out, out + 24, n).ptr;
+}
+
+// Writes each finding as its own line, without building strings: a file
+// whose every record has one is an ordinary input.
 class Checker {
 public:
 	Checker() : out_(STDOUT_FILENO) {}
@@ -65,47 +78,54 @@ public:
 		auto swapped =
 		    recordio::load_time(time, recordio::other_byte_order());
 		if (!plausible_time(native) && plausible_time(swapped)) {
-			start(n);
-			out_.print(
-			    "time {} looks stored in the other byte order "
-			    "(would be ",
-			    native);
-			append_time(out_.text(), swapped);
-			out_.text() += ")\n";
-			out_.done();
+			char *end = put_number(put(start(n), "time "), native);
+			end = put(end,
+			    " looks stored in the other byte order (would be ");
+			end = put_time(end, swapped);
+			finish(put(end, ")"));
 		}
 	}
 
 private:
+	static constexpr std::size_t longest_finding = 256;
+
 	void field(std::size_t n, const char *bytes, const Field &f)
 	{
 		std::string_view text = field_bytes(bytes + f.offset, f.width);
 		if (text.size() == f.width) {
-			start(n);
-			out_.print(
-			    "{} fills its {} bytes with no terminating zero\n",
-			    f.name, f.width);
+			char *end = put(put(start(n), f.name), " fills its ");
+			end = put_number(end, f.width);
+			finish(put(end, " bytes with no terminating zero"));
 		}
 		if (!printable(text)) {
-			start(n);
-			out_.print("{} has non-printable bytes: \"", f.name);
-			append_escaped(out_.text(), text);
-			out_.append("\"\n");
+			char *end = put(put(start(n), f.name),
+			    " has non-printable bytes: \"");
+			end = put_escaped_field(end, bytes + f.offset, f.width);
+			finish(put(end, "\""));
 		}
 		for (std::size_t i = text.size(); i < f.width; i++)
 			if (bytes[f.offset + i] != '\0') {
-				start(n);
-				out_.print("{} has non-zero bytes after its "
-				           "terminating zero\n",
-				    f.name);
+				char *end = put(start(n), f.name);
+				finish(put(end,
+				    " has non-zero bytes after its "
+				    "terminating zero"));
 				break;
 			}
 	}
 
-	void start(std::size_t n)
+	// "record N: ", at the start of a finding's line.
+	char *start(std::size_t n)
 	{
 		findings_++;
-		out_.print("record {}: ", n);
+		return put(
+		    put_number(put(out_.room(longest_finding), "record "), n),
+		    ": ");
+	}
+
+	void finish(char *end)
+	{
+		*end++ = '\n';
+		out_.wrote(end);
 	}
 
 	Output out_;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 
 namespace loginrec {
@@ -32,14 +33,13 @@ int hex_digit(char c)
 	return -1;
 }
 
-void append_digits(std::string &out, unsigned value, int width)
+char *put_digits(char *out, unsigned value, int width)
 {
-	char digits[4];
 	for (int i = width - 1; i >= 0; i--) {
-		digits[i] = static_cast<char>('0' + value % 10);
+		out[i] = static_cast<char>('0' + value % 10);
 		value /= 10;
 	}
-	out.append(digits, static_cast<std::size_t>(width));
+	return out + width;
 }
 
 // Reads exactly width decimal digits at text[at].
@@ -88,40 +88,76 @@ std::string_view field_bytes(const char *field, std::size_t width)
 	return {field, len};
 }
 
+char *put_escaped_field(char *out, const char *field, std::size_t width)
+{
+	for (std::size_t i = 0; i < width && field[i] != '\0'; i++) {
+		auto c = static_cast<unsigned char>(field[i]);
+		if (plain(c)) {
+			*out++ = static_cast<char>(c);
+			continue;
+		}
+		*out++ = '\\';
+		*out++ = 'x';
+		*out++ = hex_digits[c >> 4];
+		*out++ = hex_digits[c & 0xf];
+	}
+	return out;
+}
+
+char *put_json_field(char *out, const char *field, std::size_t width)
+{
+	for (std::size_t i = 0; i < width && field[i] != '\0'; i++) {
+		auto c = static_cast<unsigned char>(field[i]);
+		if (plain(c)) {
+			if (c == '"')
+				*out++ = '\\';
+			*out++ = static_cast<char>(c);
+			continue;
+		}
+		*out++ = '\\';
+		*out++ = '\\';
+		*out++ = 'x';
+		*out++ = hex_digits[c >> 4];
+		*out++ = hex_digits[c & 0xf];
+	}
+	return out;
+}
+
 void append_escaped(std::string &out, std::string_view bytes)
 {
-	std::size_t start = 0;
-	for (std::size_t i = 0; i < bytes.size(); i++) {
-		auto c = static_cast<unsigned char>(bytes[i]);
-		if (plain(c))
-			continue;
-		out.append(bytes.data() + start, i - start);
-		const char shown[] = {
-		    '\\', 'x', hex_digits[c >> 4], hex_digits[c & 0xf]};
-		out.append(shown, sizeof shown);
-		start = i + 1;
+	std::size_t start = out.size();
+	out.resize(start + 4 * bytes.size());
+	char *end = &out[start];
+	for (char c : bytes) {
+		// Zero bytes end a field, but not a message.
+		end = c == '\0' ? std::copy_n("\\x00", 4, end)
+		                : put_escaped_field(end, &c, 1);
 	}
-	out.append(bytes.data() + start, bytes.size() - start);
+	out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string escape(std::string_view bytes)
 {
 	std::string out;
-	out.reserve(bytes.size());
 	append_escaped(out, bytes);
 	return out;
 }
 
 bool unescape_into(std::string &out, std::string_view text)
 {
-	out.clear();
+	if (std::find(text.begin(), text.end(), '\\') == text.end()) {
+		out.assign(text);
+		return true;
+	}
+	out.resize(text.size());
+	char *end = out.data();
 	for (std::size_t i = 0; i < text.size(); i++) {
 		if (text[i] != '\\') {
-			out += text[i];
+			*end++ = text[i];
 			continue;
 		}
 		if (i + 1 < text.size() && text[i + 1] == '\\') {
-			out += '\\';
+			*end++ = '\\';
 			i++;
 			continue;
 		}
@@ -131,9 +167,10 @@ bool unescape_into(std::string &out, std::string_view text)
 		int lo = hex_digit(text[i + 3]);
 		if (hi < 0 || lo < 0)
 			return false;
-		out += static_cast<char>(hi * 16 + lo);
+		*end++ = static_cast<char>(hi * 16 + lo);
 		i += 3;
 	}
+	out.resize(static_cast<std::size_t>(end - out.data()));
 	return true;
 }
 
@@ -145,15 +182,10 @@ std::optional<std::string> unescape(std::string_view text)
 	return out;
 }
 
-void append_time(std::string &out, std::int64_t time)
+char *put_time(char *out, std::int64_t time)
 {
-	if (time < first_shown || time > last_shown) {
-		char number[24];
-		auto end =
-		    std::to_chars(number, number + sizeof number, time).ptr;
-		out.append(number, end);
-		return;
-	}
+	if (time < first_shown || time > last_shown)
+		return std::to_chars(out, out + longest_time, time).ptr;
 	std::int64_t days = time / seconds_per_day;
 	std::int64_t second = time % seconds_per_day;
 	if (second < 0) {
@@ -162,19 +194,25 @@ void append_time(std::string &out, std::int64_t time)
 	}
 	year_month_day date{sys_days{std::chrono::days{days}}};
 	auto s = static_cast<unsigned>(second);
-	append_digits(
-	    out, static_cast<unsigned>(static_cast<int>(date.year())), 4);
-	out += '-';
-	append_digits(out, static_cast<unsigned>(date.month()), 2);
-	out += '-';
-	append_digits(out, static_cast<unsigned>(date.day()), 2);
-	out += 'T';
-	append_digits(out, s / 3600, 2);
-	out += ':';
-	append_digits(out, s / 60 % 60, 2);
-	out += ':';
-	append_digits(out, s % 60, 2);
-	out += 'Z';
+	out = put_digits(out, static_cast<unsigned>(int(date.year())), 4);
+	*out++ = '-';
+	out = put_digits(out, static_cast<unsigned>(date.month()), 2);
+	*out++ = '-';
+	out = put_digits(out, static_cast<unsigned>(date.day()), 2);
+	*out++ = 'T';
+	out = put_digits(out, s / 3600, 2);
+	*out++ = ':';
+	out = put_digits(out, s / 60 % 60, 2);
+	*out++ = ':';
+	out = put_digits(out, s % 60, 2);
+	*out++ = 'Z';
+	return out;
+}
+
+void append_time(std::string &out, std::int64_t time)
+{
+	char text[longest_time];
+	out.append(text, put_time(text, time));
 }
 
 std::string format_time(std::int64_t time)

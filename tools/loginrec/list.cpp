@@ -1,5 +1,6 @@
 #include <cstdint>
-#include <rapidjson/writer.h>
+#include <algorithm>
+#include <charconv>
 #include <string>
 #include <unistd.h>
 
@@ -13,111 +14,105 @@
 namespace loginrec {
 namespace {
 
-// rapidjson's writer, writing into the output's line buffer.
-struct TextSink {
-	using Ch = char;
-	std::string *text;
-	void Put(char c) { text->push_back(c); }
-	void Flush() {}
-};
+constexpr std::size_t longest_row = 4 * sizeof(utmp::ut_line) +
+    4 * sizeof(utmp::ut_name) + 4 * sizeof(utmp::ut_host) + 3 * 2 +
+    longest_time + 1;
+constexpr std::size_t longest_json = 64 + 5 * sizeof(utmp::ut_line) +
+    5 * sizeof(utmp::ut_name) + 5 * sizeof(utmp::ut_host) + longest_time;
+
+char *put(char *out, std::string_view text)
+{
+	return std::copy(text.begin(), text.end(), out);
+}
+
+// Pads a cell that started at start to width, then the gap; a longer
+// cell pushes the rest of its row to the right.
+char *pad(char *start, char *end, std::size_t width)
+{
+	auto shown = static_cast<std::size_t>(end - start);
+	std::size_t spaces = shown < width ? width - shown + 2 : 2;
+	return std::fill_n(end, spaces, ' ');
+}
 
 class Lister {
 public:
-	Lister(const ListOptions &options)
+	explicit Lister(const ListOptions &options)
 	    : options_(options), out_(STDOUT_FILENO)
 	{}
 
 	void header()
 	{
 		if (!options_.json)
-			row("LINE", "NAME", "HOST",
-			    [&] { out_.text() += "TIME"; });
+			out_.append(
+			    "LINE      NAME      HOST              TIME\n");
 	}
 
 	void record(const struct utmp &u)
 	{
-		auto line = field_bytes(u.ut_line, sizeof u.ut_line);
-		auto name = field_bytes(u.ut_name, sizeof u.ut_name);
 		std::int64_t time = recordio::load_time(
 		    reinterpret_cast<const unsigned char *>(&u.ut_time),
 		    options_.order);
-		if (!wanted(line, name, time))
+		if (!wanted(u, time))
 			return;
-		auto host = field_bytes(u.ut_host, sizeof u.ut_host);
 		if (options_.json)
-			json(line, name, host, time);
-		else if (options_.all || !name.empty())
-			row(line, name, host,
-			    [&] { append_time(out_.text(), time); });
+			json(u, time);
+		else if (options_.all || u.ut_name[0] != '\0')
+			row(u, time);
 	}
 
 	bool finish() { return out_.finish(); }
 	int error() const { return out_.error(); }
 
 private:
-	bool wanted(std::string_view line, std::string_view name,
-	    std::int64_t time) const
+	bool wanted(const struct utmp &u, std::int64_t time) const
 	{
 		const Filter &f = options_.filter;
-		return (!f.line || *f.line == line) &&
-		    (!f.name || *f.name == name) &&
+		return (!f.line ||
+		           *f.line ==
+		               field_bytes(u.ut_line, sizeof u.ut_line)) &&
+		    (!f.name ||
+		        *f.name == field_bytes(u.ut_name, sizeof u.ut_name)) &&
 		    (!f.since || time >= *f.since) &&
 		    (!f.until || time <= *f.until);
 	}
 
-	// Columns as wide as the fields; a longer escaped field pushes the
-	// rest of its row to the right.
-	template <typename Time>
-	void row(std::string_view line, std::string_view name,
-	    std::string_view host, Time append_time_column)
+	void row(const struct utmp &u, std::int64_t time)
 	{
-		std::string &text = out_.text();
-		cell(text, line, sizeof(utmp::ut_line));
-		cell(text, name, sizeof(utmp::ut_name));
-		cell(text, host, sizeof(utmp::ut_host));
-		append_time_column();
-		text += '\n';
-		out_.done();
+		char *start = out_.room(longest_row);
+		char *end = pad(start,
+		    put_escaped_field(start, u.ut_line, sizeof u.ut_line),
+		    sizeof u.ut_line);
+		start = end;
+		end = pad(start,
+		    put_escaped_field(start, u.ut_name, sizeof u.ut_name),
+		    sizeof u.ut_name);
+		start = end;
+		end = pad(start,
+		    put_escaped_field(start, u.ut_host, sizeof u.ut_host),
+		    sizeof u.ut_host);
+		end = put_time(end, time);
+		*end++ = '\n';
+		out_.wrote(end);
 	}
 
-	static void cell(
-	    std::string &text, std::string_view bytes, std::size_t width)
+	// The fields are escaped to printable ASCII first, so a JSON string
+	// needs only its quotes and backslashes escaped.
+	void json(const struct utmp &u, std::int64_t time)
 	{
-		std::size_t start = text.size();
-		append_escaped(text, bytes);
-		std::size_t shown = text.size() - start;
-		text.append(shown < width ? width - shown + 2 : 2, ' ');
-	}
-
-	void json(std::string_view line, std::string_view name,
-	    std::string_view host, std::int64_t time)
-	{
-		TextSink sink{&out_.text()};
-		writer_.Reset(sink);
-		writer_.StartObject();
-		string_member("line", line);
-		string_member("name", name);
-		string_member("host", host);
-		writer_.Key("time");
-		writer_.Int64(time);
-		writer_.EndObject();
-		out_.text() += '\n';
-		out_.done();
-	}
-
-	void string_member(const char *key, std::string_view bytes)
-	{
-		shown_.clear();
-		append_escaped(shown_, bytes);
-		writer_.Key(key);
-		writer_.String(shown_.data(),
-		    static_cast<rapidjson::SizeType>(shown_.size()));
+		char *end = put(out_.room(longest_json), R"({"line":")");
+		end = put_json_field(end, u.ut_line, sizeof u.ut_line);
+		end = put(end, R"(","name":")");
+		end = put_json_field(end, u.ut_name, sizeof u.ut_name);
+		end = put(end, R"(","host":")");
+		end = put_json_field(end, u.ut_host, sizeof u.ut_host);
+		end = put(end, R"(","time":)");
+		end = std::to_chars(end, end + longest_time, time).ptr;
+		end = put(end, "}\n");
+		out_.wrote(end);
 	}
 
 	const ListOptions &options_;
 	Output out_;
-	std::string shown_;
-	rapidjson::Writer<TextSink> writer_;
 };
 
 // Says why the reader gave nothing, or nothing when the file simply

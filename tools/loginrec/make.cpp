@@ -1,10 +1,11 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <span>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <stdexcept>
 #include <string>
@@ -46,18 +47,20 @@ class LineReader {
 public:
 	explicit LineReader(int fd) : fd_(fd), buffer_(2 * longest_line + 1) {}
 
-	// The next line without its newline; empty at the end of the input.
-	std::optional<std::string_view> next()
+	// The next line, its newline replaced by a zero byte so that it can
+	// be parsed in place; empty at the end of the input.
+	std::optional<std::span<char>> next()
 	{
 		for (;;) {
-			const char *first = buffer_.data() + begin_;
-			const void *newline =
-			    std::memchr(first, '\n', end_ - begin_);
+			char *first = buffer_.data() + begin_;
+			auto *newline = static_cast<char *>(
+			    std::memchr(first, '\n', end_ - begin_));
 			if (newline != nullptr) {
-				auto len = static_cast<std::size_t>(
-				    static_cast<const char *>(newline) - first);
+				*newline = '\0';
+				auto len =
+				    static_cast<std::size_t>(newline - first);
 				begin_ += len + 1;
-				return checked(std::string_view(first, len));
+				return checked({first, len});
 			}
 			if (end_ - begin_ > longest_line) {
 				number_++;
@@ -66,7 +69,8 @@ public:
 			if (at_end_) {
 				if (begin_ == end_)
 					return std::nullopt;
-				std::string_view last(first, end_ - begin_);
+				std::span<char> last(first, end_ - begin_);
+				first[last.size()] = '\0';
 				begin_ = end_;
 				return checked(last);
 			}
@@ -77,7 +81,7 @@ public:
 	std::size_t number() const { return number_; }
 
 private:
-	std::string_view checked(std::string_view line)
+	std::span<char> checked(std::span<char> line)
 	{
 		number_++;
 		if (line.size() > longest_line)
@@ -99,8 +103,9 @@ private:
 		end_ -= begin_;
 		begin_ = 0;
 		for (;;) {
-			ssize_t got = ::read(
-			    fd_, buffer_.data() + end_, buffer_.size() - end_);
+			// The last byte stays free for the last line's zero.
+			ssize_t got = ::read(fd_, buffer_.data() + end_,
+			    buffer_.size() - 1 - end_);
 			if (got < 0 && errno == EINTR)
 				continue;
 			if (got < 0)
@@ -124,15 +129,12 @@ class RecordParser
 public:
 	// The record's 40 bytes; throws InputError.
 	const recordio::Bytes &parse(
-	    std::string_view line, recordio::ByteOrder order)
+	    std::span<char> line, recordio::ByteOrder order)
 	{
 		start();
-		rapidjson::MemoryStream stream(line.data(), line.size());
-		constexpr unsigned flags =
-		    rapidjson::kParseValidateEncodingFlag;
 		if (std::memchr(line.data(), '\0', line.size()) != nullptr)
 			throw InputError("bad JSON: a zero byte");
-		if (!reader_.Parse<flags>(stream, *this))
+		if (!read_json(line))
 			throw InputError(std::string("bad JSON at column ") +
 			    std::to_string(reader_.GetErrorOffset() + 1) +
 			    ": " +
@@ -156,6 +158,29 @@ public:
 		return record_;
 	}
 
+	// Checking that strings are UTF-8 costs more than the rest of the
+	// parse; ASCII, what list --json writes, is always UTF-8.
+	bool read_json(std::span<char> line)
+	{
+		rapidjson::InsituStringStream stream(line.data());
+		constexpr unsigned flags = rapidjson::kParseInsituFlag;
+		if (ascii({line.data(), line.size()}))
+			return !reader_.Parse<flags>(stream, *this).IsError();
+		return !reader_
+		            .Parse<flags |
+		                rapidjson::kParseValidateEncodingFlag>(
+		                stream, *this)
+		            .IsError();
+	}
+
+	static bool ascii(std::string_view line)
+	{
+		unsigned char any = 0;
+		for (char c : line)
+			any |= static_cast<unsigned char>(c);
+		return any < 0x80;
+	}
+
 	// The parser's events.
 	bool StartObject() { return open(true); }
 	bool StartArray() { return open(false); }
@@ -170,9 +195,8 @@ public:
 	bool String(const char *text, rapidjson::SizeType len, bool)
 	{
 		if (Text *t = text_value())
-			t->state = unescape_into(t->bytes, {text, len})
-			    ? State::given
-			    : State::malformed;
+			t->state = t->take({text, len}) ? State::given
+			                                : State::malformed;
 		else if (time_value())
 			time_state_ = TimeState::not_integer;
 		return true;
@@ -218,7 +242,23 @@ private:
 		const char *key;
 		std::size_t width;
 		State state = State::absent;
-		std::string bytes;
+		// The field's bytes: the parsed string itself, which lives in
+		// the line being parsed, or its unescaping.
+		std::string_view bytes;
+		std::string unescaped;
+
+		bool take(std::string_view text)
+		{
+			if (std::find(text.begin(), text.end(), '\\') ==
+			    text.end()) {
+				bytes = text;
+				return true;
+			}
+			if (!unescape_into(unescaped, text))
+				return false;
+			bytes = unescaped;
+			return true;
+		}
 	};
 	static constexpr int time_key = 3, unknown_key = -1;
 
@@ -230,7 +270,7 @@ private:
 		key_problem_.clear();
 		for (Text &t : texts_) {
 			t.state = State::absent;
-			t.bytes.clear();
+			t.bytes = {};
 		}
 		time_state_ = TimeState::absent;
 		time_ = 0;
@@ -238,10 +278,7 @@ private:
 
 	void key(std::string_view name)
 	{
-		current_ = unknown_key;
-		for (int i = 0; i <= time_key; i++)
-			if (name == key_name(i))
-				current_ = i;
+		current_ = key_index(name);
 		if (!key_problem_.empty())
 			return;
 		if (current_ == unknown_key)
@@ -250,6 +287,16 @@ private:
 		else if (seen(current_))
 			key_problem_ =
 			    "duplicate key \"" + std::string(name) + "\"";
+	}
+
+	static int key_index(std::string_view name)
+	{
+		if (name.size() != 4)
+			return unknown_key;
+		for (int i = 0; i <= time_key; i++)
+			if (std::memcmp(name.data(), key_name(i), 4) == 0)
+				return i;
+		return unknown_key;
 	}
 
 	static const char *key_name(int i)
@@ -318,16 +365,18 @@ private:
 		return true;
 	}
 
-	void check_text(const Text &t) const
+	static void check_text(const Text &t)
 	{
-		std::string key = t.key;
 		if (t.state == State::not_string)
-			throw InputError(key + " is not a string");
+			throw InputError(
+			    std::string(t.key) + " is not a string");
 		if (t.state == State::malformed)
-			throw InputError(key + " has a malformed hex escape");
+			throw InputError(
+			    std::string(t.key) + " has a malformed hex escape");
 		if (t.bytes.size() > t.width)
-			throw InputError(key + " is longer than " +
-			    std::to_string(t.width) + " bytes");
+			throw InputError(std::string(t.key) +
+			    " is longer than " + std::to_string(t.width) +
+			    " bytes");
 	}
 
 	void check_time() const
@@ -344,9 +393,9 @@ private:
 	bool object_ = false;
 	int current_ = unknown_key;
 	std::string key_problem_;
-	Text texts_[3] = {{"line", recordio::line_width, State::absent, {}},
-	    {"name", recordio::name_width, State::absent, {}},
-	    {"host", recordio::host_width, State::absent, {}}};
+	Text texts_[3] = {{"line", recordio::line_width, State::absent, {}, {}},
+	    {"name", recordio::name_width, State::absent, {}, {}},
+	    {"host", recordio::host_width, State::absent, {}, {}}};
 	TimeState time_state_ = TimeState::absent;
 	std::int64_t time_ = 0;
 	recordio::Bytes record_{};
@@ -354,7 +403,10 @@ private:
 
 bool blank(std::string_view line)
 {
-	return line.find_first_not_of(" \t\r") == std::string_view::npos;
+	for (char c : line)
+		if (c != ' ' && c != '\t' && c != '\r')
+			return false;
+	return true;
 }
 
 // Encodes every line of the input into out.
@@ -365,7 +417,7 @@ void encode_input(int fd, const std::string &input_name,
 	RecordParser parser;
 	try {
 		while (auto line = lines.next()) {
-			if (blank(*line))
+			if (blank({line->data(), line->size()}))
 				continue;
 			const recordio::Bytes &bytes =
 			    parser.parse(*line, order);

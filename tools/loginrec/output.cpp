@@ -1,21 +1,31 @@
 #include "output.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "recordio.hpp"
 
 namespace loginrec {
 
-Output::Output(int fd) : fd_(fd)
+Output::Output(int fd) : fd_(fd), buffer_(new char[capacity]) {}
+
+void Output::append(std::string_view bytes)
 {
-	buffer_.reserve(2 * block_size);
+	while (!bytes.empty()) {
+		std::size_t part = std::min(bytes.size(), block_size);
+		char *at = room(part);
+		std::memcpy(at, bytes.data(), part);
+		wrote(at + part);
+		bytes.remove_prefix(part);
+	}
 }
 
 void Output::drain()
 {
-	if (error_ == 0 && !recordio::write_all(fd_, buffer_))
+	if (error_ == 0 && !recordio::write_all(fd_, {buffer_.get(), used_}))
 		error_ = errno != 0 ? errno : EIO;
-	buffer_.clear();
+	used_ = 0;
 }
 
 bool Output::finish()

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <fmt/format.h>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,26 +16,27 @@ public:
 	Output(const Output &) = delete;
 	Output &operator=(const Output &) = delete;
 
-	// The buffer that lines are built in; end each line with done().
-	std::string &text() { return buffer_; }
-	void done()
+	// Room for at least n more bytes, n at most one block; report what
+	// was written there with wrote().
+	char *room(std::size_t n)
 	{
-		if (buffer_.size() >= block_size)
+		if (capacity - used_ < n)
+			drain();
+		return buffer_.get() + used_;
+	}
+	void wrote(const char *end)
+	{
+		used_ = static_cast<std::size_t>(end - buffer_.get());
+		if (used_ >= block_size)
 			drain();
 	}
 
-	void append(std::string_view bytes)
-	{
-		buffer_.append(bytes);
-		done();
-	}
+	void append(std::string_view bytes);
 
 	template <typename... Args>
 	void print(fmt::format_string<Args...> format, Args &&...args)
 	{
-		fmt::format_to(std::back_inserter(buffer_), format,
-		    std::forward<Args>(args)...);
-		done();
+		append(fmt::format(format, std::forward<Args>(args)...));
 	}
 
 	// Writes what is left; false, with the write's errno in error(), if
@@ -46,12 +47,14 @@ public:
 
 private:
 	static constexpr std::size_t block_size = 64 * 1024;
+	static constexpr std::size_t capacity = 2 * block_size;
 
 	void drain();
 
 	int fd_;
 	int error_ = 0;
-	std::string buffer_;
+	std::unique_ptr<char[]> buffer_;
+	std::size_t used_ = 0;
 };
 
 } // namespace loginrec
