@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds the bench preset and prints, from one run on this machine:
 # the walk benchmarks with their table of ratios, the system calls of a
-# walk, and the instructions per record counted by Callgrind.
-#   LOGINREC_BENCH_MAX_N   largest walk (default 10000000)
+# walk, the loginrec tool's cost per record and peak memory beside the
+# reader's walk, the JSON libraries on the tool's line, and the
+# instructions per record counted by Callgrind.
+#   LOGINREC_BENCH_MAX_N   largest file (default 10000000)
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
@@ -19,6 +21,12 @@ echo "cores: $(nproc)"
 
 echo "== walks"
 "$bin/walk_bench" --benchmark_min_time=0.2
+
+echo "== the loginrec tool beside the reader's walk (fastest of several runs)"
+"$bin/tool_bench"
+
+echo "== JSON libraries on one record line"
+"$bin/json_bench" --benchmark_min_time=0.2
 
 echo "== system calls of a walk, per 1,000,000 records (start-up subtracted)"
 "$bin/bench_make_file" 1000000 "$work/million"

@@ -37,6 +37,7 @@ Run run_once(const std::vector<std::string> &args, const std::string &in,
     const std::string &out)
 {
 	std::vector<char *> argv;
+	argv.reserve(args.size() + 1);
 	for (const std::string &a : args)
 		argv.push_back(const_cast<char *>(a.c_str()));
 	argv.push_back(nullptr);
@@ -80,6 +81,7 @@ Run best_of(int times, const std::vector<std::string> &args,
 void make_records(const std::string &path, std::int64_t n)
 {
 	std::vector<recordio::Record> chunk;
+	chunk.reserve(1000);
 	for (int i = 0; i < 1000; i++)
 		chunk.push_back({"pts/" + std::to_string(i % 100),
 		    "user" + std::to_string(i % 10), "host.example.org",

@@ -69,7 +69,7 @@ TEST_F(Make, AcceptsEitherCaseOfHexDigit)
 TEST_F(Make, TakesALineOfTheLongestLengthAllowed)
 {
 	std::string line = R"({"name":"root"})";
-	line.insert(1, 64 * 1024 - line.size(), ' ');
+	line.insert(1, std::size_t{64} * 1024 - line.size(), ' ');
 	ToolResult r = run({"make", "-o", "out"}, line + "\n" + line);
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(read_file(path("out")),

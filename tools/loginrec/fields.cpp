@@ -74,7 +74,8 @@ std::optional<std::int64_t> parse_iso(std::string_view t)
 	if (!date.ok())
 		return std::nullopt;
 	std::int64_t days = sys_days{date}.time_since_epoch().count();
-	return days * seconds_per_day + *h * 3600 + *mi * 60 + *s;
+	return days * seconds_per_day + std::int64_t{*h} * 3600 +
+	    std::int64_t{*mi} * 60 + *s;
 }
 
 } // namespace

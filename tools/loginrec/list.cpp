@@ -15,7 +15,7 @@ namespace loginrec {
 namespace {
 
 constexpr std::size_t longest_row = 4 * sizeof(utmp::ut_line) +
-    4 * sizeof(utmp::ut_name) + 4 * sizeof(utmp::ut_host) + 3 * 2 +
+    4 * sizeof(utmp::ut_name) + 4 * sizeof(utmp::ut_host) + std::size_t{3} * 2 +
     longest_time + 1;
 constexpr std::size_t longest_json = 64 + 5 * sizeof(utmp::ut_line) +
     5 * sizeof(utmp::ut_name) + 5 * sizeof(utmp::ut_host) + longest_time;
@@ -27,7 +27,7 @@ char *put(char *out, std::string_view text)
 
 // Pads a cell that started at start to width, then the gap; a longer
 // cell pushes the rest of its row to the right.
-char *pad(char *start, char *end, std::size_t width)
+char *pad(const char *start, char *end, std::size_t width)
 {
 	auto shown = static_cast<std::size_t>(end - start);
 	std::size_t spaces = shown < width ? width - shown + 2 : 2;

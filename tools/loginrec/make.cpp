@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <rapidjson/error/en.h>
@@ -24,7 +25,7 @@ namespace {
 
 // No valid record line comes near this; a longer one is refused before
 // it is held whole.
-constexpr std::size_t longest_line = 64 * 1024;
+constexpr std::size_t longest_line = std::size_t{64} * 1024;
 
 // An error in the input, reported with the line it is on.
 struct InputError : std::runtime_error {
@@ -144,7 +145,7 @@ public:
 			throw InputError("not a JSON object");
 		if (!key_problem_.empty())
 			throw InputError(key_problem_);
-		for (Text &t : texts_)
+		for (const Text &t : texts_)
 			check_text(t);
 		check_time();
 		try {
@@ -175,10 +176,10 @@ public:
 
 	static bool ascii(std::string_view line)
 	{
-		unsigned char any = 0;
-		for (char c : line)
-			any |= static_cast<unsigned char>(c);
-		return any < 0x80;
+		return std::accumulate(line.begin(), line.end(), 0u,
+		           [](unsigned any, char c) {
+			           return any | static_cast<unsigned char>(c);
+		           }) < 0x80;
 	}
 
 	// The parser's events.
@@ -403,10 +404,8 @@ private:
 
 bool blank(std::string_view line)
 {
-	for (char c : line)
-		if (c != ' ' && c != '\t' && c != '\r')
-			return false;
-	return true;
+	return std::all_of(line.begin(), line.end(),
+	    [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
 
 // Encodes every line of the input into out.
@@ -483,7 +482,7 @@ public:
 		}
 	}
 
-	int fd() const { return fd_; }
+	int descriptor() const { return fd_; }
 
 	void commit()
 	{
@@ -544,7 +543,7 @@ void write_records(const MakeOptions &options, int in)
 		return;
 	}
 	Replacement file(options.output);
-	Output out(file.fd());
+	Output out(file.descriptor());
 	encode_input(in, input_name, options.order, out);
 	if (!out.finish())
 		file.fail(out.error());

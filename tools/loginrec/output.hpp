@@ -46,7 +46,7 @@ public:
 	int error() const { return error_; }
 
 private:
-	static constexpr std::size_t block_size = 64 * 1024;
+	static constexpr std::size_t block_size = std::size_t{64} * 1024;
 	static constexpr std::size_t capacity = 2 * block_size;
 
 	void drain();
