@@ -33,7 +33,7 @@ struct Fields {
 
 void parse_nlohmann(benchmark::State &state)
 {
-	for (auto _ : state) {
+	for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
 		auto j = nlohmann::json::parse(line);
 		Fields f{j["line"].get_ref<const std::string &>(),
 		    j["name"].get_ref<const std::string &>(),
@@ -84,7 +84,7 @@ void parse_rapidjson(benchmark::State &state)
 	rapidjson::Reader reader;
 	Handler h;
 	std::string buffer;
-	for (auto _ : state) {
+	for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
 		buffer.assign(line); // parsed in place, as the tool does
 		rapidjson::InsituStringStream in(buffer.data());
 		if (reader.Parse<rapidjson::kParseInsituFlag>(in, h).IsError())
@@ -98,7 +98,7 @@ void parse_simdjson(benchmark::State &state)
 {
 	simdjson::ondemand::parser parser;
 	simdjson::padded_string padded(line);
-	for (auto _ : state) {
+	for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
 		auto doc = parser.iterate(padded);
 		Fields f;
 		for (auto field : doc.get_object()) {
@@ -120,7 +120,7 @@ BENCHMARK(parse_simdjson);
 
 void write_nlohmann(benchmark::State &state)
 {
-	for (auto _ : state) {
+	for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
 		nlohmann::ordered_json j;
 		j["line"] = loginrec::escape("pts/42");
 		j["name"] = loginrec::escape("user3");
@@ -135,7 +135,7 @@ void write_rapidjson(benchmark::State &state)
 {
 	rapidjson::StringBuffer out;
 	std::string shown;
-	for (auto _ : state) {
+	for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
 		out.Clear();
 		rapidjson::Writer<rapidjson::StringBuffer> w(out);
 		w.StartObject();
@@ -162,7 +162,7 @@ void write_direct(benchmark::State &state)
 	const char name_field[8] = {'u', 's', 'e', 'r', '3'};
 	const char host_field[16] = {'h', 'o', 's', 't', '.', 'e', 'x', 'a',
 	    'm', 'p', 'l', 'e', '.', 'o', 'r', 'g'};
-	for (auto _ : state) {
+	for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
 		char *end = out;
 		auto put = [&end](std::string_view s) {
 			end = std::copy(s.begin(), s.end(), end);

@@ -1,6 +1,7 @@
 // loginrec list on its own terms: the fixed columns, the filters, JSON
 // that a JSON library reads back, and diagnostics that echo hostile
 // bytes only escaped.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -88,9 +89,10 @@ TEST_P(ListFilter, ShowsExactlyTheMatchingRecordsInTableAndJson)
 	args.push_back("f");
 	ToolResult r = run(args);
 	ASSERT_EQ(r.status, 0) << r.err;
-	std::vector<std::string> names;
-	for (const auto &j : json_lines(r.out))
-		names.push_back(j["name"]);
+	std::vector<nlohmann::json> lines = json_lines(r.out);
+	std::vector<std::string> names(lines.size());
+	std::transform(lines.begin(), lines.end(), names.begin(),
+	    [](const nlohmann::json &j) { return j["name"]; });
 	EXPECT_EQ(names, c.names);
 
 	args.erase(args.begin() + 1);

@@ -1,7 +1,9 @@
 // loginrec make replaces its target atomically: whatever fails, and
 // wherever, the target is as it was (bytes and mode), no temporary file
 // is left beside it, and the user is told in one line.
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -36,8 +38,11 @@ protected:
 	std::vector<std::string> entries() const
 	{
 		std::vector<std::string> names;
-		for (const auto &e : fs::directory_iterator(dir()))
-			names.push_back(e.path().filename().string());
+		std::transform(fs::directory_iterator(dir()),
+		    fs::directory_iterator(), std::back_inserter(names),
+		    [](const fs::directory_entry &e) {
+			    return e.path().filename().string();
+		    });
 		std::sort(names.begin(), names.end());
 		return names;
 	}

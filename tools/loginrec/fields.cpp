@@ -55,6 +55,11 @@ std::optional<int> digits_at(std::string_view text, std::size_t at, int width)
 	return value;
 }
 
+std::int64_t days_since_epoch(year_month_day date)
+{
+	return sys_days(date).time_since_epoch().count();
+}
+
 std::optional<std::int64_t> parse_iso(std::string_view t)
 {
 	constexpr std::string_view shape = "0000-00-00T00:00:00Z";
@@ -73,9 +78,8 @@ std::optional<std::int64_t> parse_iso(std::string_view t)
 	    day{static_cast<unsigned>(*d)}};
 	if (!date.ok())
 		return std::nullopt;
-	std::int64_t days = sys_days{date}.time_since_epoch().count();
-	return days * seconds_per_day + std::int64_t{*h} * 3600 +
-	    std::int64_t{*mi} * 60 + *s;
+	return days_since_epoch(date) * seconds_per_day +
+	    std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *s;
 }
 
 } // namespace
