@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "records.hpp"
 #include "recordio.hpp"
 
 namespace {
@@ -77,16 +78,9 @@ Run best_of(int times, const std::vector<std::string> &args,
 	return best;
 }
 
-// n plausible records, every field shorter than its width but the host.
 void make_records(const std::string &path, std::int64_t n)
 {
-	std::vector<recordio::Record> chunk;
-	chunk.reserve(1000);
-	for (int i = 0; i < 1000; i++)
-		chunk.push_back({"pts/" + std::to_string(i % 100),
-		    "user" + std::to_string(i % 10), "host.example.org",
-		    1797955757 + i});
-	std::string block = recordio::encode_file(chunk);
+	std::string block = bench::thousand_records();
 	recordio::write_file(path, "");
 	for (std::int64_t done = 0; done < n; done += 1000)
 		recordio::append_file(path,

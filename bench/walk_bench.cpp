@@ -23,6 +23,7 @@
 
 #include <utmp.h>
 
+#include "records.hpp"
 #include "recordio.hpp"
 
 namespace {
@@ -44,13 +45,7 @@ std::string file_of(std::int64_t n)
 	std::string path = bench_dir + "/records-" + std::to_string(n);
 	if (fs::exists(path))
 		return path;
-	std::vector<recordio::Record> chunk;
-	chunk.reserve(1000);
-	for (int i = 0; i < 1000; i++)
-		chunk.push_back({"pts/" + std::to_string(i % 100),
-		    "user" + std::to_string(i % 10), "host.example.org",
-		    1797955757 + i});
-	std::string block = recordio::encode_file(chunk);
+	std::string block = bench::thousand_records();
 	std::string bytes;
 	bytes.reserve(static_cast<std::size_t>(n) * record_size);
 	for (std::int64_t done = 0; done < n; done += 1000)

@@ -1,0 +1,23 @@
+// The records the benchmarks walk: a block of 1,000 plausible ones,
+// repeated; every field is shorter than its width but the host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "recordio.hpp"
+
+namespace bench {
+
+inline std::string thousand_records()
+{
+	std::vector<recordio::Record> chunk;
+	chunk.reserve(1000);
+	for (int i = 0; i < 1000; i++)
+		chunk.push_back({"pts/" + std::to_string(i % 100),
+		    "user" + std::to_string(i % 10), "host.example.org",
+		    1797955757 + i});
+	return recordio::encode_file(chunk);
+}
+
+} // namespace bench
