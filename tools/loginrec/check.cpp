@@ -48,11 +48,6 @@ bool printable(std::string_view text)
 	return true;
 }
 
-char *put(char *out, std::string_view text)
-{
-	return std::copy(text.begin(), text.end(), out);
-}
-
 template <typename Number> char *put_number(char *out, Number n)
 {
 	return std::to_chars(out, out + 24, n).ptr;

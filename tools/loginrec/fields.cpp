@@ -1,9 +1,10 @@
 #include "fields.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace loginrec {
 namespace {
@@ -82,6 +83,25 @@ std::optional<std::int64_t> parse_iso(std::string_view t)
 	    std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *s;
 }
 
+// \xHH, its backslash written as backslash_text.
+char *put_hex_escape(
+    char *out, unsigned char c, std::string_view backslash_text)
+{
+	out = std::copy(backslash_text.begin(), backslash_text.end(), out);
+	*out++ = 'x';
+	*out++ = hex_digits[c >> 4];
+	*out++ = hex_digits[c & 0xf];
+	return out;
+}
+
+char *put_escaped_byte(char *out, unsigned char c)
+{
+	if (!plain(c))
+		return put_hex_escape(out, c, "\\");
+	*out++ = static_cast<char>(c);
+	return out;
+}
+
 } // namespace
 
 std::string_view field_bytes(const char *field, std::size_t width)
@@ -95,17 +115,9 @@ std::string_view field_bytes(const char *field, std::size_t width)
 
 char *put_escaped_field(char *out, const char *field, std::size_t width)
 {
-	for (std::size_t i = 0; i < width && field[i] != '\0'; i++) {
-		auto c = static_cast<unsigned char>(field[i]);
-		if (plain(c)) {
-			*out++ = static_cast<char>(c);
-			continue;
-		}
-		*out++ = '\\';
-		*out++ = 'x';
-		*out++ = hex_digits[c >> 4];
-		*out++ = hex_digits[c & 0xf];
-	}
+	for (std::size_t i = 0; i < width && field[i] != '\0'; i++)
+		out =
+		    put_escaped_byte(out, static_cast<unsigned char>(field[i]));
 	return out;
 }
 
@@ -113,31 +125,26 @@ char *put_json_field(char *out, const char *field, std::size_t width)
 {
 	for (std::size_t i = 0; i < width && field[i] != '\0'; i++) {
 		auto c = static_cast<unsigned char>(field[i]);
-		if (plain(c)) {
-			if (c == '"')
-				*out++ = '\\';
-			*out++ = static_cast<char>(c);
+		if (!plain(c)) {
+			out = put_hex_escape(out, c, "\\\\");
 			continue;
 		}
-		*out++ = '\\';
-		*out++ = '\\';
-		*out++ = 'x';
-		*out++ = hex_digits[c >> 4];
-		*out++ = hex_digits[c & 0xf];
+		if (c == '"')
+			*out++ = '\\';
+		*out++ = static_cast<char>(c);
 	}
 	return out;
 }
 
+// Unlike a field, a message goes on past a zero byte.
 void append_escaped(std::string &out, std::string_view bytes)
 {
 	std::size_t start = out.size();
 	out.resize(start + 4 * bytes.size());
-	char *end = &out[start];
-	for (char c : bytes) {
-		// Zero bytes end a field, but not a message.
-		end = c == '\0' ? std::copy_n("\\x00", 4, end)
-		                : put_escaped_field(end, &c, 1);
-	}
+	char *end = std::accumulate(
+	    bytes.begin(), bytes.end(), &out[start], [](char *at, char c) {
+		    return put_escaped_byte(at, static_cast<unsigned char>(c));
+	    });
 	out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
@@ -214,17 +221,10 @@ char *put_time(char *out, std::int64_t time)
 	return out;
 }
 
-void append_time(std::string &out, std::int64_t time)
-{
-	char text[longest_time];
-	out.append(text, put_time(text, time));
-}
-
 std::string format_time(std::int64_t time)
 {
-	std::string out;
-	append_time(out, time);
-	return out;
+	char text[longest_time];
+	return {text, put_time(text, time)};
 }
 
 std::optional<std::int64_t> parse_time(std::string_view text)

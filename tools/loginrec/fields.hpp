@@ -35,7 +35,6 @@ std::optional<std::string> unescape(std::string_view text);
 // calendar cannot show the time with a four-digit year (0000 to 9999).
 inline constexpr std::size_t longest_time = 20;
 char *put_time(char *out, std::int64_t time); // room for longest_time
-void append_time(std::string &out, std::int64_t time);
 std::string format_time(std::int64_t time);
 
 // A time as format_time shows it, or as a number of seconds.

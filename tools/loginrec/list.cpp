@@ -20,11 +20,6 @@ constexpr std::size_t longest_row = 4 * sizeof(utmp::ut_line) +
 constexpr std::size_t longest_json = 64 + 5 * sizeof(utmp::ut_line) +
     5 * sizeof(utmp::ut_name) + 5 * sizeof(utmp::ut_host) + longest_time;
 
-char *put(char *out, std::string_view text)
-{
-	return std::copy(text.begin(), text.end(), out);
-}
-
 // Pads a cell that started at start to width, then the gap; a longer
 // cell pushes the rest of its row to the right.
 char *pad(const char *start, char *end, std::size_t width)

@@ -3,12 +3,19 @@
 // dropped and finish() reports it.
 #pragma once
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace loginrec {
+
+// Copies text to out, for lines built in an Output's room; returns its end.
+inline char *put(char *out, std::string_view text)
+{
+	return std::copy(text.begin(), text.end(), out);
+}
 
 class Output {
 public:
