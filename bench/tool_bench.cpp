@@ -37,8 +37,12 @@ struct Run {
 Run run_once(const std::vector<std::string> &args, const std::string &in,
     const std::string &out)
 {
+	// A cross build runs the programs through the emulator.
+	static const std::vector<std::string> launcher = {LOGINREC_LAUNCHER};
 	std::vector<char *> argv;
-	argv.reserve(args.size() + 1);
+	argv.reserve(launcher.size() + args.size() + 1);
+	for (const std::string &a : launcher)
+		argv.push_back(const_cast<char *>(a.c_str()));
 	for (const std::string &a : args)
 		argv.push_back(const_cast<char *>(a.c_str()));
 	argv.push_back(nullptr);

@@ -2,6 +2,10 @@
 # it, as users would: C++ through find_package, C through pkg-config.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DSAMPLE=...
 #         -DCXX=... -DCC=... -DREADELF=... -P TestInstall.cmake
+# A cross build also passes -DTOOLCHAIN=<file> and -DEMULATOR="<command>".
+# It installs with DESTDIR into a staging root, as a package build does,
+# finds the tree there through the sysroot settings of CMake and
+# pkg-config, and runs what it built under the emulator.
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
@@ -16,31 +20,53 @@ function(run)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-function(expect_sample_names program)
-  run(${program} ${SAMPLE})
-  if(NOT out MATCHES "alice\n" OR NOT out MATCHES "maintain\n")
-    message(FATAL_ERROR "${program} printed:\n${out}")
-  endif()
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+
+# The program, run on the sample, must print these names as whole words.
+function(expect_sample_names)
+  run(${emulator} ${ARGN})
+  foreach(name alice maintain)
+    if(NOT out MATCHES "(^|[ \n])${name}[ \n]")
+      message(FATAL_ERROR "${ARGN} printed:\n${out}")
+    endif()
+  endforeach()
 endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+if(TOOLCHAIN)
+  set(stage ${WORK_DIR}/stage)
+  set(ENV{DESTDIR} ${stage})
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr)
+  unset(ENV{DESTDIR})
+  set(prefix ${stage}/usr)
+  set(find_tree --toolchain ${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${stage}
+    -DCMAKE_PREFIX_PATH=/usr)
+else()
+  set(prefix ${WORK_DIR}/prefix)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+  set(find_tree -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
+endif()
 if(EXISTS ${prefix}/include/utmp.h OR NOT EXISTS ${prefix}/include/loginrec/utmp.h)
   message(FATAL_ERROR "the header must install as include/loginrec/utmp.h only")
 endif()
+expect_sample_names(${prefix}/bin/loginrec list ${SAMPLE})
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/cxx -B ${WORK_DIR}/cxx
-  -G Ninja -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
+  -G Ninja ${find_tree})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/cxx)
-expect_sample_names(${WORK_DIR}/cxx/consumer)
-expect_sample_names(${WORK_DIR}/cxx/consumer_static)
+expect_sample_names(${WORK_DIR}/cxx/consumer ${SAMPLE})
+expect_sample_names(${WORK_DIR}/cxx/consumer_static ${SAMPLE})
 
 # pkg-config writes a space inside a path as "\\ ", which a shell takes
 # back apart only when it parses the output as words again, as eval and
 # make's command lines do; the consumer is built the way the README says.
 file(GLOB pcdir ${prefix}/lib*/pkgconfig ${prefix}/lib/*/pkgconfig)
-set(ENV{PKG_CONFIG_PATH} "${pcdir}")
+if(TOOLCHAIN)
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} "${stage}")
+  set(ENV{PKG_CONFIG_LIBDIR} "${pcdir}")
+else()
+  set(ENV{PKG_CONFIG_PATH} "${pcdir}")
+endif()
 run(sh -c [[
 cc=$0 source=$1 program=$2
 eval "set -- $(pkg-config --cflags --libs loginrec)" &&
@@ -49,7 +75,7 @@ eval "libdir=$libdir" &&
 "$cc" -std=c99 -pedantic -Wall -Wextra -Werror "$source" "$@" \
 	-Wl,-rpath,"$libdir" -o "$program"
 ]] "${CC}" "${SOURCE_DIR}/tests/install/consumer.c" "${WORK_DIR}/c_consumer")
-expect_sample_names(${WORK_DIR}/c_consumer)
+expect_sample_names(${WORK_DIR}/c_consumer ${SAMPLE})
 run(${READELF} -d ${WORK_DIR}/c_consumer)
 if(out MATCHES "libstdc\\+\\+|libgcc_s")
   message(FATAL_ERROR "the C consumer needs a C++ runtime:\n${out}")

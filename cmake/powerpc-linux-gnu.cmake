@@ -9,7 +9,9 @@ set(CMAKE_NM powerpc-linux-gnu-nm)
 set(CMAKE_READELF powerpc-linux-gnu-readelf)
 
 set(target_sysroot /usr/powerpc-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH ${target_sysroot})
+# A staging root given with -DCMAKE_FIND_ROOT_PATH is searched too.
+list(APPEND CMAKE_FIND_ROOT_PATH ${target_sysroot})
+list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -96,7 +96,8 @@ ToolResult run_tool(const std::vector<std::string> &args,
 	                  err = dir + "/.stderr";
 	recordio::write_file(in, stdin_bytes);
 
-	std::vector<std::string> argv_s = {LOGINREC_BIN};
+	// A cross build runs the tool through the emulator.
+	std::vector<std::string> argv_s = {LOGINREC_LAUNCHER LOGINREC_BIN};
 	argv_s.insert(argv_s.end(), args.begin(), args.end());
 	std::vector<char *> argv(argv_s.size() + 1, nullptr);
 	std::transform(argv_s.begin(), argv_s.end(), argv.begin(),

@@ -1,0 +1,82 @@
+# The libraries the tool, its tests and its benchmarks build on, as
+# targets of one name whichever way they are found:
+#   loginrec_fmt  loginrec_cli11  loginrec_rapidjson  loginrec_nlohmann_json
+#
+# A native build takes the installed packages.  A cross build has no
+# target build of them, so it takes the four as header-only libraries
+# from the build machine's include directory.  Only their own header
+# directories are exposed, through links in the build tree: the target
+# compiler never sees the build machine's C library headers, and no
+# library of the build machine reaches the target's link.
+#
+# Sets LOGINREC_TOOL_DEPENDENCIES_FOUND, and LOGINREC_MISSING to what was
+# not found.
+
+set(LOGINREC_HOST_INCLUDE_DIR /usr/include CACHE PATH
+  "Where a cross build finds the header-only libraries")
+
+function(loginrec_host_headers target)
+  set(linked ${CMAKE_BINARY_DIR}/host-headers/${target})
+  foreach(entry IN LISTS ARGN)
+    if(NOT EXISTS ${LOGINREC_HOST_INCLUDE_DIR}/${entry})
+      list(APPEND LOGINREC_MISSING ${LOGINREC_HOST_INCLUDE_DIR}/${entry})
+      set(LOGINREC_MISSING ${LOGINREC_MISSING} PARENT_SCOPE)
+      return()
+    endif()
+    file(MAKE_DIRECTORY ${linked})
+    file(CREATE_LINK ${LOGINREC_HOST_INCLUDE_DIR}/${entry} ${linked}/${entry}
+      SYMBOLIC)
+  endforeach()
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target} SYSTEM INTERFACE ${linked})
+endfunction()
+
+function(loginrec_package_target target package imported)
+  find_package(${package} QUIET CONFIG)
+  if(TARGET ${imported})
+    add_library(${target} INTERFACE IMPORTED GLOBAL)
+    target_link_libraries(${target} INTERFACE ${imported})
+  else()
+    list(APPEND LOGINREC_MISSING ${package})
+    set(LOGINREC_MISSING ${LOGINREC_MISSING} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Headers found on the include path, for packages without a CMake file.
+function(loginrec_header_target target header)
+  find_path(${target}_INCLUDE_DIR ${header})
+  if(${target}_INCLUDE_DIR)
+    add_library(${target} INTERFACE IMPORTED GLOBAL)
+    target_include_directories(${target} SYSTEM INTERFACE ${${target}_INCLUDE_DIR})
+  else()
+    list(APPEND LOGINREC_MISSING ${header})
+    set(LOGINREC_MISSING ${LOGINREC_MISSING} PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(LOGINREC_MISSING "")
+if(CMAKE_CROSSCOMPILING)
+  loginrec_host_headers(loginrec_fmt fmt)
+  if(TARGET loginrec_fmt)
+    target_compile_definitions(loginrec_fmt INTERFACE FMT_HEADER_ONLY=1)
+  endif()
+  loginrec_host_headers(loginrec_cli11 CLI)
+  loginrec_host_headers(loginrec_rapidjson rapidjson)
+  loginrec_host_headers(loginrec_nlohmann_json nlohmann)
+else()
+  loginrec_package_target(loginrec_fmt fmt fmt::fmt)
+  loginrec_package_target(loginrec_cli11 CLI11 CLI11::CLI11)
+  if(NOT TARGET loginrec_cli11)
+    list(REMOVE_ITEM LOGINREC_MISSING CLI11)
+    loginrec_header_target(loginrec_cli11 CLI/CLI.hpp)
+  endif()
+  loginrec_header_target(loginrec_rapidjson rapidjson/reader.h)
+  loginrec_package_target(loginrec_nlohmann_json nlohmann_json
+    nlohmann_json::nlohmann_json)
+endif()
+
+if(LOGINREC_MISSING)
+  set(LOGINREC_TOOL_DEPENDENCIES_FOUND OFF)
+else()
+  set(LOGINREC_TOOL_DEPENDENCIES_FOUND ON)
+endif()
