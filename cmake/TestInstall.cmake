@@ -2,6 +2,8 @@
 # it, as users would: C++ through find_package, C through pkg-config.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DSAMPLE=...
 #         -DCXX=... -DCC=... -DREADELF=... -P TestInstall.cmake
+# With -DTREE=<prefix> instead of BUILD_DIR, it checks a tree installed
+# already, such as unpacked packages.
 # A cross build also passes -DTOOLCHAIN=<file> and -DEMULATOR="<command>".
 # It installs with DESTDIR into a staging root, as a package build does,
 # finds the tree there through the sysroot settings of CMake and
@@ -33,7 +35,10 @@ function(expect_sample_names)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
-if(TOOLCHAIN)
+if(TREE)
+  set(prefix ${TREE})
+  set(find_tree -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
+elseif(TOOLCHAIN)
   set(stage ${WORK_DIR}/stage)
   set(ENV{DESTDIR} ${stage})
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr)

@@ -9,8 +9,9 @@
 # compiler never sees the build machine's C library headers, and no
 # library of the build machine reaches the target's link.
 #
-# Sets LOGINREC_TOOL_DEPENDENCIES_FOUND, and LOGINREC_MISSING to what was
-# not found.
+# Sets LOGINREC_TOOL_DEPENDENCIES_FOUND, and LOGINREC_MISSING to what the
+# tool itself lacks; nlohmann-json, for the tests and benchmarks only,
+# may be missing from a build without them.
 
 set(LOGINREC_HOST_INCLUDE_DIR /usr/include CACHE PATH
   "Where a cross build finds the header-only libraries")
@@ -62,6 +63,7 @@ if(CMAKE_CROSSCOMPILING)
   endif()
   loginrec_host_headers(loginrec_cli11 CLI)
   loginrec_host_headers(loginrec_rapidjson rapidjson)
+  set(tool_missing "${LOGINREC_MISSING}")
   loginrec_host_headers(loginrec_nlohmann_json nlohmann)
 else()
   loginrec_package_target(loginrec_fmt fmt fmt::fmt)
@@ -71,9 +73,11 @@ else()
     loginrec_header_target(loginrec_cli11 CLI/CLI.hpp)
   endif()
   loginrec_header_target(loginrec_rapidjson rapidjson/reader.h)
+  set(tool_missing "${LOGINREC_MISSING}")
   loginrec_package_target(loginrec_nlohmann_json nlohmann_json
     nlohmann_json::nlohmann_json)
 endif()
+set(LOGINREC_MISSING "${tool_missing}")
 
 if(LOGINREC_MISSING)
   set(LOGINREC_TOOL_DEPENDENCIES_FOUND OFF)

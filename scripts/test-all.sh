@@ -13,6 +13,8 @@ echo "=== release build and the Quick start sample"
 sh scripts/sample.sh >/dev/null
 echo "=== dev suite from a private directory whose path holds a space"
 sh scripts/elsewhere.sh
+echo "=== Debian packages: build, lintian, consumers of their contents"
+sh scripts/packages.sh
 echo "=== valgrind memcheck"
 ctest --test-dir build/dev -T memcheck -L unit -j "$jobs" --output-on-failure
 echo "=== coverage"

@@ -1,0 +1,54 @@
+#!/bin/sh
+# Builds the Debian packages from a copy of the checkout (dpkg-buildpackage
+# writes beside the source tree, so the copy keeps that out of the
+# checkout's parent), checks them with lintian, unpacks them into a
+# scratch root and builds the C and C++ consumers against what they hold.
+#   sh scripts/packages.sh [OUTPUT_DIR]
+# The test suite is skipped inside the package build unless
+# LOGINREC_PACKAGE_TESTS=1: the project's own run has just passed it.
+set -eu
+cd "$(dirname "$0")/.."
+src=$(pwd)
+version=$(sed -n '1s/^loginrec (\([^)]*\)).*/\1/p' debian/changelog)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+out=${1:-$work/out}
+mkdir -p "$out"
+
+tree="$work/loginrec-$version"
+mkdir "$tree"
+git ls-files -z --cached --others --exclude-standard |
+	(cd "$src" && xargs -0 cp --parents -t "$tree")
+
+profile=""
+if [ "${LOGINREC_PACKAGE_TESTS:-0}" != 1 ]; then
+	profile="-Pnocheck"
+	DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
+	export DEB_BUILD_OPTIONS
+fi
+echo "== dpkg-buildpackage"
+(cd "$tree" && dpkg-buildpackage -b -us -uc $profile) >"$work/build.log" 2>&1 ||
+	{ tail -n 60 "$work/build.log"; exit 1; }
+grep -E "tests passed|tests failed" "$work/build.log" || true
+changes=$(ls "$work"/loginrec_"$version"_*.changes)
+
+echo "== lintian"
+lintian --fail-on error,warning --display-info "$changes"
+
+echo "== the packages' contents, unpacked"
+root="$work/root"
+for deb in "$work"/*.deb; do
+	case $deb in *-dbgsym_*) continue ;; esac
+	dpkg-deb -x "$deb" "$root"
+	cp "$deb" "$out/"
+done
+cp "$changes" "$out/"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# Outside the system's library path, the unpacked library is found
+# through the environment, as it would be from the system's path.
+LD_LIBRARY_PATH="$root/usr/lib/$multiarch${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+export LD_LIBRARY_PATH
+cmake -DTREE="$root/usr" -DSOURCE_DIR="$src" -DWORK_DIR="$work/consumers" \
+	-DSAMPLE="$root/usr/share/loginrec/sample.utmp" \
+	-DCXX=g++ -DCC=gcc -DREADELF=readelf -P cmake/TestInstall.cmake
+[ $# -eq 0 ] || echo "packages in $out"
