@@ -7,7 +7,7 @@ packages="cmake ninja-build gcc g++ clang clang-format clang-tidy lld
 libgtest-dev googletest libbenchmark-dev libcli11-dev libfmt-dev
 nlohmann-json3-dev rapidjson-dev libsimdjson-dev libclang-rt-14-dev qemu-user g++-12-powerpc-linux-gnu
 mandoc gcovr valgrind cppcheck strace pkg-config binutils make
-abigail-tools debhelper dpkg-dev lintian"
+abigail-tools build-essential debhelper dpkg-dev lintian"
 
 missing=""
 for p in $packages; do

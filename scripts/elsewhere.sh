@@ -7,14 +7,7 @@ cd "$(dirname "$0")/.."
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
 copy="$top/with space/loginrec"
-mkdir -p "$copy"
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-	git ls-files -z --cached --others --exclude-standard |
-		xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-		tar --null -T - -cf - | tar -C "$copy" -xf -
-else
-	tar --exclude=./build -cf - . | tar -C "$copy" -xf -
-fi
+sh scripts/copy-checkout.sh "$copy"
 cd "$copy"
 cmake --preset dev >/dev/null
 cmake --build --preset dev >/dev/null

@@ -16,9 +16,7 @@ out=${1:-$work/out}
 mkdir -p "$out"
 
 tree="$work/loginrec-$version"
-mkdir "$tree"
-git ls-files -z --cached --others --exclude-standard |
-	(cd "$src" && xargs -0 cp --parents -t "$tree")
+sh scripts/copy-checkout.sh "$tree"
 
 profile=""
 if [ "${LOGINREC_PACKAGE_TESTS:-0}" != 1 ]; then

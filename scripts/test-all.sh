@@ -9,6 +9,11 @@ for preset in dev clang asan ppc32 fuzz; do
 	echo "=== $preset"
 	cmake --workflow --preset "$preset"
 done
+echo "=== PowerPC build from the toolchain file alone, as a packager runs it"
+bare=build/ppc32-bare
+cmake -S . -B "$bare" --toolchain cmake/powerpc-linux-gnu.cmake >/dev/null
+cmake --build "$bare" --parallel "$jobs" >/dev/null
+ctest --test-dir "$bare" -L unit -j "$jobs"
 echo "=== release build and the Quick start sample"
 sh scripts/sample.sh >/dev/null
 echo "=== dev suite from a private directory whose path holds a space"
