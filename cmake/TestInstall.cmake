@@ -66,6 +66,14 @@ if(EXISTS ${prefix}/include/utmp.h OR NOT EXISTS ${prefix}/include/loginrec/utmp
   fail("the header must install as include/loginrec/utmp.h only")
 endif()
 expect_sample_names(${prefix}/bin/loginrec list ${SAMPLE})
+# The C library's manual has its own getutent(3) and utmp(5).
+file(GLOB pages ${prefix}/share/man/man3/*utent.3* ${prefix}/share/man/man3/utmpname.3*
+  ${prefix}/share/man/man5/utmp.5*)
+list(LENGTH pages installed_pages)
+list(FILTER pages EXCLUDE REGEX "\\.[35]loginrec(\\.gz)?$")
+if(pages OR NOT installed_pages EQUAL 5)
+  fail("the library's pages must install as NAME.3loginrec and utmp.5loginrec only")
+endif()
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/cxx -B ${WORK_DIR}/cxx
   -G Ninja ${find_tree})

@@ -41,6 +41,19 @@ for deb in "$work"/*.deb; do
 	cp "$deb" "$out/"
 done
 cp "$changes" "$out/"
+echo "== no file that an installed package already holds"
+# Prints the installed packages that hold any file of the unpacked root.
+owners() {
+	(cd "$root" && find . ! -type d) | sed 's|^\.||' | while read -r f; do
+		dpkg-query -S "$f" 2>/dev/null || true
+	done
+}
+clashes=$(owners | grep -v -E '^(libutmp1|libutmp-dev|loginrec)(:[a-z0-9]+)?: ') || true
+if [ -n "$clashes" ]; then
+	echo "packages.sh: files that installed packages hold already:" >&2
+	echo "$clashes" >&2
+	exit 1
+fi
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # Outside the system's library path, the unpacked library is found
 # through the environment, as it would be from the system's path.
