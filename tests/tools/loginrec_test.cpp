@@ -73,12 +73,15 @@ TEST_F(Loginrec, JsonRoundTripGivesBackTheSameBytes)
 	EXPECT_EQ(to_stdout.out, original);
 }
 
-TEST_F(Loginrec, ByteOrderOptionReadsAndWritesEitherOrder)
+TEST_F(Loginrec, ByteOrderOptionReadsAndWritesEveryOrder)
 {
-	for (const char *order : {"big", "little"}) {
-		auto bo = std::string(order) == "big"
-		    ? recordio::ByteOrder::big
-		    : recordio::ByteOrder::little;
+	const struct {
+		const char *order;
+		recordio::ByteOrder bo;
+	} orders[] = {{"native", recordio::ByteOrder::native},
+	    {"big", recordio::ByteOrder::big},
+	    {"little", recordio::ByteOrder::little}};
+	for (const auto &[order, bo] : orders) {
 		write_bytes("f", records_bytes({three_records[2]}, bo));
 		ToolResult r =
 		    run({"list", "--json", "--byte-order", order, "f"});
