@@ -26,7 +26,7 @@ function(trace mode)
   else()
     execute_process(COMMAND ${STRACE} -o ${log} ${WALK} ${mode} ${file}
       OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0 AND err MATCHES "ptrace")
+    if(NOT rc EQUAL 0 AND err MATCHES "[Pp][Tt][Rr][Aa][Cc][Ee]|Operation not permitted")
       message(STATUS "SKIP: strace cannot trace here: ${err}")
       set(skipped ON PARENT_SCOPE)
       return()
