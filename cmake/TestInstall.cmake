@@ -9,11 +9,15 @@
 # finds the tree there through the sysroot settings of CMake and
 # pkg-config, and runs what it built under the emulator.
 
-# Stops the test, leaving no staging root behind.
-function(fail message)
+function(remove_stage)
   if(stage)
     file(REMOVE_RECURSE ${stage})
   endif()
+endfunction()
+
+# Stops the test, leaving no staging root behind.
+function(fail message)
+  remove_stage()
   message(FATAL_ERROR "${message}")
 endfunction()
 
@@ -45,7 +49,6 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 if(TREE)
   set(prefix ${TREE})
-  set(find_tree -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
 elseif(TOOLCHAIN)
   # pkg-config (pkgconf 1.8) garbles a sysroot whose path holds a space,
   # so the staging root is a fresh directory of its own.
@@ -55,11 +58,14 @@ elseif(TOOLCHAIN)
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr)
   unset(ENV{DESTDIR})
   set(prefix ${stage}/usr)
-  set(find_tree --toolchain ${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${stage}
-    -DCMAKE_PREFIX_PATH=/usr)
 else()
   set(prefix ${WORK_DIR}/prefix)
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+endif()
+if(TOOLCHAIN)
+  set(find_tree --toolchain ${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${stage}
+    -DCMAKE_PREFIX_PATH=/usr)
+else()
   set(find_tree -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
 endif()
 if(EXISTS ${prefix}/include/utmp.h OR NOT EXISTS ${prefix}/include/loginrec/utmp.h)
@@ -104,7 +110,5 @@ run(${READELF} -d ${WORK_DIR}/c_consumer)
 if(out MATCHES "libstdc\\+\\+|libgcc_s")
   fail("the C consumer needs a C++ runtime:\n${out}")
 endif()
-if(stage)
-  file(REMOVE_RECURSE ${stage})
-endif()
+remove_stage()
 message(STATUS "installed tree works for C++ (find_package) and C (pkg-config)")
