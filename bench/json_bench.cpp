@@ -19,7 +19,7 @@
 #include <simdjson.h>
 #endif
 
-#include "fields.hpp"
+#include "escape.hpp"
 
 namespace {
 
@@ -168,11 +168,14 @@ void write_direct(benchmark::State &state)
 			end = std::copy(s.begin(), s.end(), end);
 		};
 		put(R"({"line":")");
-		end = loginrec::put_json_field(end, line_field, 8);
+		end = loginrec::put_json_escaped(
+		    end, {line_field, strnlen(line_field, 8)});
 		put(R"(","name":")");
-		end = loginrec::put_json_field(end, name_field, 8);
+		end = loginrec::put_json_escaped(
+		    end, {name_field, strnlen(name_field, 8)});
 		put(R"(","host":")");
-		end = loginrec::put_json_field(end, host_field, 16);
+		end = loginrec::put_json_escaped(
+		    end, {host_field, strnlen(host_field, 16)});
 		put(R"(","time":)");
 		end =
 		    std::to_chars(end, end + 20, std::int64_t{1797955757}).ptr;

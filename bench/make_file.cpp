@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "recordio.hpp"
+#include "record_files.hpp"
 
 int main(int argc, char **argv)
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "recordio.hpp"
+#include "record_files.hpp"
 
 namespace bench {
 

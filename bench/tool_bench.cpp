@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "records.hpp"
-#include "recordio.hpp"
+#include "record_files.hpp"
 
 namespace {
 
@@ -91,7 +91,7 @@ void make_records(const std::string &path, std::int64_t n)
 		    std::string_view(block).substr(0,
 		        static_cast<std::size_t>(
 		            std::min<std::int64_t>(1000, n - done)) *
-		            recordio::record_size));
+		            recordio::layout::record_size));
 }
 
 } // namespace

@@ -24,7 +24,7 @@
 #include <utmp.h>
 
 #include "records.hpp"
-#include "recordio.hpp"
+#include "record_files.hpp"
 
 namespace {
 

@@ -7,13 +7,12 @@
 
 #include "cursor_input.hpp"
 #include "cursor_model.hpp"
+#include "layout.hpp"
 
 namespace {
 
 using namespace cursor_input;
 namespace fs = std::filesystem;
-
-constexpr std::size_t record_size = 40;
 
 model::Harness &harness()
 {
@@ -46,7 +45,8 @@ std::string step(model::Harness &h, Reader &in)
 		    in.byte() % static_cast<std::uint8_t>(model::Name::count)));
 	case op_append_whole: {
 		char f = file_of(in);
-		return h.append(f, in.bytes(in.byte() % 4 * record_size));
+		return h.append(
+		    f, in.bytes(in.byte() % 4 * recordio::layout::record_size));
 	}
 	case op_append_part: {
 		char f = file_of(in);

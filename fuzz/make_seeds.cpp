@@ -8,7 +8,7 @@
 
 #include "cursor_input.hpp"
 #include "cursor_model.hpp"
-#include "recordio.hpp"
+#include "record_files.hpp"
 
 namespace {
 

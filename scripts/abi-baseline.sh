@@ -11,7 +11,7 @@ src=$(pwd)
 for target in "$@"; do
 	case $target in
 	host) toolchain="" ;;
-	powerpc) toolchain="--toolchain=$src/cmake/powerpc-linux-gnu.cmake" ;;
+	powerpc) toolchain="--toolchain=$src/cmake/toolchains/powerpc-linux-gnu.cmake" ;;
 	*) echo "abi-baseline.sh: unknown target $target" >&2; exit 2 ;;
 	esac
 	build=build/abi-$target

@@ -11,7 +11,7 @@ for preset in dev clang asan ppc32 fuzz; do
 done
 echo "=== PowerPC build from the toolchain file alone, as a packager runs it"
 bare=build/ppc32-bare
-cmake -S . -B "$bare" --toolchain cmake/powerpc-linux-gnu.cmake >/dev/null
+cmake -S . -B "$bare" --toolchain cmake/toolchains/powerpc-linux-gnu.cmake >/dev/null
 cmake --build "$bare" --parallel "$jobs" >/dev/null
 ctest --test-dir "$bare" -L unit -j "$jobs"
 echo "=== release build and the Quick start sample"

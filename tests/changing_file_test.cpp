@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "labelled.hpp"
 #include "record_test.hpp"
 
 namespace test {
@@ -55,15 +56,9 @@ protected:
 	}
 };
 
-struct Change {
-	const char *label;
+struct Change : Labelled {
 	void (*apply)(const std::string &path);
 };
-
-void PrintTo(const Change &c, std::ostream *os)
-{
-	*os << c.label;
-}
 
 class FileChanges : public ChangeUnderCursor,
                     public testing::WithParamInterface<Change> {};
@@ -80,21 +75,21 @@ TEST_P(FileChanges, EndInWholeRecordsOrNull)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, FileChanges,
-    testing::Values(Change{"truncated_to_a_record_and_a_half",
+    testing::Values(Change{{"truncated_to_a_record_and_a_half"},
                         [](const std::string &p) {
 	                        ASSERT_EQ(truncate(p.c_str(), 60), 0);
                         }},
-        Change{"truncated_to_zero",
+        Change{{"truncated_to_zero"},
             [](const std::string &p) { ASSERT_EQ(truncate(p.c_str(), 0), 0); }},
-        Change{"grown_by_whole_records",
+        Change{{"grown_by_whole_records"},
             [](const std::string &p) {
 	            recordio::append_file(p, records_bytes(replacement));
             }},
-        Change{"grown_by_part_of_a_record",
+        Change{{"grown_by_part_of_a_record"},
             [](const std::string &p) {
 	            recordio::append_file(p, std::string(13, 'p'));
             }}),
-    [](const auto &info) { return std::string(info.param.label); });
+    by_label);
 
 TEST_F(ChangeUnderCursor, ReplacedByRenameKeepsReadingTheOpenFile)
 {
@@ -127,16 +122,10 @@ TEST_F(ChangeUnderCursor, DeletedWhileOpenReadsToItsEndThenIsGone)
 	EXPECT_EQ(getutent(), nullptr);
 }
 
-struct OddPath {
-	const char *label;
+struct OddPath : Labelled {
 	std::string (*make)(RecordFileTest &t, const std::string &dir);
 	int records; // whole records expected
 };
-
-void PrintTo(const OddPath &c, std::ostream *os)
-{
-	*os << c.label;
-}
 
 class OddPaths : public RecordFileTest,
                  public testing::WithParamInterface<OddPath> {
@@ -157,43 +146,43 @@ TEST_P(OddPaths, GiveWholeRecordsOrNull)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OddPaths,
-    testing::Values(OddPath{"directory",
+    testing::Values(OddPath{{"directory"},
                         [](RecordFileTest &, const std::string &d) {
 	                        std::filesystem::create_directory(d + "/dir");
 	                        return d + "/dir";
                         },
                         0},
-        OddPath{"dev_null",
+        OddPath{{"dev_null"},
             [](RecordFileTest &, const std::string &) {
 	            return std::string("/dev/null");
             },
             0},
-        OddPath{"symbolic_link_to_a_record_file",
+        OddPath{{"symbolic_link_to_a_record_file"},
             [](RecordFileTest &t, const std::string &d) {
 	            static_cast<OddPaths &>(t).write("target", three_records);
 	            std::filesystem::create_symlink(d + "/target", d + "/link");
 	            return d + "/link";
             },
             3},
-        OddPath{"dangling_symbolic_link",
+        OddPath{{"dangling_symbolic_link"},
             [](RecordFileTest &, const std::string &d) {
 	            std::filesystem::create_symlink(
 	                d + "/nothing", d + "/link");
 	            return d + "/link";
             },
             0},
-        OddPath{"nothing_at_all",
+        OddPath{{"nothing_at_all"},
             [](RecordFileTest &, const std::string &d) {
 	            return d + "/nothing";
             },
             0},
-        OddPath{"through_a_file_as_directory",
+        OddPath{{"through_a_file_as_directory"},
             [](RecordFileTest &t, const std::string &d) {
 	            static_cast<OddPaths &>(t).write("plain", three_records);
 	            return d + "/plain/f";
             },
             0}),
-    [](const auto &info) { return std::string(info.param.label); });
+    by_label);
 
 class Descriptors : public RecordFileTest {};
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "labelled.hpp"
 #include "record_test.hpp"
 
 namespace test {
@@ -60,15 +61,9 @@ TEST_F(Walk, MissingFileIsRetriedOnTheNextCall)
 //   g-  getutent returns null and no stream is open
 //   s   setutent; whether a stream is open does not change
 //   e   endutent; no stream is open afterwards
-struct Script {
-	const char *label;
+struct Script : Labelled {
 	const char *steps;
 };
-
-void PrintTo(const Script &c, std::ostream *os)
-{
-	*os << c.label;
-}
 
 class StateTable : public RecordFileTest,
                    public testing::WithParamInterface<Script> {};
@@ -103,16 +98,16 @@ TEST_P(StateTable, FollowsTheScript)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cursor, StateTable,
-    testing::Values(Script{"setutent_while_closed", "s s g0 g1"},
-        Script{"endutent_while_closed", "e e g0"},
-        Script{"setutent_after_two_reads", "g0 g1 s g0 g1 g2 g-"},
-        Script{"setutent_at_the_end", "g0 g1 g2 s g0"},
-        Script{"endutent_mid_walk", "g0 g1 e g0 g1"},
-        Script{"endutent_twice_mid_walk", "g0 e e g0"},
-        Script{"setutent_after_null", "g0 g1 g2 g- s g0"},
-        Script{"endutent_after_null", "g0 g1 g2 g- e e g0"},
-        Script{"walks_again_after_null", "g0 g1 g2 g- g0 g1 g2 g-"}),
-    [](const auto &info) { return std::string(info.param.label); });
+    testing::Values(Script{{"setutent_while_closed"}, "s s g0 g1"},
+        Script{{"endutent_while_closed"}, "e e g0"},
+        Script{{"setutent_after_two_reads"}, "g0 g1 s g0 g1 g2 g-"},
+        Script{{"setutent_at_the_end"}, "g0 g1 g2 s g0"},
+        Script{{"endutent_mid_walk"}, "g0 g1 e g0 g1"},
+        Script{{"endutent_twice_mid_walk"}, "g0 e e g0"},
+        Script{{"setutent_after_null"}, "g0 g1 g2 g- s g0"},
+        Script{{"endutent_after_null"}, "g0 g1 g2 g- e e g0"},
+        Script{{"walks_again_after_null"}, "g0 g1 g2 g- g0 g1 g2 g-"}),
+    by_label);
 
 class ChangingFile : public RecordFileTest {};
 
@@ -157,16 +152,10 @@ TEST_F(ChangingFile, SetutentDoesNotCheckTheSizeAgain)
 }
 
 // Failures before the read must not disturb the record a caller holds.
-struct EarlyFailure {
-	const char *label;
+struct EarlyFailure : Labelled {
 	const char *file; // written into the directory unless null
 	std::string bytes;
 };
-
-void PrintTo(const EarlyFailure &c, std::ostream *os)
-{
-	*os << c.label;
-}
 
 class BufferKept : public RecordFileTest,
                    public testing::WithParamInterface<EarlyFailure> {};
@@ -188,10 +177,10 @@ TEST_P(BufferKept, WhenTheFailureComesBeforeTheRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, BufferKept,
-    testing::Values(EarlyFailure{"missing_file", nullptr, ""},
-        EarlyFailure{"ragged_size", "ragged", std::string(41, 'r')},
-        EarlyFailure{"one_byte", "tiny", std::string(1, 'r')}),
-    [](const auto &info) { return std::string(info.param.label); });
+    testing::Values(EarlyFailure{{"missing_file"}, nullptr, ""},
+        EarlyFailure{{"ragged_size"}, "ragged", std::string(41, 'r')},
+        EarlyFailure{{"one_byte"}, "tiny", std::string(1, 'r')}),
+    by_label);
 
 } // namespace
 } // namespace test

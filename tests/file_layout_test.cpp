@@ -7,21 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "labelled.hpp"
 #include "record_test.hpp"
 
 namespace test {
 namespace {
 
-struct SizeCase {
-	const char *label;
+struct SizeCase : Labelled {
 	std::string bytes;
 	std::vector<Record> expected; // empty: the file yields nothing
 };
-
-void PrintTo(const SizeCase &c, std::ostream *os)
-{
-	*os << c.label;
-}
 
 std::string ragged(const std::vector<Record> &records, std::size_t extra)
 {
@@ -35,14 +30,14 @@ std::vector<SizeCase> size_cases()
 	const std::vector<Record> one = {three_records[0]};
 	const std::vector<Record> two = {three_records[0], three_records[1]};
 	return {
-	    {"empty", "", {}},
-	    {"short_of_one_record", std::string(39, 'a'), {}},
-	    {"one_record", records_bytes(one), one},
-	    {"two_records", records_bytes(two), two},
-	    {"two_records_and_a_byte", ragged(two, 1), {}},
-	    {"three_records_and_a_byte", ragged(three_records, 1), {}},
-	    {"three_records_and_39_bytes", ragged(three_records, 39), {}},
-	    {"all_zero_records", records_bytes(all_zero), all_zero},
+	    {{"empty"}, "", {}},
+	    {{"short_of_one_record"}, std::string(39, 'a'), {}},
+	    {{"one_record"}, records_bytes(one), one},
+	    {{"two_records"}, records_bytes(two), two},
+	    {{"two_records_and_a_byte"}, ragged(two, 1), {}},
+	    {{"three_records_and_a_byte"}, ragged(three_records, 1), {}},
+	    {{"three_records_and_39_bytes"}, ragged(three_records, 39), {}},
+	    {{"all_zero_records"}, records_bytes(all_zero), all_zero},
 	};
 }
 
@@ -61,8 +56,8 @@ TEST_P(FileSize, YieldsWholeRecordsOrNothing)
 	EXPECT_FALSE(stream_open());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FileSize, testing::ValuesIn(size_cases()),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileSize, testing::ValuesIn(size_cases()), by_label);
 
 class PassThrough : public RecordFileTest {};
 
@@ -81,7 +76,7 @@ TEST_F(PassThrough, FullWidthFieldsArriveUnterminated)
 
 TEST_F(PassThrough, EveryByteValueAndTrailingGarbageArriveAsStored)
 {
-	std::string bytes(40, '\0');
+	std::string bytes(recordio::layout::record_size, '\0');
 	for (std::size_t i = 0; i < bytes.size(); i++)
 		bytes[i] = static_cast<char>(0xff - 5 * i); // no zero byte
 	bytes[3] = '\0';                                    // garbage after it

@@ -7,21 +7,16 @@
 #include <string>
 #include <unistd.h>
 
+#include "labelled.hpp"
 #include "record_test.hpp"
 
 namespace test {
 namespace {
 
-struct SizeCase {
-	const char *label;
+struct SizeCase : Labelled {
 	std::int64_t size;
 	bool accepted;
 };
-
-void PrintTo(const SizeCase &c, std::ostream *os)
-{
-	*os << c.label;
-}
 
 class LargeFile : public RecordFileTest,
                   public testing::WithParamInterface<SizeCase> {};
@@ -47,12 +42,12 @@ TEST_P(LargeFile, SizeIsCheckedInSixtyFourBits)
 // 2^32 leaves 16 over a multiple of 40: +24 is whole, +40 is not, and a
 // size cut to 32 bits would give the opposite answers.
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeFile,
-    testing::Values(SizeCase{"past_2_GiB_whole", 2147483640LL + 40, true},
-        SizeCase{"past_2_GiB_ragged", 2147483648LL + 1, false},
-        SizeCase{"past_4_GiB_whole", 4294967296LL + 24, true},
-        SizeCase{"past_4_GiB_ragged", 4294967296LL + 40, false},
-        SizeCase{"past_8_GiB_whole", 8589934592LL + 8, true}),
-    [](const auto &info) { return std::string(info.param.label); });
+    testing::Values(SizeCase{{"past_2_GiB_whole"}, 2147483640LL + 40, true},
+        SizeCase{{"past_2_GiB_ragged"}, 2147483648LL + 1, false},
+        SizeCase{{"past_4_GiB_whole"}, 4294967296LL + 24, true},
+        SizeCase{{"past_4_GiB_ragged"}, 4294967296LL + 40, false},
+        SizeCase{{"past_8_GiB_whole"}, 8589934592LL + 8, true}),
+    by_label);
 
 } // namespace
 } // namespace test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "labelled.hpp"
 #include "record_test.hpp"
 
 namespace test {
@@ -27,30 +28,24 @@ std::string padded_path(std::size_t len, const std::string &name)
 	return path + name;
 }
 
-struct NameCase {
-	const char *label;
+struct NameCase : Labelled {
 	std::string name;
 	int expected;
 };
 
-void PrintTo(const NameCase &c, std::ostream *os)
-{
-	*os << c.label;
-}
-
 std::vector<NameCase> name_cases()
 {
 	return {
-	    {"plain", "wtmp.dat", 1},
-	    {"length_1023", padded_path(1023, "n.dat"), 1},
-	    {"length_1024", padded_path(1024, "n.dat"), 0},
-	    {"length_1025_ending_in_x", padded_path(1025, "n.datx"), 0},
-	    {"ending_in_lowercase_x", "utmpx", 0},
-	    {"ending_in_uppercase_X", "utmpX", 1},
-	    {"just_x", "x", 0},
-	    {"just_X", "X", 1},
-	    {"x_inside", "x.utmp", 1},
-	    {"empty", "", 0},
+	    {{"plain"}, "wtmp.dat", 1},
+	    {{"length_1023"}, padded_path(1023, "n.dat"), 1},
+	    {{"length_1024"}, padded_path(1024, "n.dat"), 0},
+	    {{"length_1025_ending_in_x"}, padded_path(1025, "n.datx"), 0},
+	    {{"ending_in_lowercase_x"}, "utmpx", 0},
+	    {{"ending_in_uppercase_X"}, "utmpX", 1},
+	    {{"just_x"}, "x", 0},
+	    {{"just_X"}, "X", 1},
+	    {{"x_inside"}, "x.utmp", 1},
+	    {{"empty"}, "", 0},
 	};
 }
 
@@ -62,8 +57,8 @@ TEST_P(NameRule, AcceptsOrRefuses)
 	EXPECT_EQ(utmpname(GetParam().name.c_str()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NameRule, testing::ValuesIn(name_cases()),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameRule, testing::ValuesIn(name_cases()), by_label);
 
 std::vector<NameCase> refused_names()
 {
@@ -89,8 +84,8 @@ TEST_P(RefusedName, ChangesNothing)
 	EXPECT_TRUE(holds(getutent(), three_records[0])) << "old path kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RefusedName, testing::ValuesIn(refused_names()),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedName, testing::ValuesIn(refused_names()), by_label);
 
 class FileSelection : public RecordFileTest {};
 

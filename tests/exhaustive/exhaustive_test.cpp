@@ -15,60 +15,62 @@
 
 #include "cursor_model.hpp"
 #include "fault_seam.hpp"
+#include "labelled.hpp"
 #include "record_test.hpp"
 
 namespace test {
 namespace {
 
-using model::Fault;
+using fault::Routine;
 using model::Name;
 
 struct Op {
 	const char *label;
-	std::function<std::string(model::Harness &, Fault)> run;
+	std::function<std::string(model::Harness &, Routine)> run;
 };
 
 const std::vector<Op> &alphabet()
 {
 	static const std::vector<Op> ops = {
-	    {"getutent", [](auto &h, Fault f) { return h.get(f); }},
-	    {"setutent", [](auto &h, Fault f) { return h.rewind(f); }},
-	    {"endutent", [](auto &h, Fault f) { return h.end(f); }},
+	    {"getutent", [](auto &h, Routine f) { return h.get(f); }},
+	    {"setutent", [](auto &h, Routine f) { return h.rewind(f); }},
+	    {"endutent", [](auto &h, Routine f) { return h.end(f); }},
 	    {"utmpname(a)",
-	        [](auto &h, Fault f) { return h.choose(Name::a, f); }},
+	        [](auto &h, Routine f) { return h.choose(Name::a, f); }},
 	    {"utmpname(b)",
-	        [](auto &h, Fault f) { return h.choose(Name::b, f); }},
+	        [](auto &h, Routine f) { return h.choose(Name::b, f); }},
 	    {"utmpname(missing)",
-	        [](auto &h, Fault f) { return h.choose(Name::missing, f); }},
+	        [](auto &h, Routine f) { return h.choose(Name::missing, f); }},
 	    {"utmpname(1024 characters)",
-	        [](auto &h, Fault f) { return h.choose(Name::too_long, f); }},
+	        [](auto &h, Routine f) { return h.choose(Name::too_long, f); }},
 	    {"utmpname(ending in x)",
-	        [](auto &h, Fault f) { return h.choose(Name::ends_in_x, f); }},
+	        [](auto &h, Routine f) {
+		        return h.choose(Name::ends_in_x, f);
+	        }},
 	    {"utmpname(\"\")",
-	        [](auto &h, Fault f) { return h.choose(Name::empty, f); }},
+	        [](auto &h, Routine f) { return h.choose(Name::empty, f); }},
 	    {"append a record to a",
-	        [](auto &h, Fault) {
+	        [](auto &h, Routine) {
 		        return h.append('a', records_bytes({three_records[2]}));
 	        }},
 	    {"append 13 bytes to a",
-	        [](auto &h, Fault) {
+	        [](auto &h, Routine) {
 		        return h.append('a', std::string(13, 'p'));
 	        }},
 	    {"truncate a to zero",
-	        [](auto &h, Fault) { return h.truncate('a'); }},
+	        [](auto &h, Routine) { return h.truncate('a'); }},
 	    {"rename a two-record file over a",
-	        [](auto &h, Fault) {
+	        [](auto &h, Routine) {
 		        return h.replace('a',
 		            records_bytes(
 		                {three_records[1], three_records[0]}));
 	        }},
-	    {"delete a", [](auto &h, Fault) { return h.remove('a'); }},
+	    {"delete a", [](auto &h, Routine) { return h.remove('a'); }},
 	};
 	return ops;
 }
 
-struct Start {
-	const char *label;
+struct Start : Labelled {
 	int records; // of three_records; -1: no file
 	const char *tail;
 	std::optional<std::string> a() const
@@ -81,28 +83,11 @@ struct Start {
 	}
 };
 
-void PrintTo(const Start &s, std::ostream *os)
-{
-	*os << s.label;
-}
-
 int bound_from(const char *variable, int fallback)
 {
 	const char *v = std::getenv(variable);
 	return v != nullptr ? static_cast<int>(std::strtol(v, nullptr, 10))
 	                    : fallback;
-}
-
-const char *fault_label(Fault f)
-{
-	const char *labels[] = {
-	    "", "open", "fileno", "status query", "read", "seek", "close"};
-	return labels[static_cast<int>(f)];
-}
-
-fault::Routine routine_of(Fault f)
-{
-	return static_cast<fault::Routine>(static_cast<int>(f) - 1);
 }
 
 class Exhaustive : public RecordFileTest,
@@ -111,7 +96,7 @@ protected:
 	// Runs one history; on a difference describes it, else returns "".
 	// With calls given, records which routines each step called.
 	std::string run(model::Harness &h, const std::vector<int> &ops,
-	    int fault_step = -1, Fault fault = Fault::none,
+	    int fault_step = -1, Routine fault = Routine::none,
 	    std::vector<std::vector<int>> *calls = nullptr)
 	{
 		h.reset(GetParam().a(),
@@ -121,10 +106,10 @@ protected:
 			std::vector<int> before = call_counts();
 			bool faulty = static_cast<int>(i) == fault_step;
 			if (faulty)
-				fault::fail_next(routine_of(fault));
+				fault::fail_next(fault);
 			steps_++;
 			std::string difference = alphabet()[ops[i]].run(
-			    h, faulty ? fault : Fault::none);
+			    h, faulty ? fault : Routine::none);
 			if (faulty) {
 				if (difference.empty() &&
 				    fault::fired() != h.fault_expected())
@@ -160,7 +145,7 @@ protected:
 	}
 
 	std::string describe(const std::vector<int> &ops, std::size_t failed_at,
-	    int fault_step, Fault fault) const
+	    int fault_step, Routine fault) const
 	{
 		std::string out =
 		    std::string("from ") + GetParam().label + ":\n";
@@ -168,7 +153,7 @@ protected:
 			out += "  " + std::to_string(i + 1) + ". " +
 			    alphabet()[ops[i]].label;
 			if (static_cast<int>(i) == fault_step)
-				out += std::string("  [") + fault_label(fault) +
+				out += std::string("  [") + fault::name(fault) +
 				    " fails]";
 			out += "\n";
 		}
@@ -228,24 +213,22 @@ TEST_P(Exhaustive, EveryHistoryWithOneFailureMatchesTheModel)
 	auto began = std::chrono::steady_clock::now();
 	long histories = 0;
 	std::string failure;
-	const Fault faults[] = {Fault::open, Fault::fileno, Fault::status,
-	    Fault::read, Fault::seek, Fault::close};
+	const Routine faults[] = {Routine::open, Routine::fileno,
+	    Routine::status, Routine::read, Routine::seek, Routine::close};
 	for (int len = 1; len <= bound && failure.empty(); len++)
 		each_sequence(len, [&](const std::vector<int> &ops) {
 			std::vector<std::vector<int>> calls;
-			if (!(failure = run(h, ops, -1, Fault::none, &calls))
+			if (!(failure = run(h, ops, -1, Routine::none, &calls))
 			         .empty())
 				return false;
 			// A failure placed where the step makes no such call
 			// gives the history just run, so only real calls are
 			// failed.
 			for (int at = 0; at < len; at++)
-				for (Fault f : faults) {
-					int routine =
-					    static_cast<int>(routine_of(f));
+				for (Routine f : faults) {
 					if (calls[static_cast<std::size_t>(at)]
 					         [static_cast<std::size_t>(
-					             routine)] == 0)
+					             f)] == 0)
 						continue;
 					histories++;
 					failure = run(h, ops, at, f);
@@ -264,10 +247,10 @@ TEST_P(Exhaustive, EveryHistoryWithOneFailureMatchesTheModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, Exhaustive,
-    testing::Values(Start{"missing", -1, ""}, Start{"empty", 0, ""},
-        Start{"one_record", 1, ""}, Start{"three_records", 3, ""},
-        Start{"ragged", 2, "ragged!"}),
-    [](const auto &info) { return std::string(info.param.label); });
+    testing::Values(Start{{"missing"}, -1, ""}, Start{{"empty"}, 0, ""},
+        Start{{"one_record"}, 1, ""}, Start{{"three_records"}, 3, ""},
+        Start{{"ragged"}, 2, "ragged!"}),
+    by_label);
 
 } // namespace
 } // namespace test

@@ -30,7 +30,8 @@ const char *name(Routine r)
 {
 	constexpr std::array<const char *,
 	    static_cast<std::size_t>(Routine::count)>
-	    names = {"open", "fileno", "status", "read", "seek", "close"};
+	    names = {"no", "open", "fileno", "status query", "read", "seek",
+	        "close"};
 	return names.at(static_cast<std::size_t>(r));
 }
 

@@ -8,9 +8,9 @@
 
 #include <cerrno>
 
-namespace fault {
+#include "fault_point.hpp"
 
-enum class Routine { open, fileno, status, read, seek, close, count };
+namespace fault {
 
 const char *name(Routine r);
 

@@ -10,6 +10,7 @@
 
 #include "cursor_model.hpp"
 #include "fault_seam.hpp"
+#include "labelled.hpp"
 #include "record_test.hpp"
 
 namespace test {
@@ -18,24 +19,18 @@ namespace {
 using fault::Kind;
 using fault::Routine;
 
-struct FaultCase {
-	const char *label;
+struct FaultCase : Labelled {
 	Routine routine;
 	Kind kind;
 	int error;
 };
-
-void PrintTo(const FaultCase &c, std::ostream *os)
-{
-	*os << c.label;
-}
 
 // The walk: two reads, back to the start, read to the end and past it,
 // read again, close.  Touches every routine at open, at record 0,
 // mid-walk, at the last record and at the end of the file.
 const char walk[] = "ggsggggge";
 
-std::string take_step(model::Harness &h, char step, model::Fault f)
+std::string take_step(model::Harness &h, char step, Routine f)
 {
 	switch (step) {
 	case 'g':
@@ -45,11 +40,6 @@ std::string take_step(model::Harness &h, char step, model::Fault f)
 	default:
 		return h.end(f);
 	}
-}
-
-model::Fault model_fault(Routine r)
-{
-	return static_cast<model::Fault>(static_cast<int>(r) + 1);
 }
 
 class InjectedFault : public RecordFileTest,
@@ -63,8 +53,7 @@ protected:
 		fault::count_only();
 		for (std::size_t i = 0; walk[i] != '\0'; i++) {
 			int before = fault::calls(r);
-			EXPECT_EQ(
-			    take_step(h, walk[i], model::Fault::none), "");
+			EXPECT_EQ(take_step(h, walk[i], Routine::none), "");
 			steps.insert(steps.end(),
 			    static_cast<std::size_t>(fault::calls(r) - before),
 			    i);
@@ -96,8 +85,7 @@ TEST_P(InjectedFault, AtEveryCallOfTheWalk)
 			if (faulty)
 				fault::fail_next(c.routine, c.kind, c.error);
 			EXPECT_EQ(take_step(h, walk[i],
-			              faulty ? model_fault(c.routine)
-			                     : model::Fault::none),
+			              faulty ? c.routine : Routine::none),
 			    "");
 			if (faulty) {
 				EXPECT_TRUE(fault::fired());
@@ -113,18 +101,18 @@ TEST_P(InjectedFault, AtEveryCallOfTheWalk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InjectedFault,
-    testing::Values(
-        FaultCase{"open_permission_denied", Routine::open, Kind::fail, EACCES},
-        FaultCase{"open_too_many_files", Routine::open, Kind::fail, EMFILE},
-        FaultCase{"open_io_error", Routine::open, Kind::fail, EIO},
-        FaultCase{"fileno_bad_stream", Routine::fileno, Kind::fail, EBADF},
-        FaultCase{"status_io_error", Routine::status, Kind::fail, EIO},
-        FaultCase{"status_overflow", Routine::status, Kind::fail, EOVERFLOW},
-        FaultCase{"read_io_error", Routine::read, Kind::fail, EIO},
-        FaultCase{"read_short", Routine::read, Kind::short_read, 0},
-        FaultCase{"seek_fails", Routine::seek, Kind::fail, ESPIPE},
-        FaultCase{"close_io_error", Routine::close, Kind::fail, EIO}),
-    [](const auto &info) { return std::string(info.param.label); });
+    testing::Values(FaultCase{{"open_permission_denied"}, Routine::open,
+                        Kind::fail, EACCES},
+        FaultCase{{"open_too_many_files"}, Routine::open, Kind::fail, EMFILE},
+        FaultCase{{"open_io_error"}, Routine::open, Kind::fail, EIO},
+        FaultCase{{"fileno_bad_stream"}, Routine::fileno, Kind::fail, EBADF},
+        FaultCase{{"status_io_error"}, Routine::status, Kind::fail, EIO},
+        FaultCase{{"status_overflow"}, Routine::status, Kind::fail, EOVERFLOW},
+        FaultCase{{"read_io_error"}, Routine::read, Kind::fail, EIO},
+        FaultCase{{"read_short"}, Routine::read, Kind::short_read, 0},
+        FaultCase{{"seek_fails"}, Routine::seek, Kind::fail, ESPIPE},
+        FaultCase{{"close_io_error"}, Routine::close, Kind::fail, EIO}),
+    by_label);
 
 } // namespace
 } // namespace test

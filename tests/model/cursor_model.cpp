@@ -7,11 +7,13 @@
 #include <utmp.h>
 
 #include "descriptors.hpp"
-#include "recordio.hpp"
+#include "record_files.hpp"
 
 namespace fs = std::filesystem;
 
 namespace model {
+
+using fault::Routine;
 
 namespace {
 
@@ -77,14 +79,14 @@ void Harness::reset(
 	current_ = file;
 }
 
-void Harness::close_stream(Fault fault)
+void Harness::close_stream(Routine fault)
 {
-	if (stream_ != nullptr && fault == Fault::close)
+	if (stream_ != nullptr && fault == Routine::close)
 		fault_expected_ = true;
 	stream_ = nullptr;
 }
 
-std::string Harness::get(Fault fault)
+std::string Harness::get(Routine fault)
 {
 	fault_expected_ = false;
 	struct utmp *u = getutent();
@@ -92,11 +94,11 @@ std::string Harness::get(Fault fault)
 
 	bool failed = false;
 	if (stream_ == nullptr) {
-		fault_expected_ = fault == Fault::open;
+		fault_expected_ = fault == Routine::open;
 		auto it = files_.find(current_);
-		if (it != files_.end() && fault != Fault::open) {
-			fault_expected_ =
-			    fault == Fault::fileno || fault == Fault::status;
+		if (it != files_.end() && fault != Routine::open) {
+			fault_expected_ = fault == Routine::fileno ||
+			    fault == Routine::status;
 			stream_ = it->second;
 			pos_ = 0;
 			failed = fault_expected_ ||
@@ -109,8 +111,8 @@ std::string Harness::get(Fault fault)
 	}
 	if (!failed) {
 		bool whole = pos_ + record_size <= stream_->bytes.size();
-		if (fault == Fault::read || !whole) {
-			fault_expected_ = fault == Fault::read;
+		if (fault == Routine::read || !whole) {
+			fault_expected_ = fault == Routine::read;
 			buffer_.reset();
 			close_stream(fault);
 		} else {
@@ -133,16 +135,16 @@ std::string Harness::get(Fault fault)
 	return after();
 }
 
-std::string Harness::rewind(Fault fault)
+std::string Harness::rewind(Routine fault)
 {
-	fault_expected_ = stream_ != nullptr && fault == Fault::seek;
+	fault_expected_ = stream_ != nullptr && fault == Routine::seek;
 	setutent();
-	if (stream_ != nullptr && fault != Fault::seek)
+	if (stream_ != nullptr && fault != Routine::seek)
 		pos_ = 0;
 	return after();
 }
 
-std::string Harness::end(Fault fault)
+std::string Harness::end(Routine fault)
 {
 	fault_expected_ = false;
 	endutent();
@@ -150,7 +152,7 @@ std::string Harness::end(Fault fault)
 	return after();
 }
 
-std::string Harness::choose(Name name, Fault fault)
+std::string Harness::choose(Name name, Routine fault)
 {
 	fault_expected_ = false;
 	const auto &[text, file] = names_.at(name);

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "fault_point.hpp"
+
 namespace model {
 
 // The names handed to utmpname.
@@ -25,17 +27,6 @@ enum class Name : std::uint8_t {
 	ends_in_x,
 	empty,
 	count
-};
-
-// A C library routine the reader calls, for a planned failure.
-enum class Fault : std::uint8_t {
-	none,
-	open,
-	fileno,
-	status,
-	read,
-	seek,
-	close
 };
 
 struct Inode {
@@ -56,10 +47,11 @@ public:
 	// the model, or an empty string.  A planned fault is the next call of
 	// that routine, which the caller arranges; fault_expected tells
 	// whether the model thinks the operation made that call.
-	std::string get(Fault fault = Fault::none);
-	std::string rewind(Fault fault = Fault::none);
-	std::string end(Fault fault = Fault::none);
-	std::string choose(Name name, Fault fault = Fault::none);
+	std::string get(fault::Routine fault = fault::Routine::none);
+	std::string rewind(fault::Routine fault = fault::Routine::none);
+	std::string end(fault::Routine fault = fault::Routine::none);
+	std::string choose(
+	    Name name, fault::Routine fault = fault::Routine::none);
 
 	std::string append(char file, const std::string &bytes);
 	std::string truncate(char file);
@@ -76,7 +68,7 @@ private:
 	std::string check_buffer() const;
 	// The checks made after every operation.
 	std::string after() const;
-	void close_stream(Fault fault);
+	void close_stream(fault::Routine fault);
 
 	std::string dir_;
 	std::map<Name, std::pair<std::string, std::string>>

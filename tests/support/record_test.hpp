@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "descriptors.hpp"
-#include "recordio.hpp"
+#include "record_files.hpp"
 #include <utmp.h>
 
 namespace test {

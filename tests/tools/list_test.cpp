@@ -1,19 +1,65 @@
-// loginrec list on its own terms: the fixed columns, the filters, JSON
-// that a JSON library reads back, and diagnostics that echo hostile
-// bytes only escaped.
+// loginrec list as its users run it: the sample as the golden table,
+// the fixed columns, the filters, JSON that a JSON library reads back,
+// hostile records shown only escaped, and why a file gives nothing.
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "fields.hpp"
+#include "escape.hpp"
+#include "labelled.hpp"
 #include "run_tool.hpp"
 
 namespace test {
 namespace {
 
 class List : public ToolTest {};
+
+// A record meant to attack a terminal: escape sequences, a bell, a
+// backslash, high bytes, and fields that fill their whole width.
+const Record hostile = {"\x1b[2J\x07tt\\", "\x1b]0;pw\x07\x9b",
+    "\xff\xfe"
+    "evil\r\n\x1b[31mhst",
+    1797955757};
+
+TEST_F(List, ListsTheSampleAsTheGoldenTable)
+{
+	for (auto [flag, golden] :
+	    {std::pair{"", "list.txt"}, std::pair{"--all", "list-all.txt"}}) {
+		std::vector<std::string> args = {"list", LOGINREC_SAMPLE};
+		if (*flag != '\0')
+			args.insert(args.begin() + 1, flag);
+		ToolResult r = run(args);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(
+		    r.out, read_file(std::string(GOLDEN_DIR "/") + golden))
+		    << golden;
+		EXPECT_EQ(r.err, "");
+	}
+}
+
+TEST_F(List, JsonOfTheSampleIsItsSource)
+{
+	ToolResult r = run({"list", "--json", LOGINREC_SAMPLE});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out, read_file(LOGINREC_SAMPLE_JSON));
+}
+
+TEST_F(List, HostileRecordNeverReachesTheTerminalRaw)
+{
+	write("hostile", {hostile, three_records[0]});
+	// JSON doubles the backslash of each escape.
+	for (auto [flag, line] : {std::pair{"--all", R"(\x1b[2J\x07tt\x5c)"},
+	         std::pair{"--json", R"("line":"\\x1b[2J\\x07tt\\x5c")"}}) {
+		ToolResult r = run({"list", flag, "hostile"});
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_TRUE(only_safe_bytes(r.out)) << flag << ": " << r.out;
+		EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+	}
+}
 
 std::vector<nlohmann::json> json_lines(const std::string &out)
 {
@@ -46,30 +92,24 @@ TEST_F(List, ColumnsHaveTheFieldsWidthsAndLongerCellsPushTheRowRight)
 
 TEST_F(List, EveryJsonLineParsesBackToTheEscapedFields)
 {
-	const Record hostile = {"\"\x1b\\", "\x9b\xff", "a\"b\x7f", -5};
-	write("f", {hostile, three_records[0], {}});
+	const Record quoting = {"\"\x1b\\", "\x9b\xff", "a\"b\x7f", -5};
+	write("f", {quoting, three_records[0], {}});
 	ToolResult r = run({"list", "--json", "f"});
 	ASSERT_EQ(r.status, 0) << r.err;
 	std::vector<nlohmann::json> lines = json_lines(r.out);
 	ASSERT_EQ(lines.size(), 3u);
-	EXPECT_EQ(lines[0]["line"], loginrec::escape(hostile.line));
-	EXPECT_EQ(lines[0]["name"], loginrec::escape(hostile.name));
-	EXPECT_EQ(lines[0]["host"], loginrec::escape(hostile.host));
+	EXPECT_EQ(lines[0]["line"], loginrec::escape(quoting.line));
+	EXPECT_EQ(lines[0]["name"], loginrec::escape(quoting.name));
+	EXPECT_EQ(lines[0]["host"], loginrec::escape(quoting.host));
 	EXPECT_EQ(lines[0]["time"], -5);
 	EXPECT_EQ(lines[1]["name"], "alice");
 	EXPECT_EQ(lines[2]["name"], "");
 }
 
-struct FilterCase {
-	const char *label;
+struct FilterCase : Labelled {
 	std::vector<std::string> filters;
 	std::vector<std::string> names; // listed, in file order
 };
-
-void PrintTo(const FilterCase &c, std::ostream *os)
-{
-	*os << c.label;
-}
 
 class ListFilter : public List,
                    public testing::WithParamInterface<FilterCase> {};
@@ -105,22 +145,23 @@ TEST_P(ListFilter, ShowsExactlyTheMatchingRecordsInTableAndJson)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, ListFilter,
-    testing::Values(FilterCase{"none", {}, {"root", "bob", "root", "ann", ""}},
-        FilterCase{"name", {"--name", "root"}, {"root", "root"}},
-        FilterCase{"empty_name", {"--name", ""}, {""}},
-        FilterCase{"name_is_exact", {"--name", "roo"}, {}},
-        FilterCase{"line_escaped", {"--line", "pts/\\x1B"}, {"ann"}},
-        FilterCase{"since_iso", {"--since", "2026-12-22T08:00:00Z"},
+    testing::Values(
+        FilterCase{{"none"}, {}, {"root", "bob", "root", "ann", ""}},
+        FilterCase{{"name"}, {"--name", "root"}, {"root", "root"}},
+        FilterCase{{"empty_name"}, {"--name", ""}, {""}},
+        FilterCase{{"name_is_exact"}, {"--name", "roo"}, {}},
+        FilterCase{{"line_escaped"}, {"--line", "pts/\\x1B"}, {"ann"}},
+        FilterCase{{"since_iso"}, {"--since", "2026-12-22T08:00:00Z"},
             {"bob", "root", "ann", ""}},
         FilterCase{
-            "until_seconds", {"--until", "1797926400"}, {"root", "bob", ""}},
-        FilterCase{"window",
+            {"until_seconds"}, {"--until", "1797926400"}, {"root", "bob", ""}},
+        FilterCase{{"window"},
             {"--since", "1797926400", "--until", "2026-12-22T09:00:00Z"},
             {"bob", "root", ""}},
-        FilterCase{
-            "combined", {"--name", "root", "--since", "1797926400"}, {"root"}},
-        FilterCase{"empty_window", {"--since", "1797940001"}, {}}),
-    [](const auto &info) { return std::string(info.param.label); });
+        FilterCase{{"combined"}, {"--name", "root", "--since", "1797926400"},
+            {"root"}},
+        FilterCase{{"empty_window"}, {"--since", "1797940001"}, {}}),
+    by_label);
 
 TEST_F(List, FiltersReadTimesInTheChosenByteOrder)
 {
@@ -135,42 +176,53 @@ TEST_F(List, FiltersReadTimesInTheChosenByteOrder)
 	EXPECT_NE(r.out.find("root"), std::string::npos) << r.out;
 }
 
-TEST_F(List, DiagnosticsShowHostileBytesOnlyEscaped)
+TEST_F(List, TimeTheCalendarCannotShowIsPrintedAsANumber)
 {
-	write("f", three_records);
-	const struct {
-		std::vector<std::string> args;
-		std::string input;
-		const char *shown; // expected within stderr
-	} cases[] = {
-	    {{"list", "no\x1b]0;such\x07"}, "",
-	        "no\\x1b]0;such\\x07: no such file"},
-	    {{"list", "--byte-order",
-	         "\x9b"
-	         "31m",
-	         "f"},
-	        "", "\\x9b31m"},
-	    {{"list", "--since", "\x1b[2J", "f"}, "", "\\x1b[2J"},
-	    {{"make", "-o", "out"}, "{\"name\":\"\x9b\"}\n",
-	        "<stdin>:1: bad JSON"},
-	    {{"make", "-o", "out"}, "{\"\\u001b[31m\":1,\"\xc2\x9b\":2}\n",
-	        "unknown key \"\\x1b[31m\""},
-	    {{"make", "-o", "out", "in\x1b"}, "", "in\\x1b: No such file"},
-	};
-	for (const auto &c : cases) {
-		ToolResult r = run(c.args, c.input);
-		EXPECT_NE(r.status, 0);
-		EXPECT_TRUE(only_safe_bytes(r.err)) << r.err;
-		EXPECT_NE(r.err.find(c.shown), std::string::npos)
-		    << c.shown << " in " << r.err;
-	}
+	write("f", {{"tty1", "root", "", INT64_MAX}, {"tty2", "root", "", -1}});
+	ToolResult r = run({"list", "f"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.out.find("9223372036854775807"), std::string::npos)
+	    << r.out;
+	EXPECT_NE(r.out.find("1969-12-31T23:59:59Z"), std::string::npos)
+	    << r.out;
 }
 
-TEST_F(List, VersionIsTheProjectsVersion)
+TEST_F(List, EmptyFileListsJustTheHeader)
 {
-	ToolResult r = run({"--version"});
-	EXPECT_EQ(r.status, 0);
-	EXPECT_EQ(r.out, "loginrec " LOGINREC_VERSION "\n");
+	write_bytes("empty", "");
+	ToolResult r = run({"list", "empty"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out.substr(0, 4), "LINE");
+	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+}
+
+class ListFailure : public ToolFailureTest {};
+
+TEST_P(ListFailure, SaysWhyInOneLineAndExits)
+{
+	expect_fails_as_told();
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, ListFailure,
+    testing::Values(ToolFailure{{"missing_file"}, {"list", "absent"}, "", 1,
+                        "absent: no such file"},
+        ToolFailure{
+            {"directory"}, {"list", "dir"}, "", 1, "dir: not a regular file"},
+        ToolFailure{{"ragged_size"}, {"list", "ragged"}, "", 1,
+            "ragged: size 41 is not a whole number of 40-byte records"},
+        ToolFailure{
+            {"name_ending_in_x"}, {"list", "ragx"}, "", 1, "name refused"}),
+    by_label);
+
+TEST_F(List, PermissionDeniedIsNamed)
+{
+	std::string p = write("locked", three_records);
+	std::filesystem::permissions(p, std::filesystem::perms::none);
+	ToolEnvironment as_a_user;
+	as_a_user.honour_file_modes = true;
+	ToolResult r = run_tool({"list", "locked"}, "", dir(), as_a_user);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "loginrec: locked: permission denied\n");
 }
 
 } // namespace

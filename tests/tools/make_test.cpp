@@ -1,6 +1,8 @@
-// loginrec make replaces its target atomically: whatever fails, and
-// wherever, the target is as it was (bytes and mode), no temporary file
-// is left beside it, and the user is told in one line.
+// loginrec make: what list --json prints comes back byte for byte, in
+// every byte order; bad input is refused with its line; and the target
+// is replaced atomically: whatever fails, and wherever, it is as it was
+// (bytes and mode), no temporary file is left beside it, and the user is
+// told in one line.
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -8,12 +10,20 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "labelled.hpp"
 #include "run_tool.hpp"
 
 namespace test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A record whose fields hold escape sequences, high bytes and a
+// backslash, and fill their whole width.
+const Record hostile = {"\x1b[2J\x07tt\\", "\x1b]0;pw\x07\x9b",
+    "\xff\xfe"
+    "evil\r\n\x1b[31mhst",
+    1797955757};
 
 class Make : public ToolTest {
 protected:
@@ -81,16 +91,10 @@ TEST_F(Make, TakesALineOfTheLongestLengthAllowed)
 	    records_bytes({{"", "root", "", 0}, {"", "root", "", 0}}));
 }
 
-struct WriteFailure {
-	const char *label;
+struct WriteFailure : Labelled {
 	bool earlier_target;
 	const char *reason; // expected within the one line on stderr
 };
-
-void PrintTo(const WriteFailure &c, std::ostream *os)
-{
-	*os << c.label;
-}
 
 class MakeWriteFailure : public Make,
                          public testing::WithParamInterface<WriteFailure> {};
@@ -122,9 +126,9 @@ TEST_P(MakeWriteFailure, LeavesTheTargetAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileTooLarge, MakeWriteFailure,
-    testing::Values(WriteFailure{"over_a_target", true, "File too large"},
-        WriteFailure{"with_no_target", false, "File too large"}),
-    [](const auto &info) { return std::string(info.param.label); });
+    testing::Values(WriteFailure{{"over_a_target"}, true, "File too large"},
+        WriteFailure{{"with_no_target"}, false, "File too large"}),
+    by_label);
 
 TEST_F(Make, FailsInOneLineWhereTheTargetCannotBeReplaced)
 {
@@ -180,39 +184,92 @@ TEST_F(Make, AFailedStandardOutputIsAnError)
 	}
 }
 
-TEST(RecordWriter, StoresAFieldOfItsWidthAndRefusesOneByteMore)
+TEST_F(Make, JsonRoundTripGivesBackTheSameBytes)
+{
+	std::string original =
+	    records_bytes({hostile, {}, three_records[1], {"a", "b", "c", -1}});
+	write_bytes("orig", original);
+	ToolResult listed = run({"list", "--json", "orig"});
+	ASSERT_EQ(listed.status, 0) << listed.err;
+
+	ToolResult made = run({"make", "-o", "copy"}, listed.out);
+	EXPECT_EQ(made.status, 0) << made.err;
+	EXPECT_EQ(read_file(path("copy")), original);
+	ToolResult to_stdout = run({"make"}, listed.out);
+	EXPECT_EQ(to_stdout.out, original);
+}
+
+TEST_F(Make, ByteOrderOptionReadsAndWritesEveryOrder)
 {
 	const struct {
-		std::size_t width;
-		std::size_t offset;
-		Record (*with)(const std::string &);
-	} fields[] = {
-	    {recordio::line_width, 0,
-	        [](const std::string &s) {
-		        return Record{s, "", "", 0};
-	        }},
-	    {recordio::name_width, 8,
-	        [](const std::string &s) {
-		        return Record{"", s, "", 0};
-	        }},
-	    {recordio::host_width, 16,
-	        [](const std::string &s) {
-		        return Record{"", "", s, 0};
-	        }},
-	};
-	for (const auto &f : fields) {
-		std::string full(f.width, 'w');
-		recordio::Bytes b = recordio::encode(f.with(full));
-		EXPECT_EQ(std::string(reinterpret_cast<const char *>(b.data()) +
-		                  f.offset,
-		              f.width),
-		    full);
-		EXPECT_EQ(b[f.offset + f.width], '\0')
-		    << "spilled into the next field";
-		EXPECT_THROW(
-		    recordio::encode(f.with(full + "w")), std::length_error)
-		    << f.width;
+		const char *order;
+		recordio::ByteOrder bo;
+	} orders[] = {{"native", recordio::ByteOrder::native},
+	    {"big", recordio::ByteOrder::big},
+	    {"little", recordio::ByteOrder::little}};
+	for (const auto &[order, bo] : orders) {
+		write_bytes("f", records_bytes({three_records[2]}, bo));
+		ToolResult r =
+		    run({"list", "--json", "--byte-order", order, "f"});
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_NE(r.out.find("\"time\":1766423600"), std::string::npos)
+		    << order << ": " << r.out;
+
+		ToolResult made =
+		    run({"make", "--byte-order", order, "-o", "g"}, r.out);
+		EXPECT_EQ(made.status, 0) << made.err;
+		EXPECT_EQ(read_file(path("g")), read_file(path("f"))) << order;
 	}
+}
+
+const std::string good_line =
+    R"({"line":"tty1","name":"root","host":"","time":1})";
+
+class MakeFailure : public ToolFailureTest {};
+
+TEST_P(MakeFailure, SaysWhereTheInputIsWrongAndWritesNothing)
+{
+	expect_fails_as_told();
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, MakeFailure,
+    testing::Values(ToolFailure{{"field_too_long"}, {"make", "-o", "out"},
+                        good_line + "\n" + R"({"name":"ninechars"})" + "\n", 2,
+                        "<stdin>:2: name is longer than 8 bytes"},
+        ToolFailure{{"bad_json"}, {"make", "-o", "out"},
+            good_line + "\n{\"line\":\n", 2, "<stdin>:2: bad JSON"},
+        ToolFailure{{"time_out_of_range"}, {"make", "-o", "out"},
+            R"({"time":9223372036854775808})", 2,
+            "<stdin>:1: time is out of range"},
+        ToolFailure{{"time_not_an_integer"}, {"make", "-o", "out"},
+            R"({"time":1.5})", 2, "<stdin>:1: time is not an integer"},
+        ToolFailure{{"time_too_large_a_number"}, {"make", "-o", "out"},
+            R"({"time":1e30})", 2, "<stdin>:1: time is out of range"},
+        ToolFailure{{"time_a_string"}, {"make", "-o", "out"},
+            R"({"time":"now"})", 2, "<stdin>:1: time is not an integer"},
+        ToolFailure{{"unknown_key"}, {"make", "-o", "out"},
+            R"({"user":"root"})", 2, "<stdin>:1: unknown key \"user\""},
+        ToolFailure{{"malformed_escape"}, {"make", "-o", "out"},
+            R"({"host":"a\\x4"})", 2,
+            "<stdin>:1: host has a malformed hex escape"},
+        ToolFailure{{"duplicate_key"}, {"make", "-o", "out"},
+            R"({"name":"a","name":"b"})", 2,
+            "<stdin>:1: duplicate key \"name\""},
+        ToolFailure{{"line_too_long"}, {"make", "-o", "out"},
+            good_line + "\n" + std::string(64 * 1024 + 1, ' ') + "\n", 2,
+            "<stdin>:2: longer than 65536 bytes"},
+        ToolFailure{{"not_an_object"}, {"make", "-o", "out"}, "[1,2]", 2,
+            "<stdin>:1: not a JSON object"},
+        ToolFailure{{"missing_input"}, {"make", "-o", "out", "absent.jsonl"},
+            "", 2, "absent.jsonl"}),
+    by_label);
+
+TEST_F(Make, FailedMakeLeavesAnExistingOutputAlone)
+{
+	write("out", three_records);
+	ToolResult r = run({"make", "-o", "out"}, good_line + "\n{oops\n");
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(read_file(path("out")), records_bytes(three_records));
 }
 
 } // namespace

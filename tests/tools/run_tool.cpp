@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <linux/capability.h>
 #include <sstream>
@@ -12,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "recordio.hpp"
+#include "record_files.hpp"
 
 namespace test {
 namespace {
@@ -118,6 +119,32 @@ ToolResult run_tool(const std::vector<std::string> &args,
 	unlink(out.c_str());
 	unlink(err.c_str());
 	return r;
+}
+
+void ToolFailureTest::SetUp()
+{
+	ToolTest::SetUp();
+	write_bytes("ragged", std::string(41, 'r'));
+	write("good", three_records);
+	std::filesystem::create_directory(path("dir"));
+}
+
+void ToolFailureTest::expect_fails_as_told()
+{
+	const ToolFailure &c = GetParam();
+	ToolResult r = run(c.args, c.input);
+	EXPECT_EQ(r.status, c.status) << r.err;
+	EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+	EXPECT_EQ(r.out, "");
+	if (c.status == 1) {
+		EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1)
+		    << r.err;
+	}
+	EXPECT_FALSE(std::filesystem::exists(path("out")));
+	for (const auto &entry : std::filesystem::directory_iterator(dir()))
+		EXPECT_EQ(entry.path().filename().string().find("out."),
+		    std::string::npos)
+		    << "temporary file left: " << entry.path();
 }
 
 } // namespace test

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "labelled.hpp"
 #include "record_test.hpp"
 
 namespace test {
@@ -47,6 +48,27 @@ protected:
 	{
 		return run_tool(args, input, dir(), env);
 	}
+};
+
+// A run of the tool that should fail: the status it should end with and
+// what its message should hold.
+struct ToolFailure : Labelled {
+	std::vector<std::string> args;
+	std::string input; // on standard input
+	int status;
+	std::string message; // expected within stderr
+};
+
+// Runs each failure in a directory holding "good" (three records),
+// "ragged" (41 bytes) and the directory "dir".
+class ToolFailureTest : public ToolTest,
+                        public testing::WithParamInterface<ToolFailure> {
+protected:
+	void SetUp() override;
+	// Runs the row and checks that the user saw it fail as they should:
+	// the status, the reason on stderr (in one line for a file error),
+	// nothing on stdout, and neither "out" nor a temporary file left.
+	void expect_fails_as_told();
 };
 
 } // namespace test

@@ -11,26 +11,18 @@
 #include <utmp.h>
 
 #include "commands.hpp"
-#include "diagnose.hpp"
-#include "fields.hpp"
-#include "output.hpp"
+#include "escape.hpp"
+#include "io.hpp"
+#include "messages.hpp"
+#include "reader_rules.hpp"
+#include "time_text.hpp"
 
 namespace loginrec {
 namespace {
 
-constexpr auto record_size = static_cast<std::int64_t>(recordio::record_size);
+namespace layout = recordio::layout;
 
-struct Field {
-	const char *name;
-	std::size_t offset;
-	std::size_t width;
-};
-
-constexpr Field fields[] = {
-    {"line", 0, recordio::line_width},
-    {"name", recordio::line_width, recordio::name_width},
-    {"host", recordio::line_width + recordio::name_width, recordio::host_width},
-};
+constexpr auto record_size = static_cast<std::int64_t>(layout::record_size);
 
 // Times a login record plausibly holds: from 1970 to about 2242.
 bool plausible_time(std::int64_t t)
@@ -64,14 +56,12 @@ public:
 
 	void record(std::size_t n, const char *bytes)
 	{
-		for (const Field &f : fields)
+		for (const layout::Field &f : layout::text_fields)
 			field(n, bytes, f);
-		const auto *time = reinterpret_cast<const unsigned char *>(
-		    bytes + recordio::time_offset);
 		auto native =
-		    recordio::load_time(time, recordio::ByteOrder::native);
+		    recordio::record_time(bytes, recordio::ByteOrder::native);
 		auto swapped =
-		    recordio::load_time(time, recordio::other_byte_order());
+		    recordio::record_time(bytes, recordio::other_byte_order());
 		if (!plausible_time(native) && plausible_time(swapped)) {
 			char *end = put_number(put(start(n), "time "), native);
 			end = put(end,
@@ -84,9 +74,9 @@ public:
 private:
 	static constexpr std::size_t longest_finding = 256;
 
-	void field(std::size_t n, const char *bytes, const Field &f)
+	void field(std::size_t n, const char *bytes, const layout::Field &f)
 	{
-		std::string_view text = field_bytes(bytes + f.offset, f.width);
+		std::string_view text = recordio::field_view(bytes, f);
 		if (text.size() == f.width) {
 			char *end = put(put(start(n), f.name), " fills its ");
 			end = put_number(end, f.width);
@@ -95,7 +85,7 @@ private:
 		if (!printable(text)) {
 			char *end = put(put(start(n), f.name),
 			    " has non-printable bytes: \"");
-			end = put_escaped_field(end, bytes + f.offset, f.width);
+			end = put_escaped(end, text);
 			finish(put(end, "\""));
 		}
 		for (std::size_t i = text.size(); i < f.width; i++)
@@ -148,13 +138,11 @@ bool check_records(const std::string &file, Checker &checker)
 	int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 	if (fd < 0)
 		return false;
-	constexpr std::size_t block = 1638 * recordio::record_size;
+	constexpr std::size_t block = 1638 * layout::record_size;
 	static char buffer[block];
 	std::size_t held = 0, n = 0;
 	for (;;) {
-		ssize_t got = ::read(fd, buffer + held, block - held);
-		if (got < 0 && errno == EINTR)
-			continue;
+		ssize_t got = read_some(fd, buffer + held, block - held);
 		if (got <= 0) {
 			int err = errno;
 			::close(fd);
@@ -162,9 +150,8 @@ bool check_records(const std::string &file, Checker &checker)
 			return got == 0;
 		}
 		held += static_cast<std::size_t>(got);
-		std::size_t whole = held - held % recordio::record_size;
-		for (std::size_t at = 0; at < whole;
-		     at += recordio::record_size)
+		std::size_t whole = held - held % layout::record_size;
+		for (std::size_t at = 0; at < whole; at += layout::record_size)
 			checker.record(n++, buffer + at);
 		std::copy(buffer + whole, buffer + held, buffer);
 		held -= whole;
@@ -173,13 +160,12 @@ bool check_records(const std::string &file, Checker &checker)
 
 } // namespace
 
-int check(const std::string &file)
+Outcome check(const std::string &file)
 {
 	FileFacts facts = inspect(file);
-	if (!facts.open_error.empty()) {
-		complain(file + ": " + facts.open_error);
-		return 1;
-	}
+	if (!facts.open_error.empty())
+		throw Failure(
+		    Outcome::file_error, file + ": " + facts.open_error);
 	Checker checker;
 	Output &out = checker.out();
 	out.append(escape(file));
@@ -194,19 +180,18 @@ int check(const std::string &file)
 		out.print("reader: refuses: {}\n", *refusal);
 	else
 		out.append("reader: accepts\n");
-	int status = refusal ? 1 : 0;
+	Outcome outcome =
+	    refusal || !facts.regular ? Outcome::file_error : Outcome::ok;
 	if (facts.regular) {
 		if (!check_records(file, checker)) {
 			complain_errno(file, errno);
-			status = 1;
+			outcome = Outcome::file_error;
 		}
 		out.print("{} findings\n", checker.findings());
 	}
-	if (!out.finish()) {
-		complain_errno("standard output", out.error());
-		return 1;
-	}
-	return facts.regular ? status : 1;
+	if (!out.finish())
+		fail_system("standard output", out.error());
+	return outcome;
 }
 
 } // namespace loginrec

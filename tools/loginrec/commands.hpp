@@ -1,12 +1,12 @@
-// The loginrec subcommands.  Each returns the process exit status:
-// 0 success, 1 a file the reader gives nothing for or a failed write,
-// 2 bad input.
+// The loginrec subcommands and their options.  Each prints what it found
+// and returns how it ended, or throws a Failure that says why it stopped.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "messages.hpp"
 #include "recordio.hpp"
 
 namespace loginrec {
@@ -33,8 +33,8 @@ struct MakeOptions {
 	std::string output; // empty: standard output
 };
 
-int list(const ListOptions &options);
-int make(const MakeOptions &options);
-int check(const std::string &file);
+Outcome list(const ListOptions &options);
+Outcome make(const MakeOptions &options);
+Outcome check(const std::string &file);
 
 } // namespace loginrec

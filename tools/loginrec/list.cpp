@@ -1,31 +1,39 @@
-#include <cstdint>
+// list: the records the reader hands out, as a table or as JSON lines.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <unistd.h>
 
 #include <utmp.h>
 
 #include "commands.hpp"
-#include "diagnose.hpp"
-#include "fields.hpp"
-#include "output.hpp"
+#include "escape.hpp"
+#include "io.hpp"
+#include "messages.hpp"
+#include "reader_rules.hpp"
+#include "time_text.hpp"
 
 namespace loginrec {
 namespace {
 
-constexpr std::size_t longest_row = 4 * sizeof(utmp::ut_line) +
-    4 * sizeof(utmp::ut_name) + 4 * sizeof(utmp::ut_host) + std::size_t{3} * 2 +
-    longest_time + 1;
-constexpr std::size_t longest_json = 64 + 5 * sizeof(utmp::ut_line) +
-    5 * sizeof(utmp::ut_name) + 5 * sizeof(utmp::ut_host) + longest_time;
+namespace layout = recordio::layout;
+
+constexpr std::size_t column_gap = 2;
+constexpr std::size_t longest_row =
+    escaped_size_per_byte * (layout::record_size - layout::time_width) +
+    column_gap * layout::text_fields.size() + longest_time + 1;
+constexpr std::size_t longest_json = 64 +
+    json_size_per_byte * (layout::record_size - layout::time_width) +
+    longest_time;
 
 // Pads a cell that started at start to width, then the gap; a longer
 // cell pushes the rest of its row to the right.
 char *pad(const char *start, char *end, std::size_t width)
 {
 	auto shown = static_cast<std::size_t>(end - start);
-	std::size_t spaces = shown < width ? width - shown + 2 : 2;
+	std::size_t spaces =
+	    shown < width ? width - shown + column_gap : column_gap;
 	return std::fill_n(end, spaces, ' ');
 }
 
@@ -42,49 +50,44 @@ public:
 			    "LINE      NAME      HOST              TIME\n");
 	}
 
-	void record(const struct utmp &u)
+	void record(const char *bytes)
 	{
-		std::int64_t time = recordio::load_time(
-		    reinterpret_cast<const unsigned char *>(&u.ut_time),
-		    options_.order);
-		if (!wanted(u, time))
+		std::int64_t time =
+		    recordio::record_time(bytes, options_.order);
+		if (!wanted(bytes, time))
 			return;
 		if (options_.json)
-			json(u, time);
-		else if (options_.all || u.ut_name[0] != '\0')
-			row(u, time);
+			json(bytes, time);
+		else if (options_.all ||
+		    !recordio::field_view(bytes, layout::name).empty())
+			row(bytes, time);
 	}
 
 	bool finish() { return out_.finish(); }
 	int error() const { return out_.error(); }
 
 private:
-	bool wanted(const struct utmp &u, std::int64_t time) const
+	bool wanted(const char *bytes, std::int64_t time) const
 	{
 		const Filter &f = options_.filter;
 		return (!f.line ||
 		           *f.line ==
-		               field_bytes(u.ut_line, sizeof u.ut_line)) &&
+		               recordio::field_view(bytes, layout::line)) &&
 		    (!f.name ||
-		        *f.name == field_bytes(u.ut_name, sizeof u.ut_name)) &&
+		        *f.name == recordio::field_view(bytes, layout::name)) &&
 		    (!f.since || time >= *f.since) &&
 		    (!f.until || time <= *f.until);
 	}
 
-	void row(const struct utmp &u, std::int64_t time)
+	void row(const char *bytes, std::int64_t time)
 	{
-		char *start = out_.room(longest_row);
-		char *end = pad(start,
-		    put_escaped_field(start, u.ut_line, sizeof u.ut_line),
-		    sizeof u.ut_line);
-		start = end;
-		end = pad(start,
-		    put_escaped_field(start, u.ut_name, sizeof u.ut_name),
-		    sizeof u.ut_name);
-		start = end;
-		end = pad(start,
-		    put_escaped_field(start, u.ut_host, sizeof u.ut_host),
-		    sizeof u.ut_host);
+		char *end = out_.room(longest_row);
+		for (const layout::Field &f : layout::text_fields) {
+			char *start = end;
+			end = pad(start,
+			    put_escaped(end, recordio::field_view(bytes, f)),
+			    f.width);
+		}
 		end = put_time(end, time);
 		*end++ = '\n';
 		out_.wrote(end);
@@ -92,15 +95,16 @@ private:
 
 	// The fields are escaped to printable ASCII first, so a JSON string
 	// needs only its quotes and backslashes escaped.
-	void json(const struct utmp &u, std::int64_t time)
+	void json(const char *bytes, std::int64_t time)
 	{
-		char *end = put(out_.room(longest_json), R"({"line":")");
-		end = put_json_field(end, u.ut_line, sizeof u.ut_line);
-		end = put(end, R"(","name":")");
-		end = put_json_field(end, u.ut_name, sizeof u.ut_name);
-		end = put(end, R"(","host":")");
-		end = put_json_field(end, u.ut_host, sizeof u.ut_host);
-		end = put(end, R"(","time":)");
+		char *end = put(out_.room(longest_json), "{");
+		for (const layout::Field &f : layout::text_fields) {
+			end = put(put(put(end, "\""), f.name), "\":\"");
+			end = put_json_escaped(
+			    end, recordio::field_view(bytes, f));
+			end = put(end, "\",");
+		}
+		end = put(put(put(end, "\""), layout::time_name), "\":");
 		end = std::to_chars(end, end + longest_time, time).ptr;
 		end = put(end, "}\n");
 		out_.wrote(end);
@@ -110,48 +114,39 @@ private:
 	Output out_;
 };
 
-// Says why the reader gave nothing, or nothing when the file simply
-// holds no records.
-bool explain_empty(const std::string &path)
+// Says why the reader gave nothing, unless the file simply holds no
+// records.
+void explain_empty(const std::string &path)
 {
 	FileFacts facts = inspect(path);
-	if (auto why = facts.refusal()) {
-		complain(path + ": " + *why);
-		return true;
-	}
-	if (facts.size != 0) {
-		complain(path + ": read error");
-		return true;
-	}
-	return false;
+	if (auto why = facts.refusal())
+		throw Failure(Outcome::file_error, path + ": " + *why);
+	if (facts.size != 0)
+		throw Failure(Outcome::file_error, path + ": read error");
 }
 
 } // namespace
 
-int list(const ListOptions &options)
+Outcome list(const ListOptions &options)
 {
 	std::string path = options.file.empty() ? _PATH_UTMP : options.file;
-	if (!options.file.empty() && utmpname(options.file.c_str()) == 0) {
-		complain(path + ": " + name_refused);
-		return 1;
-	}
+	if (!options.file.empty() && utmpname(options.file.c_str()) == 0)
+		throw Failure(Outcome::file_error, path + ": " + name_refused);
 
 	Lister lister(options);
 	lister.header();
 	std::size_t count = 0;
 	while (const struct utmp *u = getutent()) {
 		count++;
-		lister.record(*u);
+		lister.record(reinterpret_cast<const char *>(u));
 	}
 	endutent();
 
-	if (count == 0 && explain_empty(path))
-		return 1;
-	if (!lister.finish()) {
-		complain_errno("standard output", lister.error());
-		return 1;
-	}
-	return 0;
+	if (count == 0)
+		explain_empty(path);
+	if (!lister.finish())
+		fail_system("standard output", lister.error());
+	return Outcome::ok;
 }
 
 } // namespace loginrec

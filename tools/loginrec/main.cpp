@@ -9,10 +9,28 @@
 #include <utmp.h>
 
 #include "commands.hpp"
-#include "diagnose.hpp"
-#include "fields.hpp"
+#include "escape.hpp"
+#include "io.hpp"
+#include "messages.hpp"
+#include "time_text.hpp"
 
 namespace {
+
+namespace layout = recordio::layout;
+
+// The one place an outcome becomes the process's exit status.
+int exit_status(loginrec::Outcome outcome)
+{
+	switch (outcome) {
+	case loginrec::Outcome::ok:
+		return 0;
+	case loginrec::Outcome::file_error:
+		return 1;
+	case loginrec::Outcome::bad_input:
+		return 2;
+	}
+	return 1;
+}
 
 const std::map<std::string, recordio::ByteOrder> byte_orders = {
     {"native", recordio::ByteOrder::native},
@@ -32,9 +50,11 @@ void add_byte_order(CLI::App *app, recordio::ByteOrder &order, const char *what)
 }
 
 // --line and --name: the field's bytes, written with the tool's escapes.
-void add_field_filter(CLI::App *app, const char *flag, std::size_t width,
+void add_field_filter(CLI::App *app, const layout::Field &field,
     std::optional<std::string> &bytes, const char *what)
 {
+	std::string flag = "--" + std::string(field.name);
+	std::size_t width = field.width;
 	app->add_option_function<std::string>(
 	       flag,
 	       [=, &bytes](const std::string &text) {
@@ -68,15 +88,15 @@ void add_time_filter(CLI::App *app, const char *flag,
 	    ->option_text("TIME");
 }
 
-int usage_error(const CLI::App &app, const CLI::ParseError &e)
+loginrec::Outcome usage_error(const CLI::App &app, const CLI::ParseError &e)
 {
 	const CLI::App *shown = &app;
 	if (!app.get_subcommands().empty())
 		shown = app.get_subcommands().back();
 	loginrec::complain(e.what());
 	std::string help = shown->help();
-	(void)recordio::write_all(STDERR_FILENO, help);
-	return 2;
+	(void)loginrec::write_all(STDERR_FILENO, help);
+	return loginrec::Outcome::bad_input;
 }
 
 // A standard descriptor the tool was started without is held by a
@@ -94,7 +114,7 @@ void hold_closed_standard_descriptors()
 		}
 }
 
-int run(int argc, char **argv)
+loginrec::Outcome run(int argc, char **argv)
 {
 	CLI::App app{"List, make and check login-record files.", "loginrec"};
 	app.require_subcommand(1);
@@ -108,10 +128,10 @@ int run(int argc, char **argv)
 	    "--all", list.all, "Show free slots (empty name) too");
 	add_byte_order(
 	    list_cmd, list.order, "Byte order the times are stored in");
-	add_field_filter(list_cmd, "--line", recordio::line_width,
-	    list.filter.line, "Only records whose line is exactly TEXT");
-	add_field_filter(list_cmd, "--name", recordio::name_width,
-	    list.filter.name, "Only records whose name is exactly TEXT");
+	add_field_filter(list_cmd, layout::line, list.filter.line,
+	    "Only records whose line is exactly TEXT");
+	add_field_filter(list_cmd, layout::name, list.filter.name,
+	    "Only records whose name is exactly TEXT");
 	add_time_filter(list_cmd, "--since", list.filter.since,
 	    "Only records from TIME on");
 	add_time_filter(
@@ -136,9 +156,11 @@ int run(int argc, char **argv)
 	try {
 		app.parse(argc, argv);
 	} catch (const CLI::CallForHelp &e) {
-		return app.exit(e);
+		app.exit(e);
+		return loginrec::Outcome::ok;
 	} catch (const CLI::CallForVersion &e) {
-		return app.exit(e);
+		app.exit(e);
+		return loginrec::Outcome::ok;
 	} catch (const CLI::ParseError &e) {
 		return usage_error(app, e);
 	}
@@ -156,11 +178,14 @@ int main(int argc, char **argv)
 {
 	hold_closed_standard_descriptors();
 	try {
-		return run(argc, argv);
+		return exit_status(run(argc, argv));
+	} catch (const loginrec::Failure &e) {
+		loginrec::complain(e.what());
+		return exit_status(e.outcome);
 	} catch (const std::exception &e) {
 		loginrec::complain(e.what());
 	} catch (...) {
 		loginrec::complain("unexpected failure");
 	}
-	return 1;
+	return exit_status(loginrec::Outcome::file_error);
 }

@@ -1,4 +1,4 @@
-#include "diagnose.hpp"
+#include "reader_rules.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -7,22 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fields.hpp"
-#include "recordio.hpp"
+#include "layout.hpp"
 
 namespace loginrec {
 
-void complain(std::string_view message)
+bool reader_takes_name(std::string_view path)
 {
-	std::string line = "loginrec: ";
-	append_escaped(line, message);
-	line += '\n';
-	(void)recordio::write_all(STDERR_FILENO, line);
-}
-
-void complain_errno(std::string_view what, int error)
-{
-	complain(std::string(what) + ": " + std::strerror(error));
+	constexpr std::size_t longest_path = 1023;
+	return !path.empty() && path.size() <= longest_path &&
+	    path.back() != 'x';
 }
 
 std::optional<std::string> FileFacts::refusal() const
@@ -31,9 +24,11 @@ std::optional<std::string> FileFacts::refusal() const
 		return open_error;
 	if (!regular)
 		return "not a regular file";
-	if (size % static_cast<std::int64_t>(recordio::record_size) != 0)
+	if (size % static_cast<std::int64_t>(recordio::layout::record_size) !=
+	    0)
 		return fmt::format(
-		    "size {} is not a whole number of 40-byte records", size);
+		    "size {} is not a whole number of {}-byte records", size,
+		    recordio::layout::record_size);
 	return std::nullopt;
 }
 

@@ -1,6 +1,5 @@
-// Output gathered in one buffer and written to a descriptor in large
-// blocks.  The first failed write is remembered; later output is
-// dropped and finish() reports it.
+// The tool's reads and writes on descriptors: every call retried when a
+// signal interrupts it, every output gathered into large blocks.
 #pragma once
 
 #include <algorithm>
@@ -8,8 +7,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace loginrec {
+
+// Writes all of bytes to fd, retrying short writes; false with errno set
+// on failure.
+bool write_all(int fd, std::string_view bytes);
+// read(2), retried when a signal interrupts it.
+ssize_t read_some(int fd, char *into, std::size_t size);
 
 // Copies text to out, for lines built in an Output's room; returns its end.
 inline char *put(char *out, std::string_view text)
@@ -17,6 +23,23 @@ inline char *put(char *out, std::string_view text)
 	return std::copy(text.begin(), text.end(), out);
 }
 
+// A descriptor the tool opened, closed when it goes out of scope; a
+// standard descriptor is left open.
+class Descriptor {
+public:
+	explicit Descriptor(int fd) : fd_(fd) {}
+	Descriptor(const Descriptor &) = delete;
+	Descriptor &operator=(const Descriptor &) = delete;
+	~Descriptor();
+	int get() const { return fd_; }
+
+private:
+	int fd_;
+};
+
+// Output gathered in one buffer and written to a descriptor in large
+// blocks.  The first failed write is remembered; later output is
+// dropped and finish() reports it.
 class Output {
 public:
 	explicit Output(int fd);

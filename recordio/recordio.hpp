@@ -1,22 +1,17 @@
-// Encoding and writing of login-record files from readable fields.
+// Login records to and from readable fields, in either byte order.
 //
-// Shared by the tests, the loginrec tool and the benchmarks, so that every
-// record file the project makes comes from one writer.
+// Shared by the tests, the loginrec tool, the benchmarks and the fuzzers,
+// so that every record the project makes comes from one codec.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
-namespace recordio {
+#include "layout.hpp"
 
-inline constexpr std::size_t record_size = 40;
-inline constexpr std::size_t line_width = 8;
-inline constexpr std::size_t name_width = 8;
-inline constexpr std::size_t host_width = 16;
-inline constexpr std::size_t time_offset = 32;
+namespace recordio {
 
 enum class ByteOrder { native, big, little };
 
@@ -40,27 +35,21 @@ struct RecordView {
 	std::int64_t time = 0;
 };
 
-using Bytes = std::array<unsigned char, record_size>;
+using Bytes = std::array<unsigned char, layout::record_size>;
 
-// Throws std::length_error when a field is longer than its width.
+// Throws std::length_error, naming the field, when one is longer than
+// its width.
 Bytes encode(const RecordView &record, ByteOrder order = ByteOrder::native);
 Bytes encode(const Record &record, ByteOrder order = ByteOrder::native);
 
 // Fields are cut at their first zero byte or at their width.
 Record decode(const unsigned char *bytes, ByteOrder order = ByteOrder::native);
+// One field of the record at bytes, as decode cuts it.
+std::string_view field_view(const char *record, const layout::Field &field);
+std::int64_t record_time(const char *record, ByteOrder order);
 
+// The 8 time bytes at bytes.
 std::int64_t load_time(const unsigned char *bytes, ByteOrder order);
 void store_time(unsigned char *bytes, std::int64_t time, ByteOrder order);
-
-std::string encode_file(
-    std::span<const Record> records, ByteOrder order = ByteOrder::native);
-
-// Writes all of bytes to fd, retrying short writes; false with errno set
-// on failure.
-bool write_all(int fd, std::string_view bytes);
-
-// Writes bytes to path, replacing the file.  Throws std::system_error.
-void write_file(const std::string &path, std::string_view bytes);
-void append_file(const std::string &path, std::string_view bytes);
 
 } // namespace recordio

@@ -1,0 +1,118 @@
+#include "recordio.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+
+#include <utmp.h>
+
+namespace recordio {
+
+// The layout table and the public header describe the same record.
+static_assert(sizeof(struct utmp) == layout::record_size);
+static_assert(offsetof(struct utmp, ut_line) == layout::line.offset &&
+    sizeof(utmp::ut_line) == layout::line.width);
+static_assert(offsetof(struct utmp, ut_name) == layout::name.offset &&
+    sizeof(utmp::ut_name) == layout::name.width);
+static_assert(offsetof(struct utmp, ut_host) == layout::host.offset &&
+    sizeof(utmp::ut_host) == layout::host.width);
+static_assert(offsetof(struct utmp, ut_time) == layout::time_offset &&
+    sizeof(utmp::ut_time) == layout::time_width);
+
+namespace {
+
+void put_field(
+    unsigned char *record, const layout::Field &field, std::string_view value)
+{
+	if (value.size() > field.width)
+		throw std::length_error(std::string(field.name) +
+		    " is longer than " + std::to_string(field.width) +
+		    " bytes");
+	std::copy(value.begin(), value.end(), record + field.offset);
+}
+
+bool stored_big(ByteOrder order)
+{
+	if (order == ByteOrder::native)
+		return std::endian::native == std::endian::big;
+	return order == ByteOrder::big;
+}
+
+std::size_t shift_of(std::size_t i, bool big)
+{
+	return big ? 8 * (layout::time_width - 1 - i) : 8 * i;
+}
+
+} // namespace
+
+ByteOrder other_byte_order()
+{
+	return std::endian::native == std::endian::big ? ByteOrder::little
+	                                               : ByteOrder::big;
+}
+
+std::int64_t load_time(const unsigned char *bytes, ByteOrder order)
+{
+	std::uint64_t v = 0;
+	bool big = stored_big(order);
+	for (std::size_t i = 0; i < layout::time_width; i++)
+		v |= static_cast<std::uint64_t>(bytes[i]) << shift_of(i, big);
+	return static_cast<std::int64_t>(v);
+}
+
+void store_time(unsigned char *bytes, std::int64_t time, ByteOrder order)
+{
+	auto v = static_cast<std::uint64_t>(time);
+	bool big = stored_big(order);
+	for (std::size_t i = 0; i < layout::time_width; i++)
+		bytes[i] = static_cast<unsigned char>(v >> shift_of(i, big));
+}
+
+Bytes encode(const Record &record, ByteOrder order)
+{
+	return encode(
+	    RecordView{record.line, record.name, record.host, record.time},
+	    order);
+}
+
+Bytes encode(const RecordView &record, ByteOrder order)
+{
+	Bytes out{};
+	put_field(out.data(), layout::line, record.line);
+	put_field(out.data(), layout::name, record.name);
+	put_field(out.data(), layout::host, record.host);
+	store_time(out.data() + layout::time_offset, record.time, order);
+	return out;
+}
+
+std::string_view field_view(const char *record, const layout::Field &field)
+{
+	const char *start = record + field.offset;
+	const void *zero = std::memchr(start, 0, field.width);
+	return {start,
+	    zero != nullptr ? static_cast<std::size_t>(
+	                          static_cast<const char *>(zero) - start)
+	                    : field.width};
+}
+
+std::int64_t record_time(const char *record, ByteOrder order)
+{
+	return load_time(reinterpret_cast<const unsigned char *>(record) +
+	        layout::time_offset,
+	    order);
+}
+
+Record decode(const unsigned char *bytes, ByteOrder order)
+{
+	const auto *record = reinterpret_cast<const char *>(bytes);
+	return Record{
+	    std::string(field_view(record, layout::line)),
+	    std::string(field_view(record, layout::name)),
+	    std::string(field_view(record, layout::host)),
+	    load_time(bytes + layout::time_offset, order),
+	};
+}
+
+} // namespace recordio

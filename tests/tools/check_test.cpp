@@ -1,0 +1,47 @@
+// loginrec check: what it finds in each record and what it says of the
+// reader's verdict.
+#include <string>
+
+#include "run_tool.hpp"
+
+namespace test {
+namespace {
+
+class Check : public ToolTest {};
+
+TEST_F(Check, CheckReportsWhatItFinds)
+{
+	auto other = recordio::other_byte_order();
+	recordio::Bytes b = recordio::encode(three_records[0], other);
+	std::string bytes = records_bytes({{"ttyABCDE", "root", "", 5}});
+	bytes.append(reinterpret_cast<const char *>(b.data()), b.size());
+	std::string garbage = records_bytes({{"tty1", "", "", 7}});
+	garbage[10] = 'g'; // after the name's terminating zero
+	garbage[16] = '\x1b';
+	write_bytes("f", bytes + garbage);
+
+	ToolResult r = run({"check", "f"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	for (const char *expected :
+	    {"f: 120 bytes, 3 whole records", "reader: accepts",
+	        "record 0: line fills its 8 bytes with no terminating zero",
+	        "record 1: time", "looks stored in the other byte order",
+	        "record 2: name has non-zero bytes after its terminating zero",
+	        "record 2: host has non-printable bytes: \"\\x1b\""})
+		EXPECT_NE(r.out.find(expected), std::string::npos)
+		    << expected << "\n"
+		    << r.out;
+
+	write_bytes("r", std::string(81, 'r'));
+	ToolResult ragged = run({"check", "r"});
+	EXPECT_EQ(ragged.status, 1);
+	EXPECT_NE(ragged.out.find("2 whole records and 1 bytes over"),
+	    std::string::npos)
+	    << ragged.out;
+	EXPECT_NE(
+	    ragged.out.find("reader: refuses: size 81"), std::string::npos)
+	    << ragged.out;
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,76 @@
+// The command line: usage errors, --version, and messages that echo
+// what the user typed or fed in only escaped.
+#include <string>
+#include <vector>
+
+#include "run_tool.hpp"
+
+namespace test {
+namespace {
+
+class Cli : public ToolTest {};
+
+class CliFailure : public ToolFailureTest {};
+
+TEST_P(CliFailure, IsAUsageError)
+{
+	expect_fails_as_told();
+}
+
+INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
+    testing::Values(ToolFailure{{"no_subcommand"}, {}, "", 2, "Usage"},
+        ToolFailure{
+            {"unknown_option"}, {"list", "--colour", "good"}, "", 2, "Usage"},
+        ToolFailure{{"bad_byte_order"},
+            {"list", "--byte-order", "middle", "good"}, "", 2, "middle"},
+        ToolFailure{{"check_without_file"}, {"check"}, "", 2, "Usage"},
+        ToolFailure{{"bad_since"},
+            {"list", "--since", "2026-02-30T00:00:00Z", "good"}, "", 2,
+            "not a time"},
+        ToolFailure{{"bad_name_escape"}, {"list", "--name", "a\\x4", "good"},
+            "", 2, "malformed hex escape"},
+        ToolFailure{{"name_filter_too_long"},
+            {"list", "--name", "ninechars", "good"}, "", 2,
+            "longer than 8 bytes"}),
+    by_label);
+
+TEST_F(Cli, DiagnosticsShowHostileBytesOnlyEscaped)
+{
+	write("f", three_records);
+	const struct {
+		std::vector<std::string> args;
+		std::string input;
+		const char *shown; // expected within stderr
+	} cases[] = {
+	    {{"list", "no\x1b]0;such\x07"}, "",
+	        "no\\x1b]0;such\\x07: no such file"},
+	    {{"list", "--byte-order",
+	         "\x9b"
+	         "31m",
+	         "f"},
+	        "", "\\x9b31m"},
+	    {{"list", "--since", "\x1b[2J", "f"}, "", "\\x1b[2J"},
+	    {{"make", "-o", "out"}, "{\"name\":\"\x9b\"}\n",
+	        "<stdin>:1: bad JSON"},
+	    {{"make", "-o", "out"}, "{\"\\u001b[31m\":1,\"\xc2\x9b\":2}\n",
+	        "unknown key \"\\x1b[31m\""},
+	    {{"make", "-o", "out", "in\x1b"}, "", "in\\x1b: No such file"},
+	};
+	for (const auto &c : cases) {
+		ToolResult r = run(c.args, c.input);
+		EXPECT_NE(r.status, 0);
+		EXPECT_TRUE(only_safe_bytes(r.err)) << r.err;
+		EXPECT_NE(r.err.find(c.shown), std::string::npos)
+		    << c.shown << " in " << r.err;
+	}
+}
+
+TEST_F(Cli, VersionIsTheProjectsVersion)
+{
+	ToolResult r = run({"--version"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, "loginrec " LOGINREC_VERSION "\n");
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,30 @@
+// Showing untrusted bytes safely, and reading them back.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace loginrec {
+
+// Printable ASCII stays as it is; the backslash and every other byte
+// become \xHH, so the result is plain ASCII with no control characters.
+// At most four bytes are written for each byte shown.
+inline constexpr std::size_t escaped_size_per_byte = 4;
+char *put_escaped(char *out, std::string_view bytes);
+void append_escaped(std::string &out, std::string_view bytes);
+std::string escape(std::string_view bytes);
+
+// The escaped bytes as the inside of a JSON string, which doubles each
+// escape's backslash and writes the double quote as \"; at most five
+// bytes for each byte shown.
+inline constexpr std::size_t json_size_per_byte = 5;
+char *put_json_escaped(char *out, std::string_view bytes);
+
+// The inverse of escape: \xHH (either case of hex digit) gives that
+// byte, \\ a backslash; any other byte stands for itself.  False, or
+// empty, on a malformed escape.
+bool unescape_into(std::string &out, std::string_view text);
+std::optional<std::string> unescape(std::string_view text);
+
+} // namespace loginrec

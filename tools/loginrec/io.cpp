@@ -1,0 +1,72 @@
+#include "io.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace loginrec {
+namespace {
+
+template <typename Call> ssize_t retried(Call call)
+{
+	ssize_t n = 0;
+	do
+		n = call();
+	while (n < 0 && errno == EINTR);
+	return n;
+}
+
+} // namespace
+
+bool write_all(int fd, std::string_view bytes)
+{
+	while (!bytes.empty()) {
+		ssize_t n = retried(
+		    [&] { return ::write(fd, bytes.data(), bytes.size()); });
+		if (n < 0)
+			return false;
+		bytes.remove_prefix(static_cast<std::size_t>(n));
+	}
+	return true;
+}
+
+ssize_t read_some(int fd, char *into, std::size_t size)
+{
+	return retried([&] { return ::read(fd, into, size); });
+}
+
+Descriptor::~Descriptor()
+{
+	if (fd_ > STDERR_FILENO)
+		::close(fd_);
+}
+
+Output::Output(int fd) : fd_(fd), buffer_(new char[capacity]) {}
+
+void Output::append(std::string_view bytes)
+{
+	while (!bytes.empty()) {
+		std::size_t part = std::min(bytes.size(), block_size);
+		char *at = room(part);
+		std::memcpy(at, bytes.data(), part);
+		wrote(at + part);
+		bytes.remove_prefix(part);
+	}
+}
+
+void Output::drain()
+{
+	if (error_ == 0 && !write_all(fd_, {buffer_.get(), used_}))
+		error_ = errno != 0 ? errno : EIO;
+	used_ = 0;
+}
+
+bool Output::finish()
+{
+	drain();
+	return error_ == 0;
+}
+
+} // namespace loginrec

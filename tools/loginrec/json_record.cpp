@@ -1,0 +1,304 @@
+#include "json_record.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "escape.hpp"
+#include "messages.hpp"
+
+namespace loginrec {
+
+// The object is taken apart by rapidjson's event parser so that nothing
+// is built per line: the fields land in reused buffers.
+class JsonRecordParser::Handler
+    : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+public:
+	const recordio::Bytes &parse(
+	    std::span<char> line, recordio::ByteOrder order)
+	{
+		start();
+		if (std::memchr(line.data(), '\0', line.size()) != nullptr)
+			fail_input("bad JSON: a zero byte");
+		if (!read_json(line))
+			fail_input(std::string("bad JSON at column ") +
+			    std::to_string(reader_.GetErrorOffset() + 1) +
+			    ": " +
+			    rapidjson::GetParseError_En(
+			        reader_.GetParseErrorCode()));
+		if (!object_)
+			fail_input("not a JSON object");
+		if (!key_problem_.empty())
+			fail_input(key_problem_);
+		for (const Text &t : texts_)
+			check_text(t);
+		check_time();
+		try {
+			record_ = recordio::encode(
+			    recordio::RecordView{texts_[0].bytes,
+			        texts_[1].bytes, texts_[2].bytes, time_},
+			    order);
+		} catch (const std::length_error &e) {
+			fail_input(e.what());
+		}
+		return record_;
+	}
+
+	// Checking that strings are UTF-8 costs more than the rest of the
+	// parse; ASCII, what list --json writes, is always UTF-8.
+	bool read_json(std::span<char> line)
+	{
+		rapidjson::InsituStringStream stream(line.data());
+		constexpr unsigned flags = rapidjson::kParseInsituFlag;
+		if (ascii({line.data(), line.size()}))
+			return !reader_.Parse<flags>(stream, *this).IsError();
+		return !reader_
+		            .Parse<flags |
+		                rapidjson::kParseValidateEncodingFlag>(
+		                stream, *this)
+		            .IsError();
+	}
+
+	static bool ascii(std::string_view line)
+	{
+		return std::accumulate(line.begin(), line.end(), 0u,
+		           [](unsigned any, char c) {
+			           return any | static_cast<unsigned char>(c);
+		           }) < 0x80;
+	}
+
+	// The parser's events.
+	bool StartObject() { return open(true); }
+	bool StartArray() { return open(false); }
+	bool EndObject(rapidjson::SizeType) { return close(); }
+	bool EndArray(rapidjson::SizeType) { return close(); }
+	bool Key(const char *text, rapidjson::SizeType len, bool)
+	{
+		if (depth_ == 1)
+			key({text, len});
+		return true;
+	}
+	bool String(const char *text, rapidjson::SizeType len, bool)
+	{
+		if (Text *t = text_value())
+			t->state = t->take({text, len}) ? State::given
+			                                : State::malformed;
+		else if (time_value())
+			time_state_ = TimeState::not_integer;
+		return true;
+	}
+	bool Int(int i) { return Int64(i); }
+	bool Uint(unsigned u) { return Int64(u); }
+	bool Int64(std::int64_t i)
+	{
+		if (time_value()) {
+			time_ = i;
+			time_state_ = TimeState::given;
+		} else {
+			other_value();
+		}
+		return true;
+	}
+	bool Uint64(std::uint64_t u)
+	{
+		if (u <= static_cast<std::uint64_t>(INT64_MAX))
+			return Int64(static_cast<std::int64_t>(u));
+		return number_out_of_range();
+	}
+	bool Double(double d)
+	{
+		if (std::trunc(d) == d)
+			return number_out_of_range();
+		if (time_value())
+			time_state_ = TimeState::not_integer;
+		else
+			other_value();
+		return true;
+	}
+	bool Default()
+	{
+		other_value();
+		return true;
+	}
+
+private:
+	enum class State { absent, given, malformed, not_string };
+	enum class TimeState { absent, given, out_of_range, not_integer };
+	struct Text {
+		recordio::layout::Field field;
+		State state = State::absent;
+		// The field's bytes: the parsed string itself, which lives in
+		// the line being parsed, or its unescaping.
+		std::string_view bytes;
+		std::string unescaped;
+
+		bool take(std::string_view text)
+		{
+			if (std::find(text.begin(), text.end(), '\\') ==
+			    text.end()) {
+				bytes = text;
+				return true;
+			}
+			if (!unescape_into(unescaped, text))
+				return false;
+			bytes = unescaped;
+			return true;
+		}
+	};
+	static constexpr int time_key = recordio::layout::text_fields.size(),
+	                     unknown_key = -1;
+
+	void start()
+	{
+		depth_ = 0;
+		object_ = false;
+		current_ = unknown_key;
+		key_problem_.clear();
+		for (Text &t : texts_) {
+			t.state = State::absent;
+			t.bytes = {};
+		}
+		time_state_ = TimeState::absent;
+		time_ = 0;
+	}
+
+	void key(std::string_view name)
+	{
+		current_ = key_index(name);
+		if (!key_problem_.empty())
+			return;
+		if (current_ == unknown_key)
+			key_problem_ =
+			    "unknown key \"" + std::string(name) + "\"";
+		else if (seen(current_))
+			key_problem_ =
+			    "duplicate key \"" + std::string(name) + "\"";
+	}
+
+	static int key_index(std::string_view name)
+	{
+		if (name == recordio::layout::time_name)
+			return time_key;
+		for (int i = 0; i < time_key; i++)
+			if (name ==
+			    recordio::layout::text_fields
+			        [static_cast<std::size_t>(i)]
+			            .name)
+				return i;
+		return unknown_key;
+	}
+
+	bool seen(int i) const
+	{
+		return i == time_key
+		    ? time_state_ != TimeState::absent
+		    : texts_[static_cast<std::size_t>(i)].state !=
+		        State::absent;
+	}
+
+	// The value being read belongs to the top object's key current_.
+	bool member_value() const
+	{
+		return depth_ == 1 && current_ != unknown_key;
+	}
+	Text *text_value()
+	{
+		return member_value() && current_ != time_key
+		    ? &texts_[static_cast<std::size_t>(current_)]
+		    : nullptr;
+	}
+	bool time_value() const
+	{
+		return member_value() && current_ == time_key;
+	}
+
+	void other_value()
+	{
+		if (depth_ == 0)
+			object_ = false;
+		if (Text *t = text_value())
+			t->state = State::not_string;
+		else if (time_value())
+			time_state_ = TimeState::not_integer;
+	}
+
+	bool number_out_of_range()
+	{
+		if (time_value())
+			time_state_ = TimeState::out_of_range;
+		else
+			other_value();
+		return true;
+	}
+
+	bool open(bool object)
+	{
+		if (depth_ == 0)
+			object_ = object;
+		else
+			other_value();
+		depth_++;
+		return true;
+	}
+
+	bool close()
+	{
+		depth_--;
+		return true;
+	}
+
+	static void check_text(const Text &t)
+	{
+		if (t.state == State::not_string)
+			fail_input(
+			    std::string(t.field.name) + " is not a string");
+		if (t.state == State::malformed)
+			fail_input(std::string(t.field.name) +
+			    " has a malformed hex escape");
+		if (t.bytes.size() > t.field.width)
+			fail_input(std::string(t.field.name) +
+			    " is longer than " + std::to_string(t.field.width) +
+			    " bytes");
+	}
+
+	void check_time() const
+	{
+		if (time_state_ == TimeState::out_of_range)
+			fail_input(
+			    "time is out of range for a signed 64-bit integer");
+		if (time_state_ == TimeState::not_integer)
+			fail_input("time is not an integer");
+	}
+
+	rapidjson::Reader reader_;
+	int depth_ = 0;
+	bool object_ = false;
+	int current_ = unknown_key;
+	std::string key_problem_;
+	Text texts_[recordio::layout::text_fields.size()] = {
+	    {recordio::layout::line, State::absent, {}, {}},
+	    {recordio::layout::name, State::absent, {}, {}},
+	    {recordio::layout::host, State::absent, {}, {}}};
+	TimeState time_state_ = TimeState::absent;
+	std::int64_t time_ = 0;
+	recordio::Bytes record_{};
+};
+
+JsonRecordParser::JsonRecordParser() : handler_(std::make_unique<Handler>()) {}
+
+JsonRecordParser::~JsonRecordParser() = default;
+
+const recordio::Bytes &JsonRecordParser::parse(
+    std::span<char> line, recordio::ByteOrder order)
+{
+	return handler_->parse(line, order);
+}
+
+} // namespace loginrec
