@@ -1,6 +1,8 @@
 // loginrec check: what it finds in each record and what it says of the
 // reader's verdict.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "run_tool.hpp"
 
@@ -35,12 +37,39 @@ TEST_F(Check, CheckReportsWhatItFinds)
 	write_bytes("r", std::string(81, 'r'));
 	ToolResult ragged = run({"check", "r"});
 	EXPECT_EQ(ragged.status, 1);
-	EXPECT_NE(ragged.out.find("2 whole records and 1 bytes over"),
+	EXPECT_NE(ragged.out.find("2 whole records and 1 byte over"),
 	    std::string::npos)
 	    << ragged.out;
 	EXPECT_NE(
 	    ragged.out.find("reader: refuses: size 81"), std::string::npos)
 	    << ragged.out;
+}
+
+// check says what the reader does with each kind of file, without
+// reading a device or waiting on a FIFO.
+TEST_F(Check, SaysWhatTheReaderDoesWithEachKindOfFile)
+{
+	std::filesystem::create_directory(path("dir"));
+	const struct {
+		std::vector<std::string> args;
+		int status;
+		const char *first_line;
+		const char *verdict;
+	} cases[] = {
+	    {{"check", "/dev/zero"}, 1, "/dev/zero: a character device\n",
+	        "reader: accepts: a character device shows a size of 0, so "
+	        "the reader reads whatever it gives, without end if it has "
+	        "none; list refuses it\n"},
+	    {{"check", "dir"}, 1, "dir: a directory\n", "reader: refuses: "},
+	    {{"check", "-"}, 0, "-: 120 bytes, 3 whole records\n",
+	        "reader: accepts\n"},
+	};
+	for (const auto &c : cases) {
+		ToolResult r = run(c.args, records_bytes(three_records));
+		EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
+		EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), c.first_line);
+		EXPECT_NE(r.out.find(c.verdict), std::string::npos) << r.out;
+	}
 }
 
 } // namespace

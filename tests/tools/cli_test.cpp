@@ -1,5 +1,6 @@
 // The command line: usage errors, --version, and messages that echo
 // what the user typed or fed in only escaped.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,18 +13,37 @@ class Cli : public ToolTest {};
 
 class CliFailure : public ToolFailureTest {};
 
-TEST_P(CliFailure, IsAUsageError)
+TEST_P(CliFailure, IsAUsageErrorInOneLineAndAPointerToTheHelp)
 {
 	expect_fails_as_told();
+	ToolResult r = run(GetParam().args);
+	EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+	EXPECT_NE(r.err.find("\nTry 'loginrec"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
-    testing::Values(ToolFailure{{"no_subcommand"}, {}, "", 2, "Usage"},
-        ToolFailure{
-            {"unknown_option"}, {"list", "--colour", "good"}, "", 2, "Usage"},
+    testing::Values(ToolFailure{{"misspelt_command"}, {"lis", "good"}, "", 2,
+                        "loginrec: 'lis' is not a loginrec command; did you "
+                        "mean 'list'?\nTry 'loginrec --help'.\n"},
+        ToolFailure{{"unknown_command"}, {"frobnicate"}, "", 2,
+            "'frobnicate' is not a loginrec command (list, make, check)"},
+        ToolFailure{{"list_an_empty_name"}, {"list", ""}, "", 2,
+            "an empty name names no file"},
+        ToolFailure{{"check_an_empty_name"}, {"check", ""}, "", 2,
+            "an empty name names no file"},
+        ToolFailure{{"make_from_an_empty_name"}, {"make", "-o", "out", ""}, "",
+            2, "an empty name names no file"},
+        ToolFailure{{"make_to_an_empty_name"}, {"make", "-o", ""}, "", 2,
+            "an empty name names no file"},
+        ToolFailure{{"no_subcommand"}, {}, "", 2,
+            "a command is required: list, make or check\nTry 'loginrec "
+            "--help'.\n"},
+        ToolFailure{{"unknown_option"}, {"list", "--colour", "good"}, "", 2,
+            "--colour\nTry 'loginrec list --help'.\n"},
         ToolFailure{{"bad_byte_order"},
             {"list", "--byte-order", "middle", "good"}, "", 2, "middle"},
-        ToolFailure{{"check_without_file"}, {"check"}, "", 2, "Usage"},
+        ToolFailure{{"check_without_file"}, {"check"}, "", 2,
+            "check: FILE is required\nTry 'loginrec check --help'.\n"},
         ToolFailure{{"bad_since"},
             {"list", "--since", "2026-02-30T00:00:00Z", "good"}, "", 2,
             "not a time"},

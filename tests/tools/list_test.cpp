@@ -2,6 +2,10 @@
 // the fixed columns, the filters, JSON that a JSON library reads back,
 // hostile records shown only escaped, and why a file gives nothing.
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -206,8 +210,14 @@ TEST_P(ListFailure, SaysWhyInOneLineAndExits)
 INSTANTIATE_TEST_SUITE_P(Errors, ListFailure,
     testing::Values(ToolFailure{{"missing_file"}, {"list", "absent"}, "", 1,
                         "absent: no such file"},
-        ToolFailure{
-            {"directory"}, {"list", "dir"}, "", 1, "dir: not a regular file"},
+        ToolFailure{{"directory"}, {"list", "dir"}, "", 1,
+            "dir: a directory, not a regular file or FIFO"},
+        ToolFailure{{"zero_device"}, {"list", "/dev/zero"}, "", 1,
+            "/dev/zero: a character device, not a regular file or FIFO"},
+        ToolFailure{{"full_device"}, {"list", "--all", "/dev/full"}, "", 1,
+            "/dev/full: a character device"},
+        ToolFailure{{"random_device"}, {"list", "/dev/urandom"}, "", 1,
+            "/dev/urandom: a character device"},
         ToolFailure{{"ragged_size"}, {"list", "ragged"}, "", 1,
             "ragged: size 41 is not a whole number of 40-byte records"},
         ToolFailure{
@@ -223,6 +233,35 @@ TEST_F(List, PermissionDeniedIsNamed)
 	ToolResult r = run_tool({"list", "locked"}, "", dir(), as_a_user);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, "loginrec: locked: permission denied\n");
+}
+
+TEST_F(List, ReadsStandardInputForDash)
+{
+	ToolResult r =
+	    run({"list", "--json", "-"}, records_bytes(three_records));
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+}
+
+TEST_F(List, ReadsAFifoToItsEnd)
+{
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+	std::string bytes = records_bytes(three_records);
+	pid_t writer = fork();
+	ASSERT_GE(writer, 0);
+	if (writer == 0) {
+		int fd = open(path("fifo").c_str(), O_WRONLY);
+		bool wrote = fd >= 0 &&
+		    ::write(fd, bytes.data(), bytes.size()) ==
+		        static_cast<ssize_t>(bytes.size());
+		_exit(wrote ? 0 : 1);
+	}
+	ToolResult r = run({"list", "--json", "fifo"});
+	int status = 0;
+	waitpid(writer, &status, 0);
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
 }
 
 } // namespace

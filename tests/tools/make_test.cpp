@@ -4,8 +4,15 @@
 // (bytes and mode), no temporary file is left beside it, and the user is
 // told in one line.
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
-#include <iterator>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -47,14 +54,7 @@ protected:
 
 	std::vector<std::string> entries() const
 	{
-		std::vector<std::string> names;
-		std::transform(fs::directory_iterator(dir()),
-		    fs::directory_iterator(), std::back_inserter(names),
-		    [](const fs::directory_entry &e) {
-			    return e.path().filename().string();
-		    });
-		std::sort(names.begin(), names.end());
-		return names;
+		return test::entries(dir());
 	}
 };
 
@@ -115,7 +115,8 @@ TEST_P(MakeWriteFailure, LeavesTheTargetAsItWas)
 	env.file_size_limit = 4096;
 	ToolResult r = run({"make", "-o", "out"}, json_records(200), env);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, std::string("loginrec: out: ") + c.reason + "\n");
+	EXPECT_EQ(r.err,
+	    std::string("loginrec: out: ") + c.reason + "; nothing changed\n");
 	if (c.earlier_target) {
 		EXPECT_EQ(read_file(path("out")), before);
 		EXPECT_EQ(mode_of("out"), 0604u);
@@ -144,7 +145,8 @@ TEST_F(Make, FailsInOneLineWhereTheTargetCannotBeReplaced)
 	ToolResult r =
 	    run({"make", "-o", "ro/out"}, json_records(2), as_a_user);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "loginrec: ro/out: Permission denied\n");
+	EXPECT_EQ(
+	    r.err, "loginrec: ro/out: Permission denied; nothing changed\n");
 	EXPECT_EQ(read_file(path("ro/out")), records_bytes(three_records));
 	fs::permissions(path("ro"), fs::perms::owner_all);
 	EXPECT_EQ(std::distance(fs::directory_iterator(path("ro")),
@@ -153,7 +155,9 @@ TEST_F(Make, FailsInOneLineWhereTheTargetCannotBeReplaced)
 
 	r = run({"make", "-o", "dir"}, json_records(2));
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "loginrec: dir: Is a directory\n");
+	EXPECT_EQ(r.err,
+	    "loginrec: dir: a directory, not a regular file; nothing "
+	    "changed\n");
 	EXPECT_TRUE(fs::is_directory(path("dir")));
 	EXPECT_EQ(read_file(path("dir/inside")), records_bytes(three_records));
 	EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "ro"}));
@@ -172,6 +176,10 @@ TEST_F(Make, AFailedStandardOutputIsAnError)
 	    {{"list", "f"}, "/dev/full", "No space left on device"},
 	    {{"list", "--json", "f"}, "-", "Bad file descriptor"},
 	    {{"check", "f"}, "/dev/full", "No space left on device"},
+	    {{"--help"}, "/dev/full", "No space left on device"},
+	    {{"make", "--help"}, "-", "Bad file descriptor"},
+	    {{"--version"}, "/dev/full", "No space left on device"},
+	    {{"--version"}, "-", "Bad file descriptor"},
 	};
 	for (const auto &c : cases) {
 		ToolEnvironment env;
@@ -260,8 +268,29 @@ INSTANTIATE_TEST_SUITE_P(Errors, MakeFailure,
             "<stdin>:2: longer than 65536 bytes"},
         ToolFailure{{"not_an_object"}, {"make", "-o", "out"}, "[1,2]", 2,
             "<stdin>:1: not a JSON object"},
+        ToolFailure{{"time_with_a_fraction_of_zero"}, {"make", "-o", "out"},
+            R"({"time":1.0})", 2, "<stdin>:1: time is not an integer"},
+        ToolFailure{{"time_with_an_exponent"}, {"make", "-o", "out"},
+            R"({"time":1e3})", 2, "<stdin>:1: time is not an integer"},
+        ToolFailure{{"time_negative_zero"}, {"make", "-o", "out"},
+            R"({"time":-0.0})", 2, "<stdin>:1: time is not an integer"},
+        ToolFailure{{"lone_low_surrogate"}, {"make", "-o", "out"},
+            R"({"name":"\udc00"})", 2,
+            "<stdin>:1: name holds a lone UTF-16 surrogate"},
+        ToolFailure{{"lone_high_surrogate"}, {"make", "-o", "out"},
+            R"({"name":"\ud800"})", 2, "<stdin>:1: bad JSON at column"},
+        ToolFailure{{"raw_tab_in_a_string"}, {"make", "-o", "out"},
+            "{\"name\":\"a\tb\"}", 2,
+            "<stdin>:1: column 11: a raw control byte 0x09 (escape it, as "
+            "list --json does)"},
+        ToolFailure{{"byte_order_mark"}, {"make", "-o", "out"},
+            "\xef\xbb\xbf" + good_line, 2,
+            "<stdin>:1: a UTF-8 byte-order mark"},
+        ToolFailure{{"zero_byte_after_the_object"}, {"make", "-o", "out"},
+            std::string(R"({"name":"a"})") + '\0' + "junk\n", 2,
+            "<stdin>:1: bad JSON: a zero byte"},
         ToolFailure{{"missing_input"}, {"make", "-o", "out", "absent.jsonl"},
-            "", 2, "absent.jsonl"}),
+            "", 1, "absent.jsonl: No such file or directory"}),
     by_label);
 
 TEST_F(Make, FailedMakeLeavesAnExistingOutputAlone)
@@ -270,6 +299,304 @@ TEST_F(Make, FailedMakeLeavesAnExistingOutputAlone)
 	ToolResult r = run({"make", "-o", "out"}, good_line + "\n{oops\n");
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(read_file(path("out")), records_bytes(three_records));
+}
+
+// What stands at the target before make runs, and how to tell that it
+// is still there, unchanged, afterwards.
+struct TargetCase : Labelled {
+	bool needs_root;
+	// Makes "out" in dir; false when the machine does not allow it.
+	bool (*make)(const std::string &dir);
+	const char *message; // expected within the one line on stderr
+	// Whether "out" is as make() left it.
+	bool (*unchanged)(const std::string &dir);
+};
+
+bool is_kind(const std::string &dir, mode_t kind)
+{
+	struct stat st {};
+	return lstat((dir + "/out").c_str(), &st) == 0 &&
+	    (st.st_mode & S_IFMT) == kind;
+}
+
+bool make_socket(const std::string &dir)
+{
+	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+	sockaddr_un addr{};
+	addr.sun_family = AF_UNIX;
+	std::string path = dir + "/out";
+	if (fd < 0 || path.size() >= sizeof addr.sun_path)
+		return false;
+	std::copy(path.begin(), path.end(), addr.sun_path);
+	bool made =
+	    bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+	close(fd);
+	return made;
+}
+
+const TargetCase target_cases[] = {
+    {{"character_device"}, true,
+        [](const std::string &d) {
+	        return mknod((d + "/out").c_str(), S_IFCHR | 0666,
+	                   makedev(1, 3)) == 0;
+        },
+        "out: a character device, not a regular file; nothing changed",
+        [](const std::string &d) {
+	        struct stat st {};
+	        return stat((d + "/out").c_str(), &st) == 0 &&
+	            S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
+        }},
+    {{"block_device"}, true,
+        [](const std::string &d) {
+	        return mknod((d + "/out").c_str(), S_IFBLK | 0600,
+	                   makedev(7, 200)) == 0;
+        },
+        "out: a block device, not a regular file",
+        [](const std::string &d) { return is_kind(d, S_IFBLK); }},
+    {{"fifo"}, false,
+        [](const std::string &d) {
+	        return mkfifo((d + "/out").c_str(), 0644) == 0;
+        },
+        "out: a FIFO, not a regular file",
+        [](const std::string &d) { return is_kind(d, S_IFIFO); }},
+    {{"socket"}, false, make_socket, "out: a socket, not a regular file",
+        [](const std::string &d) { return is_kind(d, S_IFSOCK); }},
+    {{"directory"}, false,
+        [](const std::string &d) {
+	        return mkdir((d + "/out").c_str(), 0755) == 0;
+        },
+        "out: a directory, not a regular file",
+        [](const std::string &d) { return is_kind(d, S_IFDIR); }},
+    {{"dangling_link"}, false,
+        [](const std::string &d) {
+	        return symlink("nowhere", (d + "/out").c_str()) == 0;
+        },
+        "out: a symbolic link to a file that does not exist",
+        [](const std::string &d) {
+	        return is_kind(d, S_IFLNK) &&
+	            fs::read_symlink(d + "/out") == "nowhere" &&
+	            !fs::exists(d + "/nowhere");
+        }},
+    {{"link_to_a_device"}, false,
+        [](const std::string &d) {
+	        return symlink("/dev/null", (d + "/out").c_str()) == 0;
+        },
+        "out: a character device, not a regular file",
+        [](const std::string &d) {
+	        return fs::read_symlink(d + "/out") == "/dev/null" &&
+	            fs::is_character_file("/dev/null");
+        }},
+};
+
+class MakeTarget : public Make,
+                   public testing::WithParamInterface<TargetCase> {};
+
+TEST_P(MakeTarget, ThatIsNotARegularFileIsRefusedAndLeftAsItWas)
+{
+	const TargetCase &c = GetParam();
+	if (c.needs_root && !running_as_root()) {
+		GTEST_SKIP() << "making a device node needs root";
+	}
+	ASSERT_TRUE(c.make(dir())) << "could not make the target";
+	ToolResult r = run({"make", "-o", "out"}, json_records(2));
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+	EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+	EXPECT_TRUE(c.unchanged(dir()));
+	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, MakeTarget, testing::ValuesIn(target_cases), by_label);
+
+TEST_F(Make, ThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+	fs::create_directory(path("real"));
+	write("real/utmp", three_records);
+	fs::create_symlink("real/utmp", path("out"));
+	ToolResult r = run({"make", "-o", "out"}, json_records(2));
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_TRUE(fs::is_symlink(path("out")));
+	EXPECT_EQ(fs::read_symlink(path("out")), "real/utmp");
+	EXPECT_EQ(read_file(path("real/utmp")).size(), 80u);
+	EXPECT_EQ(
+	    test::entries(path("real")), std::vector<std::string>{"utmp"});
+	EXPECT_EQ(entries(), (std::vector<std::string>{"out", "real"}));
+}
+
+struct stat status_of(const std::string &p)
+{
+	struct stat st {};
+	EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+	return st;
+}
+
+TEST_F(Make, KeepsTheOwnerGroupAndModeOfTheFileItReplaces)
+{
+	if (!running_as_root()) {
+		GTEST_SKIP() << "giving a file to another owner needs root";
+	}
+	write("out", three_records);
+	ASSERT_EQ(chown(path("out").c_str(), 4321, 1234), 0);
+	ASSERT_EQ(chmod(path("out").c_str(), 0664), 0);
+	ToolResult r = run({"make", "-o", "out"}, json_records(2));
+	EXPECT_EQ(r.status, 0) << r.err;
+	struct stat st = status_of(path("out"));
+	EXPECT_EQ(st.st_uid, 4321u);
+	EXPECT_EQ(st.st_gid, 1234u);
+	EXPECT_EQ(st.st_mode & 07777, 0664u);
+	EXPECT_EQ(read_file(path("out")).size(), 80u);
+}
+
+TEST_F(Make, RefusesWhereTheOwnerCannotBeKept)
+{
+	if (!running_as_root()) {
+		GTEST_SKIP() << "giving a file to another owner needs root";
+	}
+	std::string before = read_file(write("out", three_records));
+	ASSERT_EQ(chown(path("out").c_str(), 4321, 1234), 0);
+	ToolEnvironment as_a_user;
+	as_a_user.honour_file_modes = true;
+	ToolResult r = run({"make", "-o", "out"}, json_records(2), as_a_user);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err,
+	    "loginrec: out: owned by user 4321 and group 1234, which a "
+	    "replacement made here cannot keep (Operation not permitted); "
+	    "nothing changed\n");
+	EXPECT_EQ(read_file(path("out")), before);
+	EXPECT_EQ(status_of(path("out")).st_uid, 4321u);
+	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
+}
+
+TEST_F(Make, RefusesBeforeWritingWhereItsDirectoryCannotBeOpened)
+{
+	fs::create_directory(path("wo"));
+	std::string before = read_file(write("wo/t", three_records));
+	fs::permissions(path("wo"),
+	    fs::perms::owner_write | fs::perms::owner_exec |
+	        fs::perms::group_write | fs::perms::group_exec |
+	        fs::perms::others_write | fs::perms::others_exec);
+	ToolEnvironment as_a_user;
+	as_a_user.honour_file_modes = true;
+	ToolResult r = run({"make", "-o", "wo/t"}, json_records(2), as_a_user);
+	fs::permissions(path("wo"), fs::perms::owner_all);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err,
+	    "loginrec: wo/t: cannot open its directory to sync it: Permission "
+	    "denied; nothing changed\n");
+	EXPECT_EQ(read_file(path("wo/t")), before);
+	EXPECT_EQ(test::entries(path("wo")), std::vector<std::string>{"t"});
+}
+
+TEST_F(Make, TakesATargetNameOfTheLongestLengthAllowed)
+{
+	for (std::size_t len : {249, 255}) {
+		std::string name(len, 'n');
+		ToolResult r = run({"make", "-o", name}, json_records(1));
+		EXPECT_EQ(r.status, 0) << len << ": " << r.err;
+		EXPECT_EQ(read_file(path(name)).size(), 40u) << len;
+		fs::remove(path(name));
+	}
+}
+
+// Started with its input a pipe that stays open, the tool is stopped by
+// the signal while its temporary file exists.
+class MakeStopped : public Make, public testing::WithParamInterface<int> {};
+
+TEST_P(MakeStopped, BySignalRemovesItsTemporaryFile)
+{
+	std::string before = read_file(write("out", three_records));
+	int feed[2];
+	ASSERT_EQ(pipe(feed), 0);
+	std::vector<std::string> args = {
+	    LOGINREC_LAUNCHER LOGINREC_BIN, "make", "-o", "out"};
+	std::vector<char *> argv;
+	for (std::string &a : args)
+		argv.push_back(a.data());
+	argv.push_back(nullptr);
+	pid_t pid = fork();
+	ASSERT_GE(pid, 0);
+	if (pid == 0) {
+		dup2(feed[0], 0);
+		close(feed[0]);
+		close(feed[1]);
+		if (chdir(dir().c_str()) == 0)
+			execv(argv[0], argv.data());
+		_exit(127);
+	}
+	close(feed[0]);
+	std::string lines = json_records(1000);
+	ASSERT_EQ(::write(feed[1], lines.data(), lines.size()),
+	    static_cast<ssize_t>(lines.size()));
+	// Waits for the temporary file, for as long as an emulator needs.
+	for (int i = 0; i < 3000 && entries().size() < 2; i++)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	EXPECT_EQ(entries().size(), 2u) << "no temporary file appeared";
+	kill(pid, GetParam());
+	int status = 0;
+	waitpid(pid, &status, 0);
+	close(feed[1]);
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam())
+	    << "status " << status;
+	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
+	EXPECT_EQ(read_file(path("out")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped,
+    testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto &info) {
+	    return std::string(info.param == SIGTERM ? "TERM"
+	            : info.param == SIGINT           ? "INT"
+	                                             : "HUP");
+    });
+
+TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
+{
+	ToolEnvironment small_stack;
+	small_stack.stack_limit = 3072 * 1024;
+	for (const std::string &line :
+	    {std::string(65536, '['), "{\"name\":" + std::string(65000, '[')}) {
+		ToolResult r =
+		    run({"make", "-o", "out"}, line + "\n", small_stack);
+		EXPECT_EQ(r.status, 2) << r.err;
+		EXPECT_NE(r.err.find("<stdin>:1: "), std::string::npos)
+		    << r.err;
+		EXPECT_EQ(entries(), std::vector<std::string>{});
+	}
+}
+
+TEST_F(Make, SkipsBlankLines)
+{
+	ToolResult r = run({"make", "-o", "out"},
+	    "\n" + json_records(1) + " \t\r\n\n" + json_records(1) + "\n\n");
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(read_file(path("out")).size(), 80u);
+}
+
+TEST_F(Make, DashIsTheStandardStreamForInputAndOutput)
+{
+	write_bytes("in.jsonl", json_records(2));
+	const std::vector<std::string> forms[] = {
+	    {"make", "-o", "-", "in.jsonl"},
+	    {"make", "-o", "-", "-"},
+	    {"make", "-"},
+	};
+	for (const auto &args : forms) {
+		ToolResult r = run(args, json_records(2));
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(r.out.size(), 80u) << args.back();
+		EXPECT_FALSE(fs::exists(path("-")));
+	}
+}
+
+TEST_F(Make, RefusesToWriteRecordsToATerminal)
+{
+	ToolEnvironment terminal;
+	terminal.stdout_path = "/dev/ptmx";
+	ToolResult r = run({"make"}, json_records(2), terminal);
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.err,
+	    "loginrec: standard output is a terminal: give -o FILE, or "
+	    "redirect it\n");
 }
 
 } // namespace

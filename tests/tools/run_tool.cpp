@@ -18,37 +18,37 @@
 namespace test {
 namespace {
 
-// Takes CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH out of the bounding and
-// inheritable sets, so that a program root starts next meets file modes
-// like anyone else, while this process may still reach every directory.
+// Takes the capabilities that override file modes and owners out of the
+// bounding and inheritable sets, so that a program root starts next meets
+// them like anyone else, while this process may still reach everything.
 bool drop_mode_overrides()
 {
-	for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+	constexpr int overrides[] = {
+	    CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_CHOWN, CAP_FOWNER};
+	for (int cap : overrides)
 		if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0)
 			return false;
 	__user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
 	__user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
 	if (syscall(SYS_capget, &header, data) != 0)
 		return false;
-	for (auto &d : data)
-		d.inheritable &=
-		    ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+	for (int cap : overrides)
+		data[cap / 32].inheritable &= ~(1u << (cap % 32));
 	return syscall(SYS_capset, &header, data) == 0;
 }
 
-bool limit_file_size(rlim_t limit)
+bool limit(int resource, rlim_t value)
 {
-	if (limit == RLIM_INFINITY)
-		return true;
-	rlimit r{limit, limit};
-	return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR &&
-	    setrlimit(RLIMIT_FSIZE, &r) == 0;
+	rlimit r{value, value};
+	return value == RLIM_INFINITY || setrlimit(resource, &r) == 0;
 }
 
 bool redirect(int fd, const std::string &path, int flags)
 {
 	if (path == "-")
 		return close(fd) == 0;
+	if (path == "/dev/ptmx")
+		flags = O_RDWR | O_NOCTTY;
 	int opened = open(path.c_str(), flags, 0644);
 	return opened >= 0 && dup2(opened, fd) == fd && close(opened) == 0;
 }
@@ -64,7 +64,9 @@ bool redirect(int fd, const std::string &path, int flags)
 	    redirect(1, env.stdout_path.empty() ? out : env.stdout_path,
 	        write_flags) &&
 	    redirect(2, err, write_flags) && chdir(dir.c_str()) == 0 &&
-	    limit_file_size(env.file_size_limit) &&
+	    std::signal(SIGXFSZ, SIG_DFL) != SIG_ERR &&
+	    limit(RLIMIT_FSIZE, env.file_size_limit) &&
+	    limit(RLIMIT_STACK, env.stack_limit) &&
 	    (!env.honour_file_modes || geteuid() != 0 || drop_mode_overrides());
 	if (ready)
 		execv(argv[0], argv);
@@ -72,6 +74,20 @@ bool redirect(int fd, const std::string &path, int flags)
 }
 
 } // namespace
+
+bool running_as_root()
+{
+	return geteuid() == 0;
+}
+
+std::vector<std::string> entries(const std::string &dir)
+{
+	std::vector<std::string> names;
+	for (const auto &e : std::filesystem::directory_iterator(dir))
+		names.push_back(e.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
 
 std::string read_file(const std::string &path)
 {
@@ -140,11 +156,9 @@ void ToolFailureTest::expect_fails_as_told()
 		EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1)
 		    << r.err;
 	}
-	EXPECT_FALSE(std::filesystem::exists(path("out")));
-	for (const auto &entry : std::filesystem::directory_iterator(dir()))
-		EXPECT_EQ(entry.path().filename().string().find("out."),
-		    std::string::npos)
-		    << "temporary file left: " << entry.path();
+	EXPECT_EQ(
+	    entries(dir()), (std::vector<std::string>{"dir", "good", "ragged"}))
+	    << "an output or a temporary file left behind";
 }
 
 } // namespace test

@@ -18,16 +18,26 @@ struct ToolResult {
 
 // How the tool's process differs from the test's own.
 struct ToolEnvironment {
-	// The tool meets file modes as an ordinary user would: root keeps
-	// its identity but loses the capabilities that override them.
+	// The tool meets file modes and owners as an ordinary user would:
+	// root keeps its identity but loses the capabilities that override
+	// them.
 	bool honour_file_modes = false;
-	// RLIM_INFINITY, or the largest file the tool may write, with
-	// SIGXFSZ ignored so that a write past it fails with EFBIG.
+	// RLIM_INFINITY, or the largest file the tool may write.  SIGXFSZ
+	// keeps its default action: the tool must ignore it itself.
 	rlim_t file_size_limit = RLIM_INFINITY;
+	// RLIM_INFINITY, or the tool's stack size.
+	rlim_t stack_limit = RLIM_INFINITY;
 	// Where standard output goes instead of being captured: a path such
-	// as "/dev/full", or "-" for a closed descriptor.
+	// as "/dev/full" or "/dev/ptmx" (a terminal), or "-" for a closed
+	// descriptor.
 	std::string stdout_path;
 };
+
+// Tests that need root skip with GTEST_SKIP, which CTest reports.
+bool running_as_root();
+
+// The names in dir, sorted.
+std::vector<std::string> entries(const std::string &dir);
 
 // Runs the tool with args, feeding it stdin_bytes, in directory dir.
 ToolResult run_tool(const std::vector<std::string> &args,

@@ -117,38 +117,73 @@ private:
 	std::size_t findings_ = 0;
 };
 
-// Asks the reader itself; the file's facts only explain a refusal.
-std::optional<std::string> reader_refusal(
-    const std::string &file, const FileFacts &facts)
+// What the reader does with the file: asked of the reader itself where
+// that cannot wait or go on without end, told from its rules elsewhere.
+struct Verdict {
+	bool accepts;
+	std::string why;
+};
+
+Verdict ask_reader(const std::string &file, const FileFacts &facts)
 {
 	if (auto why = facts.refusal())
-		return why;
-	if (utmpname(file.c_str()) == 0)
-		return name_refused;
+		return {false, *why};
+	if (utmpname(file == "-" ? standard_input_path : file.c_str()) == 0)
+		return {false, name_refused};
 	bool accepted = facts.size == 0 || getutent() != nullptr;
 	endutent();
 	if (!accepted)
-		return "read error";
-	return std::nullopt;
+		return {false,
+		    facts.kind == FileKind::directory
+		        ? "a directory, which cannot be read"
+		        : "read error"};
+	return {true, ""};
+}
+
+Verdict reader_verdict(const std::string &file, const FileFacts &facts)
+{
+	switch (facts.kind) {
+	case FileKind::regular:
+	case FileKind::directory:
+		return ask_reader(file, facts);
+	case FileKind::fifo:
+		return {true,
+		    "a FIFO shows a size of 0, so the reader reads it to its "
+		    "end"};
+	case FileKind::character_device:
+	case FileKind::block_device:
+		return {true,
+		    std::string(describe(facts.kind)) +
+		        " shows a size of 0, so the reader reads whatever it "
+		        "gives, without end if it has none; list refuses it"};
+	case FileKind::socket:
+	case FileKind::other:
+		break;
+	}
+	return {false,
+	    std::string(describe(facts.kind)) + ", which cannot be opened"};
+}
+
+int open_records(const std::string &file)
+{
+	if (file == "-")
+		return STDIN_FILENO;
+	return ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 // Looks at every whole record of the file; false with errno on a failure.
 bool check_records(const std::string &file, Checker &checker)
 {
-	int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	if (fd < 0)
+	Descriptor fd(open_records(file));
+	if (fd.get() < 0)
 		return false;
 	constexpr std::size_t block = 1638 * layout::record_size;
 	static char buffer[block];
 	std::size_t held = 0, n = 0;
 	for (;;) {
-		ssize_t got = read_some(fd, buffer + held, block - held);
-		if (got <= 0) {
-			int err = errno;
-			::close(fd);
-			errno = err;
+		ssize_t got = read_some(fd.get(), buffer + held, block - held);
+		if (got <= 0)
 			return got == 0;
-		}
 		held += static_cast<std::size_t>(got);
 		std::size_t whole = held - held % layout::record_size;
 		for (std::size_t at = 0; at < whole; at += layout::record_size)
@@ -156,6 +191,11 @@ bool check_records(const std::string &file, Checker &checker)
 		std::copy(buffer + whole, buffer + held, buffer);
 		held -= whole;
 	}
+}
+
+std::string bytes_text(std::int64_t n)
+{
+	return std::to_string(n) + (n == 1 ? " byte" : " bytes");
 }
 
 } // namespace
@@ -169,20 +209,24 @@ Outcome check(const std::string &file)
 	Checker checker;
 	Output &out = checker.out();
 	out.append(escape(file));
-	out.print(": {} bytes, {} whole records", facts.size,
-	    facts.size / record_size);
-	if (facts.size % record_size != 0)
-		out.print(" and {} bytes over", facts.size % record_size);
+	if (facts.kind == FileKind::regular) {
+		out.print(": {}, {} whole records", bytes_text(facts.size),
+		    facts.size / record_size);
+		if (facts.size % record_size != 0)
+			out.print(" and {} over",
+			    bytes_text(facts.size % record_size));
+	} else {
+		out.print(": {}", describe(facts.kind));
+	}
 	out.append("\n");
 
-	auto refusal = reader_refusal(file, facts);
-	if (refusal)
-		out.print("reader: refuses: {}\n", *refusal);
-	else
-		out.append("reader: accepts\n");
-	Outcome outcome =
-	    refusal || !facts.regular ? Outcome::file_error : Outcome::ok;
-	if (facts.regular) {
+	Verdict verdict = reader_verdict(file, facts);
+	out.print("reader: {}{}{}\n", verdict.accepts ? "accepts" : "refuses",
+	    verdict.why.empty() ? "" : ": ", verdict.why);
+	Outcome outcome = verdict.accepts && facts.kind == FileKind::regular
+	    ? Outcome::ok
+	    : Outcome::file_error;
+	if (facts.readable_as_records()) {
 		if (!check_records(file, checker)) {
 			complain_errno(file, errno);
 			outcome = Outcome::file_error;

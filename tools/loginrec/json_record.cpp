@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fmt/format.h>
 #include <numeric>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -27,12 +28,13 @@ public:
 		start();
 		if (std::memchr(line.data(), '\0', line.size()) != nullptr)
 			fail_input("bad JSON: a zero byte");
+		if (line.size() >= 3 &&
+		    std::memcmp(line.data(), "\xef\xbb\xbf", 3) == 0)
+			fail_input(
+			    "a UTF-8 byte-order mark: the input must start "
+			    "with the object itself");
 		if (!read_json(line))
-			fail_input(std::string("bad JSON at column ") +
-			    std::to_string(reader_.GetErrorOffset() + 1) +
-			    ": " +
-			    rapidjson::GetParseError_En(
-			        reader_.GetParseErrorCode()));
+			fail_input(parse_error(line));
 		if (!object_)
 			fail_input("not a JSON object");
 		if (!key_problem_.empty())
@@ -51,12 +53,31 @@ public:
 		return record_;
 	}
 
+	// The parser's message, or a plainer one for what people get wrong.
+	// The line was parsed in place, so the byte at fault is looked at
+	// where the parse stopped, which it does not overwrite.
+	std::string parse_error(std::span<char> line) const
+	{
+		std::size_t at = reader_.GetErrorOffset();
+		std::string where = "column " + std::to_string(at + 1) + ": ";
+		auto c = at < line.size() ? static_cast<unsigned char>(line[at])
+		                          : 0x20;
+		if (c < 0x20)
+			return where +
+			    fmt::format("a raw control byte 0x{:02x}", c) +
+			    " (escape it, as list --json does)";
+		return "bad JSON at " + where +
+		    rapidjson::GetParseError_En(reader_.GetParseErrorCode());
+	}
+
 	// Checking that strings are UTF-8 costs more than the rest of the
 	// parse; ASCII, what list --json writes, is always UTF-8.
 	bool read_json(std::span<char> line)
 	{
 		rapidjson::InsituStringStream stream(line.data());
-		constexpr unsigned flags = rapidjson::kParseInsituFlag;
+		// Iterative, so that no nesting can exhaust the stack.
+		constexpr unsigned flags = rapidjson::kParseInsituFlag |
+		    rapidjson::kParseIterativeFlag;
 		if (ascii({line.data(), line.size()}))
 			return !reader_.Parse<flags>(stream, *this).IsError();
 		return !reader_
@@ -88,8 +109,10 @@ public:
 	bool String(const char *text, rapidjson::SizeType len, bool)
 	{
 		if (Text *t = text_value())
-			t->state = t->take({text, len}) ? State::given
-			                                : State::malformed;
+			t->state = encodes_surrogate({text, len})
+			    ? State::surrogate
+			    : t->take({text, len}) ? State::given
+			                           : State::malformed;
 		else if (time_value())
 			time_state_ = TimeState::not_integer;
 		return true;
@@ -112,9 +135,12 @@ public:
 			return Int64(static_cast<std::int64_t>(u));
 		return number_out_of_range();
 	}
+	// A number written with a fraction or an exponent is no integer,
+	// whatever its value, unless it is too large for one anyway.
 	bool Double(double d)
 	{
-		if (std::trunc(d) == d)
+		constexpr double two_to_63 = 9223372036854775808.0;
+		if (d >= two_to_63 || d < -two_to_63)
 			return number_out_of_range();
 		if (time_value())
 			time_state_ = TimeState::not_integer;
@@ -129,7 +155,18 @@ public:
 	}
 
 private:
-	enum class State { absent, given, malformed, not_string };
+	enum class State { absent, given, malformed, surrogate, not_string };
+
+	// The parser decodes a \u escape of a lone low surrogate into the
+	// bytes ED B0..BF, which are not UTF-8; a lone high one it refuses.
+	static bool encodes_surrogate(std::string_view text)
+	{
+		for (std::size_t i = 0; i + 1 < text.size(); i++)
+			if (static_cast<unsigned char>(text[i]) == 0xed &&
+			    static_cast<unsigned char>(text[i + 1]) >= 0xa0)
+				return true;
+		return false;
+	}
 	enum class TimeState { absent, given, out_of_range, not_integer };
 	struct Text {
 		recordio::layout::Field field;
@@ -259,6 +296,10 @@ private:
 		if (t.state == State::not_string)
 			fail_input(
 			    std::string(t.field.name) + " is not a string");
+		if (t.state == State::surrogate)
+			fail_input(std::string(t.field.name) +
+			    " holds a lone UTF-16 surrogate, which is no "
+			    "character");
 		if (t.state == State::malformed)
 			fail_input(std::string(t.field.name) +
 			    " has a malformed hex escape");

@@ -64,6 +64,7 @@ public:
 	}
 
 	bool finish() { return out_.finish(); }
+	bool failed() const { return out_.failed(); }
 	int error() const { return out_.error(); }
 
 private:
@@ -114,15 +115,53 @@ private:
 	Output out_;
 };
 
-// Says why the reader gave nothing, unless the file simply holds no
-// records.
-void explain_empty(const std::string &path)
+// Refuses, before the reader sees it, a file it could not walk to an
+// end: a device, a directory or a socket.
+FileFacts readable_facts(const std::string &path)
 {
 	FileFacts facts = inspect(path);
-	if (auto why = facts.refusal())
+	if (!facts.open_error.empty())
+		throw Failure(
+		    Outcome::file_error, path + ": " + facts.open_error);
+	if (!facts.readable_as_records())
+		throw Failure(Outcome::file_error,
+		    path + ": " + describe(facts.kind) +
+		        ", not a regular file or FIFO");
+	return facts;
+}
+
+std::string records_text(std::size_t n)
+{
+	return std::to_string(n) + (n == 1 ? " record" : " records");
+}
+
+// The reader stops at the end of the file, at a refusal and at a
+// failure alike; the file's facts from before tell them apart.
+void explain_refusal(
+    const std::string &path, const FileFacts &before, std::size_t count)
+{
+	if (before.kind != FileKind::regular || count != 0)
+		return;
+	if (auto why = before.refusal())
 		throw Failure(Outcome::file_error, path + ": " + *why);
-	if (facts.size != 0)
-		throw Failure(Outcome::file_error, path + ": read error");
+}
+
+void explain_early_stop(
+    const std::string &path, const FileFacts &before, std::size_t count)
+{
+	if (before.kind != FileKind::regular)
+		return;
+	auto read = static_cast<std::int64_t>(count * layout::record_size);
+	if (read >= before.size)
+		return;
+	FileFacts now = inspect(path);
+	if (now.open_error.empty() && now.size < before.size) {
+		complain(path + ": the file shrank while it was read; " +
+		    records_text(count) + " listed");
+		return;
+	}
+	throw Failure(Outcome::file_error,
+	    path + ": read error after record " + std::to_string(count));
 }
 
 } // namespace
@@ -130,22 +169,28 @@ void explain_empty(const std::string &path)
 Outcome list(const ListOptions &options)
 {
 	std::string path = options.file.empty() ? _PATH_UTMP : options.file;
-	if (!options.file.empty() && utmpname(options.file.c_str()) == 0)
+	const char *reader_path =
+	    path == "-" ? standard_input_path : path.c_str();
+	if (utmpname(reader_path) == 0)
 		throw Failure(Outcome::file_error, path + ": " + name_refused);
+	FileFacts facts = readable_facts(path);
 
 	Lister lister(options);
 	lister.header();
 	std::size_t count = 0;
-	while (const struct utmp *u = getutent()) {
+	while (!lister.failed()) {
+		const struct utmp *u = getutent();
+		if (u == nullptr)
+			break;
 		count++;
 		lister.record(reinterpret_cast<const char *>(u));
 	}
 	endutent();
 
-	if (count == 0)
-		explain_empty(path);
+	explain_refusal(path, facts, count);
 	if (!lister.finish())
 		fail_system("standard output", lister.error());
+	explain_early_stop(path, facts, count);
 	return Outcome::ok;
 }
 

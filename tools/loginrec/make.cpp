@@ -51,22 +51,31 @@ void encode_input(int fd, const std::string &input_name,
 	}
 }
 
-// Standard input when input is empty.
+bool standard(const std::string &name)
+{
+	return name.empty() || name == "-";
+}
+
 int open_input(const std::string &input)
 {
-	if (input.empty())
+	if (standard(input))
 		return STDIN_FILENO;
 	int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
-		fail_input(input + ": " + std::strerror(errno));
+		fail_system(input, errno);
 	return fd;
 }
 
 void write_records(const MakeOptions &options, int in)
 {
 	std::string input_name =
-	    options.input.empty() ? "<stdin>" : options.input;
-	if (options.output.empty()) {
+	    standard(options.input) ? "<stdin>" : options.input;
+	if (standard(options.output)) {
+		// Record bytes would reach the terminal raw.
+		if (::isatty(STDOUT_FILENO) != 0)
+			fail_input(
+			    "standard output is a terminal: give -o FILE, "
+			    "or redirect it");
 		Output out(STDOUT_FILENO);
 		encode_input(in, input_name, options.order, out);
 		if (!out.finish())

@@ -10,28 +10,6 @@
 #include "layout.hpp"
 
 namespace loginrec {
-
-bool reader_takes_name(std::string_view path)
-{
-	constexpr std::size_t longest_path = 1023;
-	return !path.empty() && path.size() <= longest_path &&
-	    path.back() != 'x';
-}
-
-std::optional<std::string> FileFacts::refusal() const
-{
-	if (!open_error.empty())
-		return open_error;
-	if (!regular)
-		return "not a regular file";
-	if (size % static_cast<std::int64_t>(recordio::layout::record_size) !=
-	    0)
-		return fmt::format(
-		    "size {} is not a whole number of {}-byte records", size,
-		    recordio::layout::record_size);
-	return std::nullopt;
-}
-
 namespace {
 
 std::string open_error_text(int err)
@@ -46,25 +24,94 @@ std::string open_error_text(int err)
 	}
 }
 
+// Opening is what tells whether the tool may read the file; a FIFO is
+// opened without waiting for a writer, and devices are not opened.
+int probe_open(const std::string &path, FileKind kind)
+{
+	if (kind != FileKind::regular && kind != FileKind::directory &&
+	    kind != FileKind::fifo)
+		return 0;
+	int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (fd < 0)
+		return errno;
+	::close(fd);
+	return 0;
+}
+
 } // namespace
+
+bool reader_takes_name(std::string_view path)
+{
+	constexpr std::size_t longest_path = 1023;
+	return !path.empty() && path.size() <= longest_path &&
+	    path.back() != 'x';
+}
+
+FileKind kind_of(mode_t mode)
+{
+	if (S_ISREG(mode))
+		return FileKind::regular;
+	if (S_ISDIR(mode))
+		return FileKind::directory;
+	if (S_ISCHR(mode))
+		return FileKind::character_device;
+	if (S_ISBLK(mode))
+		return FileKind::block_device;
+	if (S_ISFIFO(mode))
+		return FileKind::fifo;
+	if (S_ISSOCK(mode))
+		return FileKind::socket;
+	return FileKind::other;
+}
+
+const char *describe(FileKind kind)
+{
+	switch (kind) {
+	case FileKind::regular:
+		return "a regular file";
+	case FileKind::directory:
+		return "a directory";
+	case FileKind::character_device:
+		return "a character device";
+	case FileKind::block_device:
+		return "a block device";
+	case FileKind::fifo:
+		return "a FIFO";
+	case FileKind::socket:
+		return "a socket";
+	case FileKind::other:
+		break;
+	}
+	return "not a regular file";
+}
+
+std::optional<std::string> FileFacts::refusal() const
+{
+	if (!open_error.empty())
+		return open_error;
+	if (size % static_cast<std::int64_t>(recordio::layout::record_size) !=
+	    0)
+		return fmt::format(
+		    "size {} is not a whole number of {}-byte records", size,
+		    recordio::layout::record_size);
+	return std::nullopt;
+}
 
 FileFacts inspect(const std::string &path)
 {
 	FileFacts facts;
-	// Non-blocking, so that a FIFO at the path cannot stall the tool.
-	int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	if (fd < 0) {
+	struct stat st {};
+	int status = path == "-" ? ::fstat(STDIN_FILENO, &st)
+	                         : ::stat(path.c_str(), &st);
+	if (status != 0) {
 		facts.open_error = open_error_text(errno);
 		return facts;
 	}
-	struct stat st {};
-	if (::fstat(fd, &st) != 0) {
-		facts.open_error = std::strerror(errno);
-	} else {
-		facts.regular = S_ISREG(st.st_mode);
-		facts.size = st.st_size;
-	}
-	::close(fd);
+	facts.kind = kind_of(st.st_mode);
+	facts.size = st.st_size;
+	if (path != "-")
+		if (int err = probe_open(path, facts.kind))
+			facts.open_error = open_error_text(err);
 	return facts;
 }
 

@@ -1,12 +1,13 @@
-// The tool's account of why the reader gives no record for a file: it
-// looks at the file as the reader does and names the first thing that
-// stops it.  The name rule is checked against utmpname() by the tests.
+// The tool's account of what the reader does with a file: it looks at
+// the file as the reader does and names the first thing that stops it.
+// The name rule is checked against utmpname() by the tests.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace loginrec {
 
@@ -18,15 +19,41 @@ inline constexpr const char *name_refused =
     "name refused by the reader (empty, longer than 1023 bytes, or ending "
     "in 'x')";
 
-struct FileFacts {
-	std::string open_error; // set when the file could not be opened
-	bool regular = false;
-	std::int64_t size = 0;
+// The path the tool reads for "-", standard input.
+inline constexpr const char *standard_input_path = "/dev/stdin";
 
-	// Why the reader refuses the file; empty when it accepts it.
+enum class FileKind {
+	regular,
+	directory,
+	character_device,
+	block_device,
+	fifo, // a named FIFO or a pipe
+	socket,
+	other
+};
+
+FileKind kind_of(mode_t mode);
+// "a character device", for messages.
+const char *describe(FileKind kind);
+
+struct FileFacts {
+	std::string open_error; // set when the file cannot be opened or read
+	FileKind kind = FileKind::regular;
+	std::int64_t size = 0; // as the file status gives it
+
+	// Whether list, and every command that reads records, reads it:
+	// regular files, pipes and FIFOs.  Devices could go on without end.
+	bool readable_as_records() const
+	{
+		return kind == FileKind::regular || kind == FileKind::fifo;
+	}
+	// Why the reader gives no record for a regular file of this size;
+	// empty when it accepts it.
 	std::optional<std::string> refusal() const;
 };
 
+// The facts of path, or of standard input for "-", without reading it
+// and without waiting on a FIFO.
 FileFacts inspect(const std::string &path);
 
 } // namespace loginrec

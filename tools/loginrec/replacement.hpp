@@ -1,16 +1,23 @@
 // A new file beside a target, renamed over it once complete, so that a
 // failure never leaves a partial file under the target's name.
+//
+// The target must be a regular file or absent.  A symbolic link is
+// followed: the file it names is replaced, in that file's directory, and
+// the link stays.  The new file takes the old one's owner, group and
+// permission bits, or the replacement is refused.  Until the rename, the
+// temporary file is removed on every failure and when SIGTERM, SIGINT
+// or SIGHUP stops the tool.
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 
 namespace loginrec {
 
 class Replacement {
 public:
-	// Creates the temporary file, with the permission bits of the file
-	// it replaces.  Throws a file_error Failure.
-	explicit Replacement(std::string target);
+	// Throws a file_error Failure, with nothing changed.
+	explicit Replacement(const std::string &target);
 	Replacement(const Replacement &) = delete;
 	Replacement &operator=(const Replacement &) = delete;
 	// Removes the temporary file unless it was committed.
@@ -19,18 +26,22 @@ public:
 	int descriptor() const { return fd_; }
 
 	// Syncs the new file, renames it over the target and syncs the
-	// directory, so that the rename survives a crash.
+	// directory, so that the rename survives a crash.  A failure after
+	// the rename says that the target was replaced.
 	void commit();
 
-	// Throws a file_error Failure naming the target.
+	// Throws a file_error Failure naming the target; nothing changed.
 	[[noreturn]] void fail(int error) const;
 
 private:
-	void sync_directory() const;
+	void keep_owner_and_mode(const struct stat &old);
+	void discard();
 
-	std::string target_;
+	std::string target_; // as the user named it
+	std::string path_;   // the file replaced, past any symbolic link
 	std::string temp_;
 	int fd_ = -1;
+	int dir_fd_ = -1;
 };
 
 } // namespace loginrec

@@ -1,0 +1,233 @@
+// Every call the tool makes into the C library while it replaces a file
+// or reads one, failed in turn.  Whatever fails, the target holds either
+// its old bytes or all the new ones, never a mixture, no temporary file
+// is left, the user is told in one line of plain text, and the status
+// says what happened: a failure before the rename changed nothing, one
+// after it says that the file was replaced.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cli.hpp"
+#include "labelled.hpp"
+#include "record_files.hpp"
+#include "record_test.hpp"
+#include "run_tool.hpp"
+#include "tool_seam.hpp"
+
+namespace test {
+namespace {
+
+using tool_seam::Call;
+
+// The tool run in a child process, in dir, with the plan armed there;
+// stdout and stderr land in files.  Returns the exit status, or -1.
+ToolResult run_in_process(const std::string &dir, std::vector<std::string> args,
+    Call call, int nth, const std::string &stdout_path = "")
+{
+	args.insert(args.begin(), "loginrec");
+	std::vector<char *> argv;
+	for (std::string &a : args)
+		argv.push_back(a.data());
+	argv.push_back(nullptr);
+	const std::string out = dir + "/.stdout", err = dir + "/.stderr";
+	pid_t pid = fork();
+	if (pid == 0) {
+		int o = open((stdout_path.empty() ? out : stdout_path).c_str(),
+		    O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (o < 0 || e < 0 || dup2(o, 1) != 1 || dup2(e, 2) != 2 ||
+		    chdir(dir.c_str()) != 0)
+			_exit(127);
+		tool_seam::arm(call, nth);
+		int status = loginrec::run_tool(
+		    static_cast<int>(args.size()), argv.data());
+		// The counts, from a run that only counts.
+		if (call != Call::count)
+			_exit(status);
+		std::string counts;
+		for (int c = 0; c < static_cast<int>(Call::count); c++)
+			counts += std::to_string(
+			              tool_seam::calls(static_cast<Call>(c))) +
+			    " ";
+		recordio::write_file(dir + "/.counts", counts);
+		_exit(status);
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	ToolResult r;
+	r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	r.out = read_file(out);
+	r.err = read_file(err);
+	unlink(out.c_str());
+	unlink(err.c_str());
+	return r;
+}
+
+// Calls of each kind that a clean run makes.
+std::vector<int> clean_counts(
+    const std::string &dir, const std::vector<std::string> &args)
+{
+	ToolResult r = run_in_process(dir, args, Call::count, 0);
+	EXPECT_EQ(r.status, 0) << r.err;
+	std::string text = read_file(dir + "/.counts");
+	unlink((dir + "/.counts").c_str());
+	std::vector<int> counts;
+	std::size_t at = 0;
+	while (at < text.size()) {
+		std::size_t space = text.find(' ', at);
+		counts.push_back(std::stoi(text.substr(at, space - at)));
+		at = space + 1;
+	}
+	return counts;
+}
+
+struct Command : Labelled {
+	std::vector<std::string> args;
+	bool other_owner = false; // "out" belongs to another user (root only)
+};
+
+class ToolFault : public RecordFileTest,
+                  public testing::WithParamInterface<Command> {
+protected:
+	void SetUp() override
+	{
+		RecordFileTest::SetUp();
+		old_ = records_bytes(three_records);
+		restore_out();
+		write_bytes("good", old_);
+		std::string lines;
+		for (const Record &r : three_records)
+			lines += R"({"line":")" + r.line + R"(","name":")" +
+			    r.name + R"(","host":")" + r.host + R"(","time":)" +
+			    std::to_string(r.time) + "}\n";
+		write_bytes("in.jsonl", lines + lines);
+		new_ = old_ + old_;
+	}
+
+	void restore_out()
+	{
+		write_bytes("out", old_);
+		chmod(path("out").c_str(), 0640);
+		if (GetParam().other_owner) {
+			EXPECT_EQ(chown(path("out").c_str(), 4321, 1234), 0);
+		}
+	}
+
+	void expect_sound(const ToolResult &r, const std::string &what)
+	{
+		SCOPED_TRACE(what);
+		std::string now = read_file(path("out"));
+		EXPECT_TRUE(now == old_ || now == new_) << "a mixture";
+		EXPECT_EQ(entries(dir()),
+		    (std::vector<std::string>{"good", "in.jsonl", "out"}))
+		    << "a temporary file left";
+		if (r.status == 0) {
+			EXPECT_EQ(r.err, "");
+			return;
+		}
+		EXPECT_EQ(r.status, 1) << r.err;
+		// check reports the reader's refusal as a finding.
+		if (r.err.empty() && GetParam().args[0] == "check") {
+			EXPECT_NE(r.out.find("\nreader: refuses: read error\n"),
+			    std::string::npos)
+			    << r.out;
+			return;
+		}
+		EXPECT_TRUE(only_safe_bytes(r.err)) << r.err;
+		EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1)
+		    << r.err;
+		bool replaced = r.err.find("replaced") != std::string::npos;
+		bool unchanged =
+		    r.err.find("nothing changed") != std::string::npos;
+		EXPECT_EQ(now == new_, replaced) << r.err;
+		EXPECT_FALSE(replaced && unchanged) << r.err;
+		struct stat st {};
+		EXPECT_EQ(stat(path("out").c_str(), &st), 0);
+		EXPECT_EQ(st.st_mode & 07777, 0640u);
+		if (GetParam().other_owner) {
+			EXPECT_TRUE(st.st_uid == 4321 && st.st_gid == 1234);
+		}
+	}
+
+	std::string old_, new_;
+};
+
+TEST_P(ToolFault, AtEveryCallLeavesTheFilesSoundAndSaysWhatHappened)
+{
+	if (GetParam().other_owner && !running_as_root()) {
+		GTEST_SKIP() << "giving a file to another owner needs root";
+	}
+	const std::vector<std::string> &args = GetParam().args;
+	restore_out();
+	std::vector<int> counts = clean_counts(dir(), args);
+	restore_out();
+	int failed = 0;
+	for (int c = 0; c < static_cast<int>(Call::count); c++)
+		for (int nth = 1; nth <= counts[static_cast<std::size_t>(c)];
+		     nth++) {
+			auto call = static_cast<Call>(c);
+			ToolResult r = run_in_process(dir(), args, call, nth);
+			expect_sound(r,
+			    std::string(tool_seam::name(call)) + " #" +
+			        std::to_string(nth) + ": " + r.err);
+			failed += r.status != 0;
+			restore_out();
+		}
+	EXPECT_GT(failed, 0) << "no failure reached the user";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ToolFault,
+    testing::Values(
+        Command{{"make_over_a_file"}, {"make", "-o", "out", "in.jsonl"}},
+        Command{{"make_over_another_users_file"},
+            {"make", "-o", "out", "in.jsonl"}, true},
+        Command{{"list"}, {"list", "good"}},
+        Command{{"list_json"}, {"list", "--json", "--all", "good"}},
+        Command{{"check"}, {"check", "good"}}),
+    by_label);
+
+class ToolReadFault : public RecordFileTest {};
+
+// The reader cannot say why it stopped; the tool knows the size it saw.
+TEST_F(ToolReadFault, ListSaysAfterWhichRecordAReadFailed)
+{
+	write("good", three_records);
+	for (int nth = 1; nth <= 3; nth++) {
+		ToolResult r = run_in_process(
+		    dir(), {"list", "--json", "good"}, Call::fread, nth);
+		EXPECT_EQ(r.status, 1) << nth;
+		EXPECT_EQ(r.err,
+		    "loginrec: good: read error after record " +
+		        std::to_string(nth - 1) + "\n");
+		EXPECT_EQ(
+		    std::count(r.out.begin(), r.out.end(), '\n'), nth - 1);
+	}
+}
+
+// With SIGPIPE ignored, a closed pipe shows as a failed write: the
+// tool stops reading there instead of walking the whole file.
+TEST_F(ToolReadFault, ListStopsReadingAtTheFirstFailedWrite)
+{
+	constexpr int records = 100000;
+	std::vector<Record> many(records, three_records[0]);
+	write("big", many);
+	ToolResult r =
+	    run_in_process(dir(), {"list", "big"}, Call::count, 0, "/dev/full");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(
+	    r.err, "loginrec: standard output: No space left on device\n");
+	std::string counts = read_file(path(".counts"));
+	unlink(path(".counts").c_str());
+	int freads = std::stoi(
+	    counts.substr(counts.find(' ', counts.find(' ') + 1) + 1));
+	EXPECT_LT(freads, records / 10) << "read on after the write failed";
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,142 @@
+#include "tool_seam.hpp"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/types.h>
+
+namespace tool_seam {
+namespace {
+
+std::array<int, static_cast<std::size_t>(Call::count)> counts{};
+Call planned = Call::count;
+int planned_nth = 0;
+int planned_error = EIO;
+
+// Counts the call and says whether it is the one to fail.
+bool strike(Call c)
+{
+	int n = ++counts[static_cast<std::size_t>(c)];
+	if (c != planned || n != planned_nth)
+		return false;
+	errno = planned_error;
+	return true;
+}
+
+} // namespace
+
+const char *name(Call c)
+{
+	constexpr std::array<const char *,
+	    static_cast<std::size_t>(Call::count)>
+	    names = {"open", "read", "fread", "fchown", "fchmod", "fsync",
+	        "close", "rename"};
+	return names.at(static_cast<std::size_t>(c));
+}
+
+void arm(Call c, int nth, int error)
+{
+	counts.fill(0);
+	planned = c;
+	planned_nth = nth;
+	planned_error = error;
+}
+
+int calls(Call c)
+{
+	return counts[static_cast<std::size_t>(c)];
+}
+
+} // namespace tool_seam
+
+// The wrapped calls.  A 32-bit target with _FILE_OFFSET_BITS=64 calls
+// open64, and a fortified build __open_2 and __read_chk, so those are
+// wrapped too.
+using tool_seam::Call;
+using tool_seam::strike;
+
+extern "C" {
+int __real_open(const char *path, int flags, ...);
+int __real_open64(const char *path, int flags, ...);
+int __real___open_2(const char *path, int flags);
+int __real___open64_2(const char *path, int flags);
+ssize_t __real_read(int fd, void *buf, size_t n);
+ssize_t __real___read_chk(int fd, void *buf, size_t n, size_t size);
+size_t __real_fread(void *ptr, size_t size, size_t n, FILE *stream);
+int __real_fchown(int fd, uid_t uid, gid_t gid);
+int __real_fchmod(int fd, mode_t mode);
+int __real_fsync(int fd);
+int __real_close(int fd);
+int __real_rename(const char *from, const char *to);
+
+int __wrap_open(const char *path, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
+	va_end(args);
+	return strike(Call::open) ? -1 : __real_open(path, flags, mode);
+}
+
+int __wrap_open64(const char *path, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
+	va_end(args);
+	return strike(Call::open) ? -1 : __real_open64(path, flags, mode);
+}
+
+int __wrap___open_2(const char *path, int flags)
+{
+	return strike(Call::open) ? -1 : __real___open_2(path, flags);
+}
+
+int __wrap___open64_2(const char *path, int flags)
+{
+	return strike(Call::open) ? -1 : __real___open64_2(path, flags);
+}
+
+ssize_t __wrap_read(int fd, void *buf, size_t n)
+{
+	return strike(Call::read) ? -1 : __real_read(fd, buf, n);
+}
+
+ssize_t __wrap___read_chk(int fd, void *buf, size_t n, size_t size)
+{
+	return strike(Call::read) ? -1 : __real___read_chk(fd, buf, n, size);
+}
+
+size_t __wrap_fread(void *ptr, size_t size, size_t n, FILE *stream)
+{
+	return strike(Call::fread) ? 0 : __real_fread(ptr, size, n, stream);
+}
+
+int __wrap_fchown(int fd, uid_t uid, gid_t gid)
+{
+	return strike(Call::fchown) ? -1 : __real_fchown(fd, uid, gid);
+}
+
+int __wrap_fchmod(int fd, mode_t mode)
+{
+	return strike(Call::fchmod) ? -1 : __real_fchmod(fd, mode);
+}
+
+int __wrap_fsync(int fd)
+{
+	return strike(Call::fsync) ? -1 : __real_fsync(fd);
+}
+
+// A failing close still releases the descriptor, as close(2) does.
+int __wrap_close(int fd)
+{
+	int closed = __real_close(fd);
+	return strike(Call::close) ? -1 : closed;
+}
+
+int __wrap_rename(const char *from, const char *to)
+{
+	return strike(Call::rename) ? -1 : __real_rename(from, to);
+}
+}

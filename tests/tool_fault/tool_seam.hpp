@@ -1,0 +1,32 @@
+// Link-time fault injection for the tool's calls into the C library.
+//
+// The tool's fault tests link the tool's code and the reader's static
+// library with -Wl,--wrap for each call below, so every such call lands
+// here first.  A plan makes the n-th call of one of them fail with an
+// errno; all other calls go through.  The shipped tool has no hook.
+#pragma once
+
+#include <cerrno>
+
+namespace tool_seam {
+
+enum class Call {
+	open,
+	read,
+	fread,
+	fchown,
+	fchmod,
+	fsync,
+	close,
+	rename,
+	count
+};
+
+const char *name(Call c);
+
+// Starts counting calls afresh; with nth > 0, the nth call of c fails.
+void arm(Call c, int nth, int error = EIO);
+// Calls of c since arm().
+int calls(Call c);
+
+} // namespace tool_seam
