@@ -24,12 +24,14 @@ std::string open_error_text(int err)
 	}
 }
 
-// Opening is what tells whether the tool may read the file; a FIFO is
-// opened without waiting for a writer, and devices are not opened.
+// Opening is what tells whether the tool may read the file.  A FIFO is
+// not opened: a writer waiting for its reader would meet a reader that
+// goes away at once.  Devices are not opened either.
 int probe_open(const std::string &path, FileKind kind)
 {
-	if (kind != FileKind::regular && kind != FileKind::directory &&
-	    kind != FileKind::fifo)
+	if (kind == FileKind::fifo)
+		return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
+	if (kind != FileKind::regular && kind != FileKind::directory)
 		return 0;
 	int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 	if (fd < 0)
