@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foreign_records.hpp"
 #include "run_tool.hpp"
 
 namespace test {
@@ -70,6 +71,23 @@ TEST_F(Check, SaysWhatTheReaderDoesWithEachKindOfFile)
 		EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), c.first_line);
 		EXPECT_NE(r.out.find(c.verdict), std::string::npos) << r.out;
 	}
+}
+
+TEST_F(Check, NamesAForeignLayoutInsteadOfBlamingTheByteOrder)
+{
+	write_bytes("f", foreign_bytes(five_foreign_records));
+	ToolResult r = run({"check", "f"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out,
+	    "f: 1920 bytes, 48 whole records\n"
+	    "reader: accepts\n"
+	    "layout: looks like 5 records of the 384-byte layout GNU/Linux "
+	    "systems write, not 40-byte login records (--no-layout-check "
+	    "reads it as 40-byte records anyway)\n"
+	    "1 finding\n");
+	ToolResult anyway = run({"check", "--no-layout-check", "f"});
+	EXPECT_NE(anyway.out.find("record 0: "), std::string::npos)
+	    << anyway.out;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "escape.hpp"
+#include "foreign_records.hpp"
 #include "labelled.hpp"
 #include "run_tool.hpp"
 
@@ -263,6 +264,66 @@ TEST_F(List, ReadsAFifoToItsEnd)
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
 }
+
+// The GNU/Linux layout at the same default path: told apart by its
+// records, never by its size alone.
+struct LayoutCase : Labelled {
+	std::string bytes;
+	std::vector<std::string> options;
+	int status;
+	std::string message; // within stderr; empty: none
+	long rows;           // lines after the header
+};
+
+std::vector<LayoutCase> layout_cases()
+{
+	const auto big = recordio::ByteOrder::big;
+	const auto little = recordio::ByteOrder::little;
+	const std::string five = foreign_bytes(five_foreign_records, little);
+	const std::vector<ForeignRecord> three(
+	    five_foreign_records.begin(), five_foreign_records.begin() + 3);
+	const std::vector<Record> ordinary(48, three_records[1]);
+	std::vector<Record> ninety_six(96, three_records[2]);
+	const std::string looks_like =
+	    "looks like 5 records of the 384-byte layout GNU/Linux systems "
+	    "write, not 40-byte login records";
+	return {
+	    {{"foreign_little_endian"}, five, {}, 1, "f: " + looks_like, 0},
+	    {{"foreign_big_endian"}, foreign_bytes(five_foreign_records, big),
+	        {}, 1, "f: " + looks_like, 0},
+	    {{"foreign_not_a_whole_number_of_records"},
+	        foreign_bytes(three, little), {}, 1,
+	        "f: looks like 3 records of the 384-byte layout", 0},
+	    {{"foreign_read_anyway"}, five, {"--no-layout-check", "--all"}, 0, "", 48},
+	    {{"all_zero_48_free_slots"}, std::string(1920, '\0'), {"--all"}, 0,
+	        "", 48},
+	    {{"ordinary_48_records"}, records_bytes(ordinary), {}, 0, "", 48},
+	    {{"ordinary_96_records"}, records_bytes(ninety_six), {}, 0, "", 96},
+	};
+}
+
+class ListLayout : public List,
+                   public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(ListLayout, ForeignFilesAreNamedAndOrdinaryOnesListed)
+{
+	const LayoutCase &c = GetParam();
+	write_bytes("f", c.bytes);
+	std::vector<std::string> args = {"list"};
+	args.insert(args.end(), c.options.begin(), c.options.end());
+	args.push_back("f");
+	ToolResult r = run(args);
+	EXPECT_EQ(r.status, c.status) << r.err;
+	if (c.message.empty())
+		EXPECT_EQ(r.err, "");
+	else
+		EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+	long lines = std::count(r.out.begin(), r.out.end(), '\n');
+	EXPECT_EQ(c.status == 0 ? lines - 1 : lines, c.rows) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ListLayout, testing::ValuesIn(layout_cases()), by_label);
 
 } // namespace
 } // namespace test

@@ -12,6 +12,7 @@
 
 #include "commands.hpp"
 #include "escape.hpp"
+#include "foreign_layout.hpp"
 #include "io.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
@@ -200,8 +201,9 @@ std::string bytes_text(std::int64_t n)
 
 } // namespace
 
-Outcome check(const std::string &file)
+Outcome check(const CheckOptions &options)
 {
+	const std::string &file = options.file;
 	FileFacts facts = inspect(file);
 	if (!facts.open_error.empty())
 		throw Failure(
@@ -226,7 +228,15 @@ Outcome check(const std::string &file)
 	Outcome outcome = verdict.accepts && facts.kind == FileKind::regular
 	    ? Outcome::ok
 	    : Outcome::file_error;
-	if (facts.readable_as_records()) {
+	std::optional<std::int64_t> foreign;
+	if (facts.kind == FileKind::regular && !options.no_layout_check)
+		foreign = foreign_records_in(file, facts.size);
+	if (foreign) {
+		// Its records read as 40-byte ones would only bury this.
+		out.print(
+		    "layout: {}\n1 finding\n", foreign_layout_text(*foreign));
+		outcome = Outcome::file_error;
+	} else if (facts.readable_as_records()) {
 		if (!check_records(file, checker)) {
 			complain_errno(file, errno);
 			outcome = Outcome::file_error;

@@ -93,6 +93,13 @@ void add_time_filter(CLI::App *app, const char *flag,
 	    ->option_text("TIME");
 }
 
+void add_layout_check(CLI::App *app, bool &off)
+{
+	app->add_flag("--no-layout-check", off,
+	    "Read a file in the 384-byte GNU/Linux layout as 40-byte records "
+	    "all the same");
+}
+
 // Names are files, or "-" for a standard stream: an empty one is a
 // mistake, not the default.
 const CLI::Validator file_name(
@@ -190,6 +197,7 @@ loginrec::Outcome run(int argc, char **argv)
 	CLI::App *list_cmd = app.add_subcommand(
 	    "list", "Print the records of FILE (default: " _PATH_UTMP ")");
 	list_cmd->add_flag("--json", list.json, "One JSON object per record");
+	add_layout_check(list_cmd, list.no_layout_check);
 	list_cmd->add_flag(
 	    "--all", list.all, "Show free slots (empty name) too");
 	add_byte_order(
@@ -221,12 +229,13 @@ loginrec::Outcome run(int argc, char **argv)
 	        "JSON lines file, or - (the default) for standard input")
 	    ->check(file_name);
 
-	std::string check_file;
+	loginrec::CheckOptions check;
 	CLI::App *check_cmd = app.add_subcommand("check",
 	    "Report on a record file and whether the reader accepts it");
+	add_layout_check(check_cmd, check.no_layout_check);
 	check_cmd
 	    ->add_option(
-	        "FILE", check_file, "Record file, or - for standard input")
+	        "FILE", check.file, "Record file, or - for standard input")
 	    ->required()
 	    ->check(file_name);
 
@@ -244,7 +253,7 @@ loginrec::Outcome run(int argc, char **argv)
 		return loginrec::list(list);
 	if (*make_cmd)
 		return loginrec::make(make);
-	return loginrec::check(check_file);
+	return loginrec::check(check);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ struct Filter {
 struct ListOptions {
 	bool json = false;
 	bool all = false;
+	bool no_layout_check = false; // read a foreign layout as records
 	recordio::ByteOrder order = recordio::ByteOrder::native;
 	std::string file; // empty: the reader's default file
 	Filter filter;
@@ -35,6 +36,11 @@ struct MakeOptions {
 
 Outcome list(const ListOptions &options);
 Outcome make(const MakeOptions &options);
-Outcome check(const std::string &file);
+struct CheckOptions {
+	std::string file;
+	bool no_layout_check = false;
+};
+
+Outcome check(const CheckOptions &options);
 
 } // namespace loginrec

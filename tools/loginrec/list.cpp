@@ -9,6 +9,7 @@
 
 #include "commands.hpp"
 #include "escape.hpp"
+#include "foreign_layout.hpp"
 #include "io.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
@@ -174,6 +175,10 @@ Outcome list(const ListOptions &options)
 	if (utmpname(reader_path) == 0)
 		throw Failure(Outcome::file_error, path + ": " + name_refused);
 	FileFacts facts = readable_facts(path);
+	if (facts.kind == FileKind::regular && !options.no_layout_check)
+		if (auto n = foreign_records_in(path, facts.size))
+			throw Failure(Outcome::file_error,
+			    path + ": " + foreign_layout_text(*n));
 
 	Lister lister(options);
 	lister.header();
