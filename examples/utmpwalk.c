@@ -3,13 +3,15 @@
  *
  * usage: utmpwalk [FILE]    (default: the library's default path)
  *
+ * build: cc -o utmpwalk utmpwalk.c $(pkg-config --cflags --libs libutmp)
+ *
  * Fields are fixed-width and may lack a terminating zero, so each is
  * printed up to its width, with unprintable bytes escaped.
  */
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <utmp.h>
+#include <loginrec/utmp.h>
 
 static void print_field(const char *field, size_t width)
 {

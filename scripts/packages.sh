@@ -61,5 +61,5 @@ LD_LIBRARY_PATH="$root/usr/lib/$multiarch${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export LD_LIBRARY_PATH
 cmake -DTREE="$root/usr" -DSOURCE_DIR="$src" -DWORK_DIR="$work/consumers" \
 	-DSAMPLE="$root/usr/share/loginrec/sample.utmp" \
-	-DCXX=g++ -DCC=gcc -DREADELF=readelf -P cmake/checks/TestInstall.cmake
+	-DCXX=g++ -DCC=gcc -DREADELF=readelf -DNM=nm -P cmake/checks/TestInstall.cmake
 [ $# -eq 0 ] || echo "packages in $out"

@@ -110,5 +110,42 @@ run(${READELF} -d ${WORK_DIR}/c_consumer)
 if(out MATCHES "libstdc\\+\\+|libgcc_s")
   fail("the C consumer needs a C++ runtime:\n${out}")
 endif()
+
+# The command line getutent(3loginrec) prints, run as it stands but for
+# the compiler and the file names, must give a program that calls this
+# library's getutent and not the C library's.
+# pkg-config's output is split by the shell as the page shows it, which
+# takes a path with a space apart: that check uses a prefix without one.
+set(page_prefix ${prefix})
+if(prefix MATCHES " ")
+  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE page_stage
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${page_stage})
+  set(page_prefix ${page_stage})
+  file(GLOB pcdir ${page_prefix}/lib*/pkgconfig ${page_prefix}/lib/*/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "${pcdir}")
+endif()
+file(GLOB page ${page_prefix}/share/man/man3/getutent.3loginrec*)
+file(READ ${page} page_text)
+string(REGEX MATCH "\n\\.Dl (cc [^\n]*pkg-config[^\n]*)\n" line "${page_text}")
+set(command "${CMAKE_MATCH_1}")
+if(NOT command MATCHES "^cc -o prog prog\\.c ")
+  fail("getutent(3loginrec) shows no build command line:\n${command}")
+endif()
+configure_file(${SOURCE_DIR}/tests/install/consumer.c ${WORK_DIR}/page/prog.c COPYONLY)
+string(CONCAT script [[
+cd "$1" || exit
+cc() {
+	"$0" "$@"
+}
+]] "${command}\n")
+run(sh -c "${script}" "${CC}" "${WORK_DIR}/page")
+if(page_stage)
+  file(REMOVE_RECURSE ${page_stage})
+endif()
+run(${NM} -u ${WORK_DIR}/page/prog)
+if(NOT out MATCHES "__getutent50" OR out MATCHES "(^|[ \n])getutent(@|\n)")
+  fail("the program the page's command builds does not call this library's getutent:\n${out}")
+endif()
 remove_stage()
 message(STATUS "installed tree works for C++ (find_package) and C (pkg-config)")

@@ -1,6 +1,6 @@
 /* A C program built against the installed library through pkg-config. */
 #include <stdio.h>
-#include <utmp.h>
+#include <loginrec/utmp.h>
 
 int main(int argc, char **argv)
 {
