@@ -1,13 +1,17 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, if any are
-# missing.  Runs apt-get as root, or through sudo.
+# Installs the Debian packages that are missing, if any:
+#   sh scripts/deps.sh sample   what the release build of the tool needs
+#   sh scripts/deps.sh          everything the builds and the tests need
+# Runs apt-get as root, or through sudo.
 set -eu
 
-packages="cmake ninja-build gcc g++ clang clang-format clang-tidy lld
-libgtest-dev googletest libbenchmark-dev libcli11-dev libfmt-dev
-nlohmann-json3-dev rapidjson-dev libsimdjson-dev libclang-rt-14-dev qemu-user g++-12-powerpc-linux-gnu
+sample="cmake ninja-build gcc g++ libcli11-dev libfmt-dev rapidjson-dev"
+packages="$sample clang clang-format clang-tidy lld
+libgtest-dev googletest libbenchmark-dev
+nlohmann-json3-dev libsimdjson-dev libclang-rt-14-dev qemu-user g++-12-powerpc-linux-gnu
 mandoc gcovr valgrind cppcheck strace pkg-config binutils make
 abigail-tools build-essential debhelper dpkg-dev lintian"
+[ "${1:-all}" = sample ] && packages=$sample
 
 missing=""
 for p in $packages; do
@@ -25,8 +29,11 @@ else
 	echo "deps.sh: please install:$missing" >&2
 	exit 1
 fi
-echo "deps.sh: installing:$missing" >&2
+echo "deps.sh: installing$missing" >&2
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
+echo "deps.sh: apt-get update" >&2
+$sudo apt-get update >/dev/null
+echo "deps.sh: apt-get install (this takes a while)" >&2
 # shellcheck disable=SC2086
-$sudo apt-get install -y --no-install-recommends $missing
+$sudo apt-get install -y --no-install-recommends $missing >/dev/null
+echo "deps.sh: done" >&2

@@ -31,16 +31,19 @@ grep -E "tests passed|tests failed" "$work/build.log" || true
 changes=$(ls "$work"/loginrec_"$version"_*.changes)
 
 echo "== lintian"
-lintian --fail-on error,warning --display-info "$changes"
+lintian --fail-on error,warning --display-info --pedantic "$changes"
 
 echo "== the packages' contents, unpacked"
 root="$work/root"
 for deb in "$work"/*.deb; do
 	case $deb in *-dbgsym_*) continue ;; esac
 	dpkg-deb -x "$deb" "$root"
-	cp "$deb" "$out/"
 done
+# The .changes file and every file it names, debug symbols and build
+# information included, so that upload tools and lintian accept it.
 cp "$changes" "$out/"
+sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" |
+	while read -r f; do cp "$work/$f" "$out/"; done
 echo "== no file that an installed package already holds"
 # Prints the installed packages that hold any file of the unpacked root.
 owners() {
@@ -60,6 +63,6 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 LD_LIBRARY_PATH="$root/usr/lib/$multiarch${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export LD_LIBRARY_PATH
 cmake -DTREE="$root/usr" -DSOURCE_DIR="$src" -DWORK_DIR="$work/consumers" \
-	-DSAMPLE="$root/usr/share/loginrec/sample.utmp" \
+	-DSAMPLE="$root/usr/lib/$multiarch/loginrec/sample.utmp" \
 	-DCXX=g++ -DCC=gcc -DREADELF=readelf -DNM=nm -P cmake/checks/TestInstall.cmake
 [ $# -eq 0 ] || echo "packages in $out"

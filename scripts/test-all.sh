@@ -14,7 +14,7 @@ bare=build/ppc32-bare
 cmake -S . -B "$bare" --toolchain cmake/toolchains/powerpc-linux-gnu.cmake >/dev/null
 cmake --build "$bare" --parallel "$jobs" >/dev/null
 ctest --test-dir "$bare" -L unit -j "$jobs"
-echo "=== release build and the Quick start sample"
+echo "=== the Quick start sample (release build of the tool)"
 sh scripts/sample.sh >/dev/null
 echo "=== dev suite from a private directory whose path holds a space"
 sh scripts/elsewhere.sh
