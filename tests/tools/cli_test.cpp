@@ -71,7 +71,7 @@ TEST_F(Cli, DiagnosticsShowHostileBytesOnlyEscaped)
 	        "", "\\x9b31m"},
 	    {{"list", "--since", "\x1b[2J", "f"}, "", "\\x1b[2J"},
 	    {{"make", "-o", "out"}, "{\"name\":\"\x9b\"}\n",
-	        "<stdin>:1: bad JSON"},
+	        "<stdin>:1:10: bad JSON"},
 	    {{"make", "-o", "out"}, "{\"\\u001b[31m\":1,\"\xc2\x9b\":2}\n",
 	        "unknown key \"\\x1b[31m\""},
 	    {{"make", "-o", "out", "in\x1b"}, "", "in\\x1b: No such file"},

@@ -243,52 +243,54 @@ TEST_P(MakeFailure, SaysWhereTheInputIsWrongAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Errors, MakeFailure,
     testing::Values(ToolFailure{{"field_too_long"}, {"make", "-o", "out"},
                         good_line + "\n" + R"({"name":"ninechars"})" + "\n", 2,
-                        "<stdin>:2: name is longer than 8 bytes"},
+                        "<stdin>:2:1: name is longer than 8 bytes"},
         ToolFailure{{"bad_json"}, {"make", "-o", "out"},
-            good_line + "\n{\"line\":\n", 2, "<stdin>:2: bad JSON"},
+            good_line + "\n{\"line\":\n", 2, "<stdin>:3:1: bad JSON"},
         ToolFailure{{"time_out_of_range"}, {"make", "-o", "out"},
             R"({"time":9223372036854775808})", 2,
-            "<stdin>:1: time is out of range"},
+            "<stdin>:1:1: time is out of range"},
         ToolFailure{{"time_not_an_integer"}, {"make", "-o", "out"},
-            R"({"time":1.5})", 2, "<stdin>:1: time is not an integer"},
+            R"({"time":1.5})", 2, "<stdin>:1:1: time is not an integer"},
         ToolFailure{{"time_too_large_a_number"}, {"make", "-o", "out"},
-            R"({"time":1e30})", 2, "<stdin>:1: time is out of range"},
+            R"({"time":1e30})", 2, "<stdin>:1:1: time is out of range"},
         ToolFailure{{"time_a_string"}, {"make", "-o", "out"},
-            R"({"time":"now"})", 2, "<stdin>:1: time is not an integer"},
+            R"({"time":"now"})", 2, "<stdin>:1:1: time is not an integer"},
         ToolFailure{{"unknown_key"}, {"make", "-o", "out"},
-            R"({"user":"root"})", 2, "<stdin>:1: unknown key \"user\""},
+            R"({"user":"root"})", 2, "<stdin>:1:1: unknown key \"user\""},
         ToolFailure{{"malformed_escape"}, {"make", "-o", "out"},
             R"({"host":"a\\x4"})", 2,
-            "<stdin>:1: host has a malformed hex escape"},
+            "<stdin>:1:1: host has a malformed hex escape"},
         ToolFailure{{"duplicate_key"}, {"make", "-o", "out"},
             R"({"name":"a","name":"b"})", 2,
-            "<stdin>:1: duplicate key \"name\""},
-        ToolFailure{{"line_too_long"}, {"make", "-o", "out"},
-            good_line + "\n" + std::string(64 * 1024 + 1, ' ') + "\n", 2,
-            "<stdin>:2: longer than 65536 bytes"},
+            "<stdin>:1:1: duplicate key \"name\""},
+        ToolFailure{{"object_too_long"}, {"make", "-o", "out"},
+            good_line + "\n {\"name\":\"" + std::string(64 * 1024, 'a') +
+                "\"}\n",
+            2, "<stdin>:2:2: a value longer than 65536 bytes"},
         ToolFailure{{"not_an_object"}, {"make", "-o", "out"}, "[1,2]", 2,
-            "<stdin>:1: not a JSON object"},
+            "<stdin>:1:1: not a JSON object"},
         ToolFailure{{"time_with_a_fraction_of_zero"}, {"make", "-o", "out"},
-            R"({"time":1.0})", 2, "<stdin>:1: time is not an integer"},
+            R"({"time":1.0})", 2, "<stdin>:1:1: time is not an integer"},
         ToolFailure{{"time_with_an_exponent"}, {"make", "-o", "out"},
-            R"({"time":1e3})", 2, "<stdin>:1: time is not an integer"},
+            R"({"time":1e3})", 2, "<stdin>:1:1: time is not an integer"},
         ToolFailure{{"time_negative_zero"}, {"make", "-o", "out"},
-            R"({"time":-0.0})", 2, "<stdin>:1: time is not an integer"},
+            R"({"time":-0.0})", 2, "<stdin>:1:1: time is not an integer"},
         ToolFailure{{"lone_low_surrogate"}, {"make", "-o", "out"},
             R"({"name":"\udc00"})", 2,
-            "<stdin>:1: name holds a lone UTF-16 surrogate"},
+            "<stdin>:1:1: name holds a lone UTF-16 surrogate"},
         ToolFailure{{"lone_high_surrogate"}, {"make", "-o", "out"},
-            R"({"name":"\ud800"})", 2, "<stdin>:1: bad JSON at column"},
+            R"({"name":"\ud800"})", 2,
+            "<stdin>:1:10: bad JSON: The surrogate pair"},
         ToolFailure{{"raw_tab_in_a_string"}, {"make", "-o", "out"},
             "{\"name\":\"a\tb\"}", 2,
-            "<stdin>:1: column 11: a raw control byte 0x09 (escape it, as "
+            "<stdin>:1:11: a raw control byte 0x09 (escape it, as "
             "list --json does)"},
         ToolFailure{{"byte_order_mark"}, {"make", "-o", "out"},
             "\xef\xbb\xbf" + good_line, 2,
-            "<stdin>:1: a UTF-8 byte-order mark"},
+            "<stdin>:1:1: a UTF-8 byte-order mark"},
         ToolFailure{{"zero_byte_after_the_object"}, {"make", "-o", "out"},
             std::string(R"({"name":"a"})") + '\0' + "junk\n", 2,
-            "<stdin>:1: bad JSON: a zero byte"},
+            "<stdin>:1:13: bad JSON: a zero byte"},
         ToolFailure{{"missing_input"}, {"make", "-o", "out", "absent.jsonl"},
             "", 1, "absent.jsonl: No such file or directory"}),
     by_label);
@@ -553,15 +555,54 @@ TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
 {
 	ToolEnvironment small_stack;
 	small_stack.stack_limit = 3072 * 1024;
-	for (const std::string &line :
-	    {std::string(65536, '['), "{\"name\":" + std::string(65000, '[')}) {
+	const struct {
+		std::string input;
+		const char *message;
+	} cases[] = {
+	    {std::string(65536, '['),
+	        "loginrec: <stdin>:1:1: a value longer than 65536 bytes\n"},
+	    {"{\"name\":" + std::string(30000, '[') + std::string(30000, ']') +
+	            "}",
+	        "loginrec: <stdin>:1:1: name is not a string\n"},
+	};
+	for (const auto &c : cases) {
 		ToolResult r =
-		    run({"make", "-o", "out"}, line + "\n", small_stack);
+		    run({"make", "-o", "out"}, c.input + "\n", small_stack);
 		EXPECT_EQ(r.status, 2) << r.err;
-		EXPECT_NE(r.err.find("<stdin>:1: "), std::string::npos)
-		    << r.err;
+		EXPECT_EQ(r.err, c.message);
 		EXPECT_EQ(entries(), std::vector<std::string>{});
 	}
+}
+
+TEST_F(Make, TakesWhatJqPrints)
+{
+	const struct {
+		const char *label;
+		std::string input;
+	} cases[] = {
+	    {"pretty",
+	        "{\n  \"line\": \"tty1\",\n  \"name\": \"root\",\n"
+	        "  \"host\": \"\",\n  \"time\": 1\n}\n{\n  \"name\": "
+	        "\"bob\",\n  \"time\": 2\n}\n"},
+	    {"side_by_side",
+	        R"({"line":"tty1","name":"root","time":1} )"
+	        R"({"name":"bob","time":2})"},
+	    {"no_space_between",
+	        R"({"line":"tty1","name":"root","time":1})"
+	        R"({"name":"bob","time":2})"},
+	};
+	const std::string expected =
+	    records_bytes({{"tty1", "root", "", 1}, {"", "bob", "", 2}});
+	for (const auto &c : cases) {
+		ToolResult r = run({"make", "-o", "out"}, c.input);
+		EXPECT_EQ(r.status, 0) << c.label << ": " << r.err;
+		EXPECT_EQ(read_file(path("out")), expected) << c.label;
+	}
+	ToolResult bad = run(
+	    {"make", "-o", "out"}, "{\n  \"name\": \"a\",\n  \"time\": x\n}\n");
+	EXPECT_EQ(bad.status, 2);
+	EXPECT_EQ(
+	    bad.err, "loginrec: <stdin>:3:11: bad JSON: Invalid value.\n");
 }
 
 TEST_F(Make, SkipsBlankLines)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "time_text.hpp"
@@ -38,11 +40,55 @@ TEST(ParseTime, RefusesWhatIsNeitherTheShownFormNorSeconds)
 	    {"", "2026-13-01T00:00:00Z", "2026-02-29T00:00:00Z",
 	        "2026-12-22T24:00:00Z", "2026-12-22T08:60:00Z",
 	        "2026-12-22T08:00:60Z", "2026-12-22T08:00:00",
-	        "2026-12-22 08:00:00Z", "2026-12-22T08:00:00+01:00",
+	        "2026-12-22 08:00:00Z", "2026-12-22T08:00:00+1:00",
+	        "2026-12-22T08:00:00+01:60", "2026-12-22T08:00:00+0100",
+	        "2026-12-22T08:00:00z", "2026-12-2", "2026-12-22T",
 	        "+026-12-22T08:00:00Z", "12abc", " 12", "9223372036854775808"})
 		EXPECT_EQ(parse_time(text), std::nullopt) << text;
 	EXPECT_EQ(parse_time("2024-02-29T00:00:00Z"), 1709164800);
 	EXPECT_EQ(parse_time("-12"), -12);
+}
+
+TEST(ParseTime, TakesAnOffsetOrADateAlone)
+{
+	const struct {
+		const char *text;
+		std::int64_t time;
+	} cases[] = {
+	    {"2026-12-22T09:00:00+01:00", 1797926400},
+	    {"2026-12-22T03:00:00-05:00", 1797926400},
+	    {"2026-12-22T08:00:00+00:00", 1797926400},
+	    {"2026-12-22", 1797897600},
+	    {"1970-01-01", 0},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(parse_time(c.text), c.time) << c.text;
+	EXPECT_NE(time_problem("2026-12-22T08:00:00").find("no zone"),
+	    std::string::npos);
+	EXPECT_EQ(time_problem("soon").find("no zone"), std::string::npos);
+}
+
+TEST(LocalTime, ShowsTheZonesOffset)
+{
+	const struct {
+		const char *zone;
+		const char *shown;
+	} cases[] = {
+	    {"UTC0", "2026-12-22T08:00:00+00:00"},
+	    {"CET-1", "2026-12-22T09:00:00+01:00"},
+	    {"EST5", "2026-12-22T03:00:00-05:00"},
+	    {"IST-5:30", "2026-12-22T13:30:00+05:30"},
+	};
+	for (const auto &c : cases) {
+		setenv("TZ", c.zone, 1);
+		tzset();
+		char text[longest_local_time];
+		EXPECT_EQ(std::string(text, put_local_time(text, 1797926400)),
+		    c.shown);
+		EXPECT_EQ(parse_time(c.shown), 1797926400) << c.shown;
+	}
+	unsetenv("TZ");
+	tzset();
 }
 
 } // namespace

@@ -26,8 +26,12 @@ public:
 	    std::span<char> line, recordio::ByteOrder order)
 	{
 		start();
-		if (std::memchr(line.data(), '\0', line.size()) != nullptr)
+		if (const void *zero =
+		        std::memchr(line.data(), '\0', line.size())) {
+			error_offset_ = static_cast<std::size_t>(
+			    static_cast<const char *>(zero) - line.data());
 			fail_input("bad JSON: a zero byte");
+		}
 		if (line.size() >= 3 &&
 		    std::memcmp(line.data(), "\xef\xbb\xbf", 3) == 0)
 			fail_input(
@@ -53,20 +57,21 @@ public:
 		return record_;
 	}
 
+	std::size_t error_offset() const { return error_offset_; }
+
 	// The parser's message, or a plainer one for what people get wrong.
-	// The line was parsed in place, so the byte at fault is looked at
+	// The text was parsed in place, so the byte at fault is looked at
 	// where the parse stopped, which it does not overwrite.
-	std::string parse_error(std::span<char> line) const
+	std::string parse_error(std::span<char> text)
 	{
 		std::size_t at = reader_.GetErrorOffset();
-		std::string where = "column " + std::to_string(at + 1) + ": ";
-		auto c = at < line.size() ? static_cast<unsigned char>(line[at])
+		error_offset_ = at;
+		auto c = at < text.size() ? static_cast<unsigned char>(text[at])
 		                          : 0x20;
 		if (c < 0x20)
-			return where +
-			    fmt::format("a raw control byte 0x{:02x}", c) +
+			return fmt::format("a raw control byte 0x{:02x}", c) +
 			    " (escape it, as list --json does)";
-		return "bad JSON at " + where +
+		return std::string("bad JSON: ") +
 		    rapidjson::GetParseError_En(reader_.GetParseErrorCode());
 	}
 
@@ -194,6 +199,7 @@ private:
 
 	void start()
 	{
+		error_offset_ = 0;
 		depth_ = 0;
 		object_ = false;
 		current_ = unknown_key;
@@ -319,6 +325,7 @@ private:
 	}
 
 	rapidjson::Reader reader_;
+	std::size_t error_offset_ = 0;
 	int depth_ = 0;
 	bool object_ = false;
 	int current_ = unknown_key;
@@ -337,9 +344,14 @@ JsonRecordParser::JsonRecordParser() : handler_(std::make_unique<Handler>()) {}
 JsonRecordParser::~JsonRecordParser() = default;
 
 const recordio::Bytes &JsonRecordParser::parse(
-    std::span<char> line, recordio::ByteOrder order)
+    std::span<char> text, recordio::ByteOrder order)
 {
-	return handler_->parse(line, order);
+	return handler_->parse(text, order);
+}
+
+std::size_t JsonRecordParser::error_offset() const
+{
+	return handler_->error_offset();
 }
 
 } // namespace loginrec

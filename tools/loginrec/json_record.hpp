@@ -15,11 +15,13 @@ public:
 	JsonRecordParser(const JsonRecordParser &) = delete;
 	JsonRecordParser &operator=(const JsonRecordParser &) = delete;
 
-	// The record's bytes, valid until the next call.  line ends in a
+	// The record's bytes, valid until the next call.  text ends in a
 	// zero byte past its span and is parsed in place, so it is changed.
-	// Throws a bad_input Failure that says what is wrong.
+	// Throws a bad_input Failure that says what is wrong, and where:
+	// error_offset() in text.
 	const recordio::Bytes &parse(
-	    std::span<char> line, recordio::ByteOrder order);
+	    std::span<char> text, recordio::ByteOrder order);
+	std::size_t error_offset() const;
 
 private:
 	class Handler;

@@ -1,5 +1,5 @@
-// make: JSON lines in, records out, through a replacement of the target
-// so that a failure leaves it as it was.
+// make: JSON objects in, records out, through a replacement of the
+// target so that a failure leaves it as it was.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,32 +11,24 @@
 #include "commands.hpp"
 #include "io.hpp"
 #include "json_record.hpp"
-#include "line_reader.hpp"
+#include "object_reader.hpp"
 #include "messages.hpp"
 #include "replacement.hpp"
 
 namespace loginrec {
 namespace {
 
-bool blank(std::string_view line)
-{
-	return std::all_of(line.begin(), line.end(),
-	    [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
-
-// Encodes every line of the input into out; a failure names the input,
-// and the line when the line is at fault.
+// Encodes every object of the input into out; a failure names the
+// input, and the line and column where the input is at fault.
 void encode_input(int fd, const std::string &input_name,
     recordio::ByteOrder order, Output &out)
 {
-	LineReader lines(fd);
+	ObjectReader objects(fd);
 	JsonRecordParser parser;
 	try {
-		while (auto line = lines.next()) {
-			if (blank({line->data(), line->size()}))
-				continue;
+		while (auto object = objects.next()) {
 			const recordio::Bytes &bytes =
-			    parser.parse(*line, order);
+			    parser.parse(*object, order);
 			out.append(
 			    {reinterpret_cast<const char *>(bytes.data()),
 			        bytes.size()});
@@ -45,8 +37,12 @@ void encode_input(int fd, const std::string &input_name,
 		}
 	} catch (const Failure &e) {
 		std::string where = input_name;
-		if (e.outcome == Outcome::bad_input)
-			where += ":" + std::to_string(lines.number());
+		if (e.outcome == Outcome::bad_input) {
+			TextPosition at =
+			    objects.position_of(parser.error_offset());
+			where += ":" + std::to_string(at.line) + ":" +
+			    std::to_string(at.column);
+		}
 		throw Failure(e.outcome, where + ": " + e.what());
 	}
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <ctime>
 
 namespace loginrec {
 namespace {
@@ -40,26 +41,96 @@ std::int64_t days_since_epoch(year_month_day date)
 	return sys_days(date).time_since_epoch().count();
 }
 
-std::optional<std::int64_t> parse_iso(std::string_view t)
+// "YYYY-MM-DD" at the start of t, as days since the epoch.
+std::optional<std::int64_t> parse_date(std::string_view t)
 {
-	constexpr std::string_view shape = "0000-00-00T00:00:00Z";
-	if (t.size() != shape.size())
+	constexpr std::string_view shape = "0000-00-00";
+	if (t.size() < shape.size() || t[4] != '-' || t[7] != '-')
 		return std::nullopt;
-	for (std::size_t i = 0; i < shape.size(); i++)
-		if (shape[i] != '0' && t[i] != shape[i])
-			return std::nullopt;
 	auto y = digits_at(t, 0, 4), mo = digits_at(t, 5, 2),
-	     d = digits_at(t, 8, 2), h = digits_at(t, 11, 2),
-	     mi = digits_at(t, 14, 2), s = digits_at(t, 17, 2);
-	if (!y || !mo || !d || !h || !mi || !s || *h > 23 || *mi > 59 ||
-	    *s > 59)
+	     d = digits_at(t, 8, 2);
+	if (!y || !mo || !d)
 		return std::nullopt;
 	year_month_day date{year{*y}, month{static_cast<unsigned>(*mo)},
 	    day{static_cast<unsigned>(*d)}};
 	if (!date.ok())
 		return std::nullopt;
-	return days_since_epoch(date) * seconds_per_day +
-	    std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *s;
+	return days_since_epoch(date);
+}
+
+// "HH:MM:SS" at t[at], as seconds into the day.
+std::optional<std::int64_t> parse_clock(std::string_view t, std::size_t at)
+{
+	if (t.size() < at + 8 || t[at + 2] != ':' || t[at + 5] != ':')
+		return std::nullopt;
+	auto h = digits_at(t, at, 2), mi = digits_at(t, at + 3, 2),
+	     s = digits_at(t, at + 6, 2);
+	if (!h || !mi || !s || *h > 23 || *mi > 59 || *s > 59)
+		return std::nullopt;
+	return std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *s;
+}
+
+// "Z", or "+HH:MM" / "-HH:MM", as seconds east of UTC.
+std::optional<std::int64_t> parse_zone(std::string_view zone)
+{
+	if (zone == "Z")
+		return 0;
+	if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') ||
+	    zone[3] != ':')
+		return std::nullopt;
+	auto h = digits_at(zone, 1, 2), mi = digits_at(zone, 4, 2);
+	if (!h || !mi || *h > 23 || *mi > 59)
+		return std::nullopt;
+	std::int64_t east = std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60;
+	return zone[0] == '-' ? -east : east;
+}
+
+constexpr std::size_t date_size = 10, clock_end = 19;
+
+std::optional<std::int64_t> parse_iso(std::string_view t)
+{
+	auto days = parse_date(t);
+	if (!days)
+		return std::nullopt;
+	if (t.size() == date_size)
+		return *days * seconds_per_day;
+	if (t[date_size] != 'T')
+		return std::nullopt;
+	auto clock = parse_clock(t, date_size + 1);
+	auto zone = t.size() > clock_end ? parse_zone(t.substr(clock_end))
+	                                 : std::nullopt;
+	if (!clock || !zone)
+		return std::nullopt;
+	return *days * seconds_per_day + *clock - *zone;
+}
+
+char *put_calendar(char *out, std::int64_t days, unsigned second)
+{
+	year_month_day date{sys_days{std::chrono::days{days}}};
+	out = put_digits(out, static_cast<unsigned>(int(date.year())), 4);
+	*out++ = '-';
+	out = put_digits(out, static_cast<unsigned>(date.month()), 2);
+	*out++ = '-';
+	out = put_digits(out, static_cast<unsigned>(date.day()), 2);
+	*out++ = 'T';
+	out = put_digits(out, second / 3600, 2);
+	*out++ = ':';
+	out = put_digits(out, second / 60 % 60, 2);
+	*out++ = ':';
+	return put_digits(out, second % 60, 2);
+}
+
+// Splits time + offset into days and the second of the day.
+char *put_shifted(char *out, std::int64_t time, std::int64_t offset)
+{
+	std::int64_t shifted = time + offset;
+	std::int64_t days = shifted / seconds_per_day;
+	std::int64_t second = shifted % seconds_per_day;
+	if (second < 0) {
+		days--;
+		second += seconds_per_day;
+	}
+	return put_calendar(out, days, static_cast<unsigned>(second));
 }
 
 } // namespace
@@ -68,33 +139,41 @@ char *put_time(char *out, std::int64_t time)
 {
 	if (time < first_shown || time > last_shown)
 		return std::to_chars(out, out + longest_time, time).ptr;
-	std::int64_t days = time / seconds_per_day;
-	std::int64_t second = time % seconds_per_day;
-	if (second < 0) {
-		days--;
-		second += seconds_per_day;
-	}
-	year_month_day date{sys_days{std::chrono::days{days}}};
-	auto s = static_cast<unsigned>(second);
-	out = put_digits(out, static_cast<unsigned>(int(date.year())), 4);
-	*out++ = '-';
-	out = put_digits(out, static_cast<unsigned>(date.month()), 2);
-	*out++ = '-';
-	out = put_digits(out, static_cast<unsigned>(date.day()), 2);
-	*out++ = 'T';
-	out = put_digits(out, s / 3600, 2);
-	*out++ = ':';
-	out = put_digits(out, s / 60 % 60, 2);
-	*out++ = ':';
-	out = put_digits(out, s % 60, 2);
+	out = put_shifted(out, time, 0);
 	*out++ = 'Z';
 	return out;
+}
+
+char *put_local_time(char *out, std::int64_t time)
+{
+	std::time_t t = static_cast<std::time_t>(time);
+	std::tm local{};
+	if (time < first_shown + seconds_per_day ||
+	    time > last_shown - seconds_per_day ||
+	    ::localtime_r(&t, &local) == nullptr)
+		return std::to_chars(out, out + longest_time, time).ptr;
+	std::int64_t offset = local.tm_gmtoff;
+	out = put_shifted(out, time, offset);
+	*out++ = offset < 0 ? '-' : '+';
+	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
+	out = put_digits(out, east / 3600, 2);
+	*out++ = ':';
+	return put_digits(out, east / 60 % 60, 2);
 }
 
 std::string format_time(std::int64_t time)
 {
 	char text[longest_time];
 	return {text, put_time(text, time)};
+}
+
+std::string time_problem(std::string_view text)
+{
+	if (text.size() == clock_end && parse_date(text) &&
+	    text[date_size] == 'T' && parse_clock(text, date_size + 1))
+		return "no zone: add Z for UTC, or an offset such as +01:00";
+	return "not a time (expected YYYY-MM-DDTHH:MM:SSZ, an offset such as "
+	       "+01:00 in place of the Z, a date YYYY-MM-DD, seconds, or now)";
 }
 
 std::optional<std::int64_t> parse_time(std::string_view text)

@@ -14,7 +14,17 @@ inline constexpr std::size_t longest_time = 20;
 char *put_time(char *out, std::int64_t time); // room for longest_time
 std::string format_time(std::int64_t time);
 
-// A time as format_time shows it, or as a number of seconds.
+// The same in the local zone (TZ), with its offset:
+// "2026-12-22T17:09:17+01:00".
+inline constexpr std::size_t longest_local_time = 25;
+char *put_local_time(char *out, std::int64_t time); // room for the longest
+
+// A time as format_time shows it, with a UTC offset instead of the Z
+// ("2026-12-22T09:00:00+01:00"), a date alone (the start of that day in
+// UTC), or a number of seconds.
 std::optional<std::int64_t> parse_time(std::string_view text);
+
+// Why text is no time, for a message: it names a missing zone.
+std::string time_problem(std::string_view text);
 
 } // namespace loginrec
