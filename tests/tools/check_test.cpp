@@ -27,7 +27,8 @@ TEST_F(Check, CheckReportsWhatItFinds)
 	EXPECT_EQ(r.status, 0) << r.err;
 	for (const char *expected :
 	    {"f: 120 bytes, 3 whole records", "reader: accepts",
-	        "record 0: line fills its 8 bytes with no terminating zero",
+	        "record 0: note: line fills its 8 bytes with no terminating "
+	        "zero",
 	        "record 1: time", "looks stored in the other byte order",
 	        "record 2: name has non-zero bytes after its terminating zero",
 	        "record 2: host has non-printable bytes: \"\\x1b\""})
@@ -43,6 +44,13 @@ TEST_F(Check, CheckReportsWhatItFinds)
 	    << ragged.out;
 	EXPECT_NE(
 	    ragged.out.find("reader: refuses: size 81"), std::string::npos)
+	    << ragged.out;
+	EXPECT_NE(ragged.out.find("\nend: a partial record of 1 byte, 39 short "
+	                          "of a whole one; head -c 80 'r' > 'r.whole' "
+	                          "keeps the 2 whole records before it\n"),
+	    std::string::npos)
+	    << ragged.out;
+	EXPECT_NE(ragged.out.find("\n0 findings, 6 notes\n"), std::string::npos)
 	    << ragged.out;
 }
 
@@ -70,6 +78,27 @@ TEST_F(Check, SaysWhatTheReaderDoesWithEachKindOfFile)
 		EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
 		EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), c.first_line);
 		EXPECT_NE(r.out.find(c.verdict), std::string::npos) << r.out;
+	}
+}
+
+TEST_F(Check, QuietPrintsTheVerdictAloneAndTheStatusTellsIt)
+{
+	write("good", three_records);
+	write_bytes("ragged", std::string(41, 'r'));
+	const struct {
+		const char *file;
+		int status;
+		const char *out;
+	} cases[] = {
+	    {"good", 0, "reader: accepts\n"},
+	    {"ragged", 1,
+	        "reader: refuses: size 41 is not a whole number of 40-byte "
+	        "records\n"},
+	};
+	for (const auto &c : cases) {
+		ToolResult r = run({"check", "--quiet", c.file});
+		EXPECT_EQ(r.status, c.status) << c.file;
+		EXPECT_EQ(r.out, c.out);
 	}
 }
 

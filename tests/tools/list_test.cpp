@@ -2,6 +2,8 @@
 // the fixed columns, the filters, JSON that a JSON library reads back,
 // hostile records shown only escaped, and why a file gives nothing.
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -165,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(Filters, ListFilter,
             {"bob", "root", ""}},
         FilterCase{{"combined"}, {"--name", "root", "--since", "1797926400"},
             {"root"}},
-        FilterCase{{"empty_window"}, {"--since", "1797940001"}, {}}),
+        FilterCase{{"empty_window"}, {"--since", "1797940001"}, {}},
+        FilterCase{{"since_a_date"}, {"--since", "2026-12-22"},
+            {"root", "bob", "root", "ann", ""}},
+        FilterCase{{"until_a_utc_offset"},
+            {"--until", "2026-12-22T09:00:00+01:00"}, {"root", "bob", ""}}),
     by_label);
 
 TEST_F(List, FiltersReadTimesInTheChosenByteOrder)
@@ -234,6 +240,48 @@ TEST_F(List, PermissionDeniedIsNamed)
 	ToolResult r = run_tool({"list", "locked"}, "", dir(), as_a_user);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, "loginrec: locked: permission denied\n");
+}
+
+TEST_F(List, NowIsATime)
+{
+	std::int64_t now = std::time(nullptr);
+	write("f",
+	    {{"tty1", "past", "", now - 1000},
+	        {"tty2", "later", "", now + 100000}});
+	ToolResult r = run({"list", "--no-header", "--until", "now", "f"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_NE(r.out.find("past"), std::string::npos) << r.out;
+	EXPECT_EQ(r.out.find("later"), std::string::npos) << r.out;
+}
+
+TEST_F(List, TableWithoutHeaderOrInTheLocalZone)
+{
+	write("f", {{"tty1", "root", "", 1797926400}});
+	const struct {
+		std::vector<std::string> options;
+		const char *tz;
+		std::string out;
+	} cases[] = {
+	    {{"--no-header"}, "UTC0",
+	        "tty1      root                        2026-12-22T08:00:00Z\n"},
+	    {{"--no-header", "--local"}, "CET-1",
+	        "tty1      root                        "
+	        "2026-12-22T09:00:00+01:00\n"},
+	    {{"--local"}, "EST5",
+	        "LINE      NAME      HOST              TIME\n"
+	        "tty1      root                        "
+	        "2026-12-22T03:00:00-05:00\n"},
+	};
+	for (const auto &c : cases) {
+		std::vector<std::string> args = {"list"};
+		args.insert(args.end(), c.options.begin(), c.options.end());
+		args.push_back("f");
+		setenv("TZ", c.tz, 1);
+		ToolResult r = run(args);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(r.out, c.out) << c.tz;
+	}
+	unsetenv("TZ");
 }
 
 TEST_F(List, ReadsStandardInputForDash)

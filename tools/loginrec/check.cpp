@@ -47,13 +47,15 @@ template <typename Number> char *put_number(char *out, Number n)
 }
 
 // Writes each finding as its own line, without building strings: a file
-// whose every record has one is an ordinary input.
+// whose every record has one is an ordinary input.  A note is what the
+// format allows but a reader may not expect; a finding is a problem.
 class Checker {
 public:
-	Checker() : out_(STDOUT_FILENO) {}
+	explicit Checker(bool quiet) : out_(STDOUT_FILENO), quiet_(quiet) {}
 
 	Output &out() { return out_; }
 	std::size_t findings() const { return findings_; }
+	std::size_t notes() const { return notes_; }
 
 	void record(std::size_t n, const char *bytes)
 	{
@@ -79,7 +81,8 @@ private:
 	{
 		std::string_view text = recordio::field_view(bytes, f);
 		if (text.size() == f.width) {
-			char *end = put(put(start(n), f.name), " fills its ");
+			char *end =
+			    put(put(start(n, "note: "), f.name), " fills its ");
 			end = put_number(end, f.width);
 			finish(put(end, " bytes with no terminating zero"));
 		}
@@ -99,23 +102,28 @@ private:
 			}
 	}
 
-	// "record N: ", at the start of a finding's line.
-	char *start(std::size_t n)
+	// "record N: ", at the start of a finding's line.  Quiet, the line
+	// is built in the room and never reported as written.
+	char *start(std::size_t n, std::string_view kind = "")
 	{
-		findings_++;
+		(kind.empty() ? findings_ : notes_)++;
 		return put(
-		    put_number(put(out_.room(longest_finding), "record "), n),
-		    ": ");
+		    put(put_number(
+		            put(out_.room(longest_finding), "record "), n),
+		        ": "),
+		    kind);
 	}
 
 	void finish(char *end)
 	{
 		*end++ = '\n';
-		out_.wrote(end);
+		if (!quiet_)
+			out_.wrote(end);
 	}
 
 	Output out_;
-	std::size_t findings_ = 0;
+	bool quiet_;
+	std::size_t findings_ = 0, notes_ = 0;
 };
 
 // What the reader does with the file: asked of the reader itself where
@@ -194,9 +202,51 @@ bool check_records(const std::string &file, Checker &checker)
 	}
 }
 
+std::string counted(std::int64_t n, const char *one, const char *many)
+{
+	return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string bytes_text(std::int64_t n)
 {
-	return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+	return counted(n, "byte", "bytes");
+}
+
+// "2 findings, 1 note"; notes are named only when there are some.
+std::string summary(const Checker &checker)
+{
+	std::string text =
+	    counted(static_cast<std::int64_t>(checker.findings()), "finding",
+	        "findings");
+	if (checker.notes() != 0)
+		text += ", " +
+		    counted(static_cast<std::int64_t>(checker.notes()), "note",
+		        "notes");
+	return text;
+}
+
+// A word the shell takes as it stands.
+std::string shell_quoted(const std::string &word)
+{
+	std::string quoted = "'";
+	for (char c : word)
+		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return quoted + "'";
+}
+
+// What lies past the last whole record, and how to keep the rest.
+std::string ragged_end(const std::string &file, std::int64_t size)
+{
+	std::int64_t over = size % record_size, whole = size - over;
+	std::string kept = shell_quoted(file == "-" ? "FILE" : file);
+	return "end: a partial record of " + bytes_text(over) + ", " +
+	    std::to_string(record_size - over) +
+	    " short of a whole one; head -c " + std::to_string(whole) + " " +
+	    kept + " > " +
+	    shell_quoted((file == "-" ? "FILE" : file) + ".whole") +
+	    " keeps the " +
+	    counted(whole / record_size, "whole record", "whole records") +
+	    " before it";
 }
 
 } // namespace
@@ -208,19 +258,22 @@ Outcome check(const CheckOptions &options)
 	if (!facts.open_error.empty())
 		throw Failure(
 		    Outcome::file_error, file + ": " + facts.open_error);
-	Checker checker;
+	Checker checker(options.quiet);
 	Output &out = checker.out();
-	out.append(escape(file));
+	std::string about = escape(file);
 	if (facts.kind == FileKind::regular) {
-		out.print(": {}, {} whole records", bytes_text(facts.size),
-		    facts.size / record_size);
+		about += ": " + bytes_text(facts.size) + ", " +
+		    counted(facts.size / record_size, "whole record",
+		        "whole records");
 		if (facts.size % record_size != 0)
-			out.print(" and {} over",
-			    bytes_text(facts.size % record_size));
+			about += " and " +
+			    bytes_text(facts.size % record_size) + " over\n" +
+			    escape(ragged_end(file, facts.size));
 	} else {
-		out.print(": {}", describe(facts.kind));
+		about += std::string(": ") + describe(facts.kind);
 	}
-	out.append("\n");
+	if (!options.quiet)
+		out.append(about + "\n");
 
 	Verdict verdict = reader_verdict(file, facts);
 	out.print("reader: {}{}{}\n", verdict.accepts ? "accepts" : "refuses",
@@ -233,15 +286,17 @@ Outcome check(const CheckOptions &options)
 		foreign = foreign_records_in(file, facts.size);
 	if (foreign) {
 		// Its records read as 40-byte ones would only bury this.
-		out.print(
-		    "layout: {}\n1 finding\n", foreign_layout_text(*foreign));
+		if (!options.quiet)
+			out.print("layout: {}\n1 finding\n",
+			    foreign_layout_text(*foreign));
 		outcome = Outcome::file_error;
 	} else if (facts.readable_as_records()) {
 		if (!check_records(file, checker)) {
 			complain_errno(file, errno);
 			outcome = Outcome::file_error;
 		}
-		out.print("{} findings\n", checker.findings());
+		if (!options.quiet)
+			out.append(summary(checker) + "\n");
 	}
 	if (!out.finish())
 		fail_system("standard output", out.error());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -82,15 +83,23 @@ void add_time_filter(CLI::App *app, const char *flag,
 	app->add_option_function<std::string>(
 	       flag,
 	       [=, &time](const std::string &text) {
-		       time = loginrec::parse_time(text);
+		       time = text == "now" ? std::optional<std::int64_t>(
+		                                  std::time(nullptr))
+		                            : loginrec::parse_time(text);
 		       if (!time)
-			       throw CLI::ValidationError(flag,
-			           text +
-			               ": not a time (expected "
-			               "YYYY-MM-DDTHH:MM:SSZ or seconds)");
+			       throw CLI::ValidationError(
+			           flag, text + ": " + loginrec::time_problem(text));
 	       },
 	       what)
 	    ->option_text("TIME");
+}
+
+void add_table_flags(CLI::App *app, loginrec::TableOptions &table)
+{
+	app->add_flag("--no-header", table.no_header,
+	    "Leave out the table's header line");
+	app->add_flag("--local", table.local,
+	    "Show times in the local zone (TZ), with its offset");
 }
 
 void add_layout_check(CLI::App *app, bool &off)
@@ -197,6 +206,7 @@ loginrec::Outcome run(int argc, char **argv)
 	CLI::App *list_cmd = app.add_subcommand(
 	    "list", "Print the records of FILE (default: " _PATH_UTMP ")");
 	list_cmd->add_flag("--json", list.json, "One JSON object per record");
+	add_table_flags(list_cmd, list.table);
 	add_layout_check(list_cmd, list.no_layout_check);
 	list_cmd->add_flag(
 	    "--all", list.all, "Show free slots (empty name) too");
@@ -233,6 +243,8 @@ loginrec::Outcome run(int argc, char **argv)
 	CLI::App *check_cmd = app.add_subcommand("check",
 	    "Report on a record file and whether the reader accepts it");
 	add_layout_check(check_cmd, check.no_layout_check);
+	check_cmd->add_flag("-q,--quiet", check.quiet,
+	    "Print only the reader's verdict; the status tells the rest");
 	check_cmd
 	    ->add_option(
 	        "FILE", check.file, "Record file, or - for standard input")

@@ -19,8 +19,17 @@ struct Filter {
 	std::optional<std::int64_t> until;
 };
 
+// How a table looks.  The header stays when the output is not a
+// terminal: without it the columns say nothing, and scripts take
+// --json or --no-header.
+struct TableOptions {
+	bool no_header = false;
+	bool local = false; // times in the local zone, with their offset
+};
+
 struct ListOptions {
 	bool json = false;
+	TableOptions table;
 	bool all = false;
 	bool no_layout_check = false; // read a foreign layout as records
 	recordio::ByteOrder order = recordio::ByteOrder::native;
@@ -39,6 +48,7 @@ Outcome make(const MakeOptions &options);
 struct CheckOptions {
 	std::string file;
 	bool no_layout_check = false;
+	bool quiet = false; // the verdict line alone
 };
 
 Outcome check(const CheckOptions &options);

@@ -23,7 +23,7 @@ namespace layout = recordio::layout;
 constexpr std::size_t column_gap = 2;
 constexpr std::size_t longest_row =
     escaped_size_per_byte * (layout::record_size - layout::time_width) +
-    column_gap * layout::text_fields.size() + longest_time + 1;
+    column_gap * layout::text_fields.size() + longest_local_time + 1;
 constexpr std::size_t longest_json = 64 +
     json_size_per_byte * (layout::record_size - layout::time_width) +
     longest_time;
@@ -46,7 +46,7 @@ public:
 
 	void header()
 	{
-		if (!options_.json)
+		if (!options_.json && !options_.table.no_header)
 			out_.append(
 			    "LINE      NAME      HOST              TIME\n");
 	}
@@ -90,7 +90,8 @@ private:
 			    put_escaped(end, recordio::field_view(bytes, f)),
 			    f.width);
 		}
-		end = put_time(end, time);
+		end = options_.table.local ? put_local_time(end, time)
+		                           : put_time(end, time);
 		*end++ = '\n';
 		out_.wrote(end);
 	}
