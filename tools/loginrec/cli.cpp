@@ -83,12 +83,12 @@ void add_time_filter(CLI::App *app, const char *flag,
 	app->add_option_function<std::string>(
 	       flag,
 	       [=, &time](const std::string &text) {
-		       time = text == "now" ? std::optional<std::int64_t>(
-		                                  std::time(nullptr))
-		                            : loginrec::parse_time(text);
+		       time = text == "now"
+		           ? std::optional<std::int64_t>(std::time(nullptr))
+		           : loginrec::parse_time(text);
 		       if (!time)
-			       throw CLI::ValidationError(
-			           flag, text + ": " + loginrec::time_problem(text));
+			       throw CLI::ValidationError(flag,
+			           text + ": " + loginrec::time_problem(text));
 	       },
 	       what)
 	    ->option_text("TIME");
@@ -162,7 +162,7 @@ loginrec::Outcome usage_error(
 		loginrec::complain(unknown_command(app, argv[1]));
 	else if (app.get_subcommands().empty() && argc <= 1)
 		loginrec::complain(
-		    "a command is required: list, make or check");
+		    "a command is required: list, sessions, make or check");
 	else
 		loginrec::complain(command.substr(9).empty()
 		        ? std::string(e.what())
@@ -225,6 +225,38 @@ loginrec::Outcome run(int argc, char **argv)
 	        "FILE", list.file, "Record file, or - for standard input")
 	    ->check(file_name);
 
+	loginrec::SessionsOptions sessions;
+	CLI::App *sessions_cmd = app.add_subcommand("sessions",
+	    std::string("Pair the records of a login history into sessions, "
+	                "newest first (default FILE: ") +
+	        loginrec::history_path + ")");
+	sessions_cmd->add_flag(
+	    "--json", sessions.json, "One JSON object per session");
+	sessions_cmd->add_flag(
+	    "--reverse", sessions.reverse, "Oldest login first");
+	add_table_flags(sessions_cmd, sessions.table);
+	add_layout_check(sessions_cmd, sessions.no_layout_check);
+	add_byte_order(
+	    sessions_cmd, sessions.order, "Byte order the times are stored in");
+	add_field_filter(sessions_cmd, layout::line, sessions.filter.line,
+	    "Only sessions on the line TEXT");
+	add_field_filter(sessions_cmd, layout::name, sessions.filter.name,
+	    "Only sessions of the user TEXT");
+	add_time_filter(sessions_cmd, "--since", sessions.filter.since,
+	    "Only sessions that last until TIME or later");
+	add_time_filter(sessions_cmd, "--until", sessions.filter.until,
+	    "Only sessions that began by TIME");
+	add_time_filter(sessions_cmd, "--present", sessions.filter.present,
+	    "Only sessions open at TIME");
+	sessions_cmd
+	    ->add_option("-n", sessions.filter.limit,
+	        "Only the first N sessions of the output")
+	    ->option_text("N");
+	sessions_cmd
+	    ->add_option(
+	        "FILE", sessions.file, "History file, or - for standard input")
+	    ->check(file_name);
+
 	loginrec::MakeOptions make;
 	CLI::App *make_cmd = app.add_subcommand("make",
 	    "Turn JSON lines (as list --json prints) into a record file");
@@ -265,6 +297,8 @@ loginrec::Outcome run(int argc, char **argv)
 		return loginrec::list(list);
 	if (*make_cmd)
 		return loginrec::make(make);
+	if (*sessions_cmd)
+		return loginrec::sessions(sessions);
 	return loginrec::check(check);
 }
 

@@ -43,7 +43,31 @@ struct MakeOptions {
 	std::string output; // empty: standard output
 };
 
+// Sessions sessions shows: each filter that is set must hold.
+struct SessionFilter {
+	std::optional<std::string> line; // the field's exact bytes
+	std::optional<std::string> name;
+	// Sessions that overlap [since, until]; an open one lasts for ever.
+	std::optional<std::int64_t> since;
+	std::optional<std::int64_t> until;
+	std::optional<std::int64_t> present; // sessions open at this time
+	std::optional<std::size_t> limit;    // the first N of the output
+};
+
+struct SessionsOptions {
+	bool json = false;
+	bool reverse = false; // oldest first
+	bool no_layout_check = false;
+	TableOptions table;
+	recordio::ByteOrder order = recordio::ByteOrder::native;
+	std::string file; // empty: the history file
+	SessionFilter filter;
+};
+
+inline constexpr const char *history_path = "/var/log/wtmp";
+
 Outcome list(const ListOptions &options);
+Outcome sessions(const SessionsOptions &options);
 Outcome make(const MakeOptions &options);
 struct CheckOptions {
 	std::string file;

@@ -37,6 +37,25 @@ ssize_t read_some(int fd, char *into, std::size_t size)
 	return retried([&] { return ::read(fd, into, size); });
 }
 
+bool read_at(int fd, char *into, std::size_t size, std::int64_t offset)
+{
+	while (size > 0) {
+		ssize_t got = retried([&] {
+			return ::pread(
+			    fd, into, size, static_cast<off_t>(offset));
+		});
+		if (got <= 0) {
+			if (got == 0)
+				errno = 0;
+			return false;
+		}
+		into += got;
+		size -= static_cast<std::size_t>(got);
+		offset += got;
+	}
+	return true;
+}
+
 Descriptor::~Descriptor()
 {
 	if (fd_ > STDERR_FILENO)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <fmt/format.h>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@ namespace loginrec {
 bool write_all(int fd, std::string_view bytes);
 // read(2), retried when a signal interrupts it.
 ssize_t read_some(int fd, char *into, std::size_t size);
+// Exactly size bytes at offset; false with errno set on failure, or
+// with errno 0 when the file ends first.
+bool read_at(int fd, char *into, std::size_t size, std::int64_t offset);
 
 // Copies text to out, for lines built in an Output's room; returns its end.
 inline char *put(char *out, std::string_view text)

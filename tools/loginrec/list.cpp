@@ -13,6 +13,7 @@
 #include "io.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
+#include "table.hpp"
 #include "time_text.hpp"
 
 namespace loginrec {
@@ -20,23 +21,12 @@ namespace {
 
 namespace layout = recordio::layout;
 
-constexpr std::size_t column_gap = 2;
 constexpr std::size_t longest_row =
     escaped_size_per_byte * (layout::record_size - layout::time_width) +
     column_gap * layout::text_fields.size() + longest_local_time + 1;
 constexpr std::size_t longest_json = 64 +
     json_size_per_byte * (layout::record_size - layout::time_width) +
     longest_time;
-
-// Pads a cell that started at start to width, then the gap; a longer
-// cell pushes the rest of its row to the right.
-char *pad(const char *start, char *end, std::size_t width)
-{
-	auto shown = static_cast<std::size_t>(end - start);
-	std::size_t spaces =
-	    shown < width ? width - shown + column_gap : column_gap;
-	return std::fill_n(end, spaces, ' ');
-}
 
 class Lister {
 public:

@@ -1,0 +1,254 @@
+// loginrec sessions: every pairing rule, the filters at their
+// boundaries, both orders, the bound on lines in use, and the sample
+// history as a golden table.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "labelled.hpp"
+#include "run_tool.hpp"
+
+namespace test {
+namespace {
+
+class Sessions : public ToolTest {};
+
+// Each session as "name@line login-logout end", JSON's null as "-".
+std::vector<std::string> summaries(const std::string &out)
+{
+	std::vector<std::string> all;
+	std::istringstream in(out);
+	for (std::string line; std::getline(in, line);) {
+		nlohmann::json j = nlohmann::json::parse(line);
+		auto shown = [](const nlohmann::json &v) {
+			return v.is_null() ? std::string("-")
+			    : v.is_string()
+			    ? v.get<std::string>()
+			    : std::to_string(v.get<long long>());
+		};
+		all.push_back(j["name"].get<std::string>() + "@" +
+		    j["line"].get<std::string>() + " " + shown(j["login"]) +
+		    "-" + shown(j["logout"]) + " " + shown(j["end"]));
+		if (!j["duration"].is_null()) {
+			EXPECT_EQ(j["duration"].get<long long>(),
+			    j["logout"].get<long long>() -
+			        j["login"].get<long long>());
+		}
+	}
+	return all;
+}
+
+struct PairingCase : Labelled {
+	std::vector<Record> history; // oldest first
+	std::vector<std::string> options;
+	std::vector<std::string> newest_first;
+};
+
+const std::vector<Record> day = {{"tty1", "alice", "", 100},
+    {"pts/0", "bob", "h", 150}, {"pts/0", "", "", 200}, {"tty1", "", "", 300}};
+
+std::vector<PairingCase> pairing_cases()
+{
+	return {
+	    {{"login_then_logout"},
+	        {{"tty1", "alice", "", 100}, {"tty1", "", "", 200}}, {},
+	        {"alice@tty1 100-200 logout"}},
+	    {{"logouts_with_nothing_open_are_ignored"},
+	        {{"tty1", "", "", 50}, {"tty1", "alice", "", 100},
+	            {"tty1", "", "", 200}, {"tty1", "", "", 300}},
+	        {}, {"alice@tty1 100-200 logout"}},
+	    {{"the_same_line_reused"},
+	        {{"pts/0", "frank", "", 100}, {"pts/0", "grace", "", 200},
+	            {"pts/0", "", "", 300}},
+	        {}, {"grace@pts/0 200-300 logout", "frank@pts/0 100-200 gone"}},
+	    {{"a_reboot_with_three_sessions_open"},
+	        {{"l1", "a", "", 100}, {"l2", "b", "", 110},
+	            {"l3", "c", "", 120}, {"~", "reboot", "k", 200},
+	            {"l1", "d", "", 300}},
+	        {},
+	        {"d@l1 300-- open", "reboot@~ 200-- -", "c@l3 120-200 crash",
+	            "b@l2 110-200 crash", "a@l1 100-200 crash"}},
+	    {{"a_shutdown"},
+	        {{"l1", "a", "", 100}, {"l2", "b", "", 110},
+	            {"l2", "", "", 150}, {"~", "shutdown", "k", 200}},
+	        {},
+	        {"shutdown@~ 200-- -", "b@l2 110-150 logout",
+	            "a@l1 100-200 down"}},
+	    {{"a_logout_after_the_reboot_ends_nothing_before_it"},
+	        {{"l1", "a", "", 100}, {"~", "reboot", "", 200},
+	            {"l1", "", "", 300}},
+	        {}, {"reboot@~ 200-- -", "a@l1 100-200 crash"}},
+	    {{"open_at_the_end"}, {{"l1", "a", "", 100}}, {},
+	        {"a@l1 100-- open"}},
+	    {{"a_logout_before_its_login_gives_a_negative_duration"},
+	        {{"l1", "a", "", 200}, {"l1", "", "", 100}}, {},
+	        {"a@l1 200-100 logout"}},
+	    {{"other_system_records_are_ignored"},
+	        {{"~", "runlevel", "", 50}, {"l1", "a", "", 100},
+	            {"l1", "", "", 150}},
+	        {}, {"a@l1 100-150 logout"}},
+	    {{"the_line_ends_at_its_first_zero"},
+	        {{"tty1", "a", "", 100},
+	            {std::string("tty1\0xy", 7), "", "", 200}},
+	        {}, {"a@tty1 100-200 logout"}},
+	    {{"name_filter"}, day, {"--name", "alice"},
+	        {"alice@tty1 100-300 logout"}},
+	    {{"line_filter"}, day, {"--line", "pts/0"},
+	        {"bob@pts/0 150-200 logout"}},
+	    {{"since_the_logout_itself"}, day, {"--since", "200"},
+	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
+	    {{"since_just_after_a_logout"}, day, {"--since", "201"},
+	        {"alice@tty1 100-300 logout"}},
+	    {{"until_the_login_itself"}, day, {"--until", "150"},
+	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
+	    {{"until_just_before_a_login"}, day, {"--until", "149"},
+	        {"alice@tty1 100-300 logout"}},
+	    {{"an_open_session_lasts_for_ever"}, {{"l1", "a", "", 100}},
+	        {"--since", "9000000000"}, {"a@l1 100-- open"}},
+	    {{"events_in_the_window_only"},
+	        {{"~", "reboot", "", 100}, {"~", "reboot", "", 300}},
+	        {"--since", "200", "--until", "400"}, {"reboot@~ 300-- -"}},
+	    {{"present_at_the_login"}, day, {"--present", "150"},
+	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
+	    {{"present_just_before_the_logout"}, day, {"--present", "199"},
+	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
+	    {{"not_present_at_the_logout"}, day, {"--present", "200"},
+	        {"alice@tty1 100-300 logout"}},
+	    {{"not_present_before_the_login"}, day, {"--present", "99"}, {}},
+	    {{"present_in_an_open_session_and_never_an_event"},
+	        {{"~", "reboot", "", 50}, {"l1", "a", "", 100}},
+	        {"--present", "5000000000"}, {"a@l1 100-- open"}},
+	    {{"filters_combine"}, day, {"--name", "alice", "--present", "250"},
+	        {"alice@tty1 100-300 logout"}},
+	};
+}
+
+class SessionPairing : public Sessions,
+                       public testing::WithParamInterface<PairingCase> {};
+
+TEST_P(SessionPairing, InBothOrders)
+{
+	const PairingCase &c = GetParam();
+	write("wtmp", c.history);
+	std::vector<std::string> args = {"sessions", "--json"};
+	args.insert(args.end(), c.options.begin(), c.options.end());
+	args.push_back("wtmp");
+	ToolResult newest = run(args);
+	ASSERT_EQ(newest.status, 0) << newest.err;
+	EXPECT_EQ(summaries(newest.out), c.newest_first);
+
+	args.insert(args.begin() + 1, "--reverse");
+	ToolResult oldest = run(args);
+	ASSERT_EQ(oldest.status, 0) << oldest.err;
+	std::vector<std::string> expected = c.newest_first;
+	std::reverse(expected.begin(), expected.end());
+	EXPECT_EQ(summaries(oldest.out), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SessionPairing, testing::ValuesIn(pairing_cases()), by_label);
+
+TEST_F(Sessions, TakesTheFirstNOfEitherOrder)
+{
+	write("wtmp", day);
+	ToolResult newest = run({"sessions", "--json", "-n", "1", "wtmp"});
+	EXPECT_EQ(summaries(newest.out),
+	    std::vector<std::string>{"bob@pts/0 150-200 logout"});
+	ToolResult oldest =
+	    run({"sessions", "--json", "--reverse", "-n", "1", "wtmp"});
+	EXPECT_EQ(summaries(oldest.out),
+	    std::vector<std::string>{"alice@tty1 100-300 logout"});
+	ToolResult none = run({"sessions", "--json", "-n", "0", "wtmp"});
+	EXPECT_EQ(none.out, "");
+}
+
+TEST_F(Sessions, JsonHasExactlyTheDocumentedKeys)
+{
+	write(
+	    "wtmp", {{"\x1b[1m", "a\\", "h", 100}, {"~", "reboot", "k", 200}});
+	ToolResult r = run({"sessions", "--json", "wtmp"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out,
+	    "{\"name\":\"reboot\",\"line\":\"~\",\"host\":\"k\",\"login\":200,"
+	    "\"logout\":null,\"end\":null,\"duration\":null}\n"
+	    "{\"name\":\"a\\\\x5c\",\"line\":\"\\\\x1b[1m\",\"host\":\"h\","
+	    "\"login\":100,\"logout\":200,\"end\":\"crash\",\"duration\":100}"
+	    "\n");
+}
+
+TEST_F(Sessions, TheSampleHistoryIsTheGoldenTable)
+{
+	for (auto [options, golden] :
+	    {std::pair{std::vector<std::string>{}, "sessions.txt"},
+	        std::pair{std::vector<std::string>{"--json", "--reverse"},
+	            "sessions-reverse.jsonl"}}) {
+		std::vector<std::string> args = {"sessions"};
+		args.insert(args.end(), options.begin(), options.end());
+		args.push_back(LOGINREC_HISTORY);
+		ToolResult r = run(args);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(
+		    r.out, read_file(std::string(GOLDEN_DIR "/") + golden))
+		    << golden;
+	}
+}
+
+// More lines in use at once than the bound is refused, not held.
+TEST_F(Sessions, RefusesMoreLinesInUseThanTheBound)
+{
+	for (std::size_t lines : {std::size_t{65536}, std::size_t{65537}}) {
+		std::vector<Record> history;
+		for (std::size_t i = 0; i < lines; i++)
+			history.push_back({"l" + std::to_string(i), "", "", 0});
+		write("wtmp", history);
+		ToolResult r = run({"sessions", "wtmp"});
+		if (lines == 65536) {
+			EXPECT_EQ(r.status, 0) << r.err;
+			continue;
+		}
+		EXPECT_EQ(r.status, 2);
+		EXPECT_EQ(r.err,
+		    "loginrec: wtmp: more than 65536 lines in use at once, "
+		    "more than any system has\n");
+	}
+}
+
+TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
+{
+	write_bytes("ragged", std::string(41, 'r'));
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+	const struct {
+		std::vector<std::string> args;
+		const char *message;
+	} cases[] = {
+	    {{"sessions", "ragged"},
+	        "loginrec: ragged: size 41 is not a whole number of 40-byte "
+	        "records\n"},
+	    {{"sessions", "fifo"},
+	        "loginrec: fifo: a FIFO; sessions reads a regular file from "
+	        "its "
+	        "end, so save the stream to a file first\n"},
+	    {{"sessions", "/dev/zero"},
+	        "loginrec: /dev/zero: a character device; sessions reads a "
+	        "regular file from its end, so save the stream to a file "
+	        "first\n"},
+	    {{"sessions", "absent"}, "loginrec: absent: no such file\n"},
+	};
+	for (const auto &c : cases) {
+		ToolResult r = run(c.args);
+		EXPECT_EQ(r.status, 1) << c.args[1];
+		EXPECT_EQ(r.err, c.message);
+		EXPECT_EQ(r.out, "");
+	}
+	write("wtmp", day);
+	ToolResult from_stdin =
+	    run({"sessions", "--json", "-"}, read_file(path("wtmp")));
+	EXPECT_EQ(from_stdin.status, 0) << from_stdin.err;
+	EXPECT_EQ(summaries(from_stdin.out).size(), 2u);
+}
+
+} // namespace
+} // namespace test

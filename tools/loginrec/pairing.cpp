@@ -1,0 +1,144 @@
+#include "pairing.hpp"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "messages.hpp"
+
+namespace loginrec {
+namespace {
+
+namespace layout = recordio::layout;
+
+constexpr std::string_view system_line = "~";
+
+// The line as a number: its bytes up to the first zero, zero-padded, so
+// that what follows a terminator does not tell two lines apart.
+std::uint64_t line_key(std::string_view line)
+{
+	static_assert(layout::line.width == sizeof(std::uint64_t));
+	unsigned char bytes[sizeof(std::uint64_t)] = {};
+	std::memcpy(bytes, line.data(), line.size());
+	std::uint64_t key = 0;
+	for (unsigned char b : bytes)
+		key = key << 8 | b;
+	return key;
+}
+
+std::size_t slot_of(std::uint64_t key, std::size_t mask)
+{
+	key ^= key >> 33;
+	key *= 0xff51afd7ed558ccdULL;
+	key ^= key >> 33;
+	return static_cast<std::size_t>(key) & mask;
+}
+
+} // namespace
+
+const char *name_of(End end)
+{
+	switch (end) {
+	case End::logout:
+		return "logout";
+	case End::gone:
+		return "gone";
+	case End::crash:
+		return "crash";
+	case End::down:
+		return "down";
+	case End::open:
+		break;
+	}
+	return "open";
+}
+
+Pairing::Pairing() : keys_(64), values_(64), used_(64) {}
+
+Pairing::Pending *Pairing::find(std::uint64_t line)
+{
+	std::size_t mask = keys_.size() - 1;
+	for (std::size_t i = slot_of(line, mask);; i = (i + 1) & mask) {
+		if (!used_[i])
+			return nullptr;
+		if (keys_[i] == line)
+			return &values_[i];
+	}
+}
+
+void Pairing::insert(std::uint64_t line, Pending p)
+{
+	if (Pending *known = find(line)) {
+		*known = p;
+		return;
+	}
+	if (filled_.size() >= most_lines_at_once)
+		fail_input("more than " + std::to_string(most_lines_at_once) +
+		    " lines in use at once, more than any system has");
+	if (2 * (filled_.size() + 1) > keys_.size())
+		grow();
+	std::size_t mask = keys_.size() - 1;
+	std::size_t i = slot_of(line, mask);
+	while (used_[i])
+		i = (i + 1) & mask;
+	used_[i] = true;
+	keys_[i] = line;
+	values_[i] = p;
+	filled_.push_back(i);
+}
+
+void Pairing::grow()
+{
+	std::vector<std::uint64_t> keys = std::move(keys_);
+	std::vector<Pending> values = std::move(values_);
+	std::vector<std::size_t> filled = std::move(filled_);
+	keys_.assign(2 * keys.size(), 0);
+	values_.assign(keys_.size(), {});
+	used_.assign(keys_.size(), false);
+	filled_.clear();
+	for (std::size_t i : filled)
+		insert(keys[i], values[i]);
+}
+
+void Pairing::clear()
+{
+	for (std::size_t i : filled_)
+		used_[i] = false;
+	filled_.clear();
+}
+
+std::optional<Session> Pairing::take_earlier(
+    const char *record, std::int64_t time)
+{
+	std::string_view line = recordio::field_view(record, layout::line);
+	std::string_view name = recordio::field_view(record, layout::name);
+	Session s;
+	if (line == system_line) {
+		if (name != "reboot" && name != "shutdown")
+			return std::nullopt;
+		// Nothing before it lasts past it.
+		clear();
+		system_ =
+		    Pending{name == "reboot" ? End::crash : End::down, time};
+		s.event = true;
+	} else {
+		std::uint64_t key = line_key(line);
+		if (name.empty()) {
+			insert(key, {End::logout, time});
+			return std::nullopt;
+		}
+		const Pending *next = find(key);
+		if (next == nullptr && system_)
+			next = &*system_;
+		if (next != nullptr) {
+			s.end = next->end;
+			s.end_time = next->time;
+		}
+		insert(key, {End::gone, time});
+	}
+	std::memcpy(s.record.data(), record, s.record.size());
+	s.login = time;
+	return s;
+}
+
+} // namespace loginrec

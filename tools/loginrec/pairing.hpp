@@ -1,0 +1,78 @@
+// Login records paired into sessions, by the rules of the history file:
+//
+// - a record with a name on line L (not "~") is a login on L; a later
+//   login on L ends the session open there ("gone");
+// - a record with an empty name on L is a logout: it ends the session
+//   open on L ("logout"), and is ignored when none is;
+// - on line "~", "reboot" ends every open session ("crash": the system
+//   restarted without their logouts) and "shutdown" does ("down"); both
+//   are system events; other "~" records are ignored;
+// - a session still open at the end of the file is "open".
+//
+// The rules are defined in file order; Pairing applies them newest
+// record first, so that a session is complete when its login is met and
+// the output needs no buffer.  It holds one entry per line seen since
+// the last system event, up to a bound.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "recordio.hpp"
+
+namespace loginrec {
+
+enum class End : std::uint8_t { logout, gone, crash, down, open };
+
+const char *name_of(End end); // "logout", ...
+
+struct Session {
+	recordio::Bytes record; // the login, or the system event
+	std::int64_t login = 0;
+	std::int64_t end_time = 0; // unless open
+	End end = End::open;
+	bool event = false; // a reboot or shutdown, not a session
+
+	std::optional<std::int64_t> duration() const
+	{
+		if (event || end == End::open)
+			return std::nullopt;
+		return end_time - login;
+	}
+};
+
+// More lines in use at once than any system has; a file that opens more
+// is refused rather than held.
+inline constexpr std::size_t most_lines_at_once = 65536;
+
+class Pairing {
+public:
+	Pairing();
+
+	// Takes the record before the ones taken so far, its time read in
+	// the file's byte order; returns the session or event it starts.
+	// Throws a bad_input Failure past most_lines_at_once.
+	std::optional<Session> take_earlier(
+	    const char *record, std::int64_t time);
+
+private:
+	struct Pending {
+		End end;
+		std::int64_t time;
+	};
+	// The ending each line has in store for a login on it, as an open
+	// addressed table cleared in the time of its entries.
+	Pending *find(std::uint64_t line);
+	void insert(std::uint64_t line, Pending p);
+	void grow();
+	void clear();
+
+	std::vector<std::uint64_t> keys_;
+	std::vector<Pending> values_;
+	std::vector<bool> used_;
+	std::vector<std::size_t> filled_; // the used slots, for clear()
+	std::optional<Pending> system_;   // the next reboot or shutdown
+};
+
+} // namespace loginrec
