@@ -20,4 +20,20 @@ inline std::string thousand_records()
 	return recordio::encode_file(chunk);
 }
 
+// A block of 1,000 records of login history: logins and logouts in turn
+// on 50 lines, and a reboot to end the block.
+inline std::string thousand_history_records()
+{
+	std::vector<recordio::Record> chunk;
+	chunk.reserve(1000);
+	for (int i = 0; i < 999; i++) {
+		std::string line = "pts/" + std::to_string(i / 2 % 50);
+		chunk.push_back(
+		    {line, i % 2 == 0 ? "user" + std::to_string(i % 10) : "",
+		        i % 2 == 0 ? "host.example.org" : "", 1797955757 + i});
+	}
+	chunk.push_back({"~", "reboot", "6.1.0", 1797956756});
+	return recordio::encode_file(chunk);
+}
+
 } // namespace bench

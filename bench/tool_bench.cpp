@@ -6,6 +6,8 @@
 //   list --json  loginrec list --json FILE
 //   make         loginrec make -o OUT < the JSON lines of list --json
 //   check        loginrec check FILE
+//   sessions     loginrec sessions HISTORY, and with --json and --reverse,
+//                beside the walk of the same history file
 //
 // Every command is run as a program, as its users run it, several times;
 // the fastest run counts, and its peak resident memory is the kernel's
@@ -82,9 +84,9 @@ Run best_of(int times, const std::vector<std::string> &args,
 	return best;
 }
 
-void make_records(const std::string &path, std::int64_t n)
+void make_records(
+    const std::string &path, std::int64_t n, const std::string &block)
 {
-	std::string block = bench::thousand_records();
 	recordio::write_file(path, "");
 	for (std::int64_t done = 0; done < n; done += 1000)
 		recordio::append_file(path,
@@ -107,12 +109,16 @@ int main()
 	const std::string dir = dir_template, tool = LOGINREC_TOOL,
 	                  walk = LOGINREC_WALK_ONCE;
 	const std::string records = dir + "/records",
-	                  json = dir + "/records.jsonl", made = dir + "/made";
+	                  json = dir + "/records.jsonl", made = dir + "/made",
+	                  history = dir + "/history";
+	const std::string record_block = bench::thousand_records(),
+	                  history_block = bench::thousand_history_records();
 
-	std::printf("%12s  %-12s %12s %10s %12s\n", "records", "command",
+	std::printf("%12s  %-18s %12s %10s %12s\n", "records", "command",
 	    "ns/record", "/walk", "peak KiB");
 	for (std::int64_t n = 1000; n <= max_n; n *= 10) {
-		make_records(records, n);
+		make_records(records, n, record_block);
+		make_records(history, n, history_block);
 		best_of(
 		    1, {tool, "list", "--json", records}, "/dev/null", json);
 		int times = n >= 1'000'000 ? 3 : 5;
@@ -131,18 +137,36 @@ int main()
 		auto per_record = [n](const Run &r) {
 			return r.seconds * 1e9 / static_cast<double>(n);
 		};
-		std::printf("%12lld  %-12s %12.2f %10s %12ld\n",
+		std::printf("%12lld  %-18s %12.2f %10s %12ld\n",
 		    static_cast<long long>(n), "walk", per_record(base), "1",
 		    base.peak_kib);
 		for (const Command &c : commands) {
 			Run r = best_of(times, c.args, c.in);
-			std::printf("%12lld  %-12s %12.2f %10.2f %12ld\n",
+			std::printf("%12lld  %-18s %12.2f %10.2f %12ld\n",
 			    static_cast<long long>(n), c.label, per_record(r),
 			    r.seconds / base.seconds, r.peak_kib);
 		}
+		// The history, beside the walk of the same file.
+		Run history_base = best_of(times, {walk, "unit", history});
+		std::printf("%12lld  %-18s %12.2f %10s %12ld\n",
+		    static_cast<long long>(n), "walk history",
+		    per_record(history_base), "1", history_base.peak_kib);
+		const Command history_commands[] = {
+		    {"sessions", {tool, "sessions", history}, "/dev/null"},
+		    {"sessions --json", {tool, "sessions", "--json", history},
+		        "/dev/null"},
+		    {"sessions --reverse",
+		        {tool, "sessions", "--reverse", history}, "/dev/null"},
+		};
+		for (const Command &c : history_commands) {
+			Run r = best_of(times, c.args, c.in);
+			std::printf("%12lld  %-18s %12.2f %10.2f %12ld\n",
+			    static_cast<long long>(n), c.label, per_record(r),
+			    r.seconds / history_base.seconds, r.peak_kib);
+		}
 		std::fflush(stdout);
 	}
-	for (const std::string &f : {records, json, made})
+	for (const std::string &f : {records, json, made, history})
 		std::remove(f.c_str());
 	rmdir(dir.c_str());
 	return 0;

@@ -560,9 +560,11 @@ TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
 		const char *message;
 	} cases[] = {
 	    {std::string(65536, '['),
-	        "loginrec: <stdin>:1:1: a value longer than 65536 bytes\n"},
+	        "loginrec: <stdin>:1:66: nested more than 64 levels deep\n"},
 	    {"{\"name\":" + std::string(30000, '[') + std::string(30000, ']') +
 	            "}",
+	        "loginrec: <stdin>:1:73: nested more than 64 levels deep\n"},
+	    {"{\"name\":" + std::string(63, '[') + std::string(63, ']') + "}",
 	        "loginrec: <stdin>:1:1: name is not a string\n"},
 	};
 	for (const auto &c : cases) {

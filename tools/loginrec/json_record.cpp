@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <numeric>
+#include <optional>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <stdexcept>
@@ -18,27 +19,34 @@
 namespace loginrec {
 
 // The object is taken apart by rapidjson's event parser so that nothing
-// is built per line: the fields land in reused buffers.
+// is built per object: the fields land in reused buffers.
 class JsonRecordParser::Handler
     : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
 public:
-	const recordio::Bytes &parse(
-	    std::span<char> line, recordio::ByteOrder order)
+	// The length of the value at the start of text, or nothing when
+	// text ends within it and more may follow.  text has a zero byte
+	// after it, and is not changed.
+	std::optional<std::size_t> read(
+	    std::string_view text, bool ascii, bool more_may_follow)
 	{
 		start();
-		if (const void *zero =
-		        std::memchr(line.data(), '\0', line.size())) {
-			error_offset_ = static_cast<std::size_t>(
-			    static_cast<const char *>(zero) - line.data());
-			fail_input("bad JSON: a zero byte");
-		}
-		if (line.size() >= 3 &&
-		    std::memcmp(line.data(), "\xef\xbb\xbf", 3) == 0)
+		if (text.substr(0, 3) == "\xef\xbb\xbf")
 			fail_input(
 			    "a UTF-8 byte-order mark: the input must start "
 			    "with the object itself");
-		if (!read_json(line))
-			fail_input(parse_error(line));
+		rapidjson::StringStream stream(text.data());
+		if (!read_json(stream, ascii)) {
+			std::size_t at = reader_.GetErrorOffset();
+			if (at >= text.size() && more_may_follow)
+				return std::nullopt;
+			fail_input(parse_error(text, at));
+		}
+		return stream.Tell();
+	}
+
+	// The record of the value read last.
+	const recordio::Bytes &build(recordio::ByteOrder order)
+	{
 		if (!object_)
 			fail_input("not a JSON object");
 		if (!key_problem_.empty())
@@ -60,44 +68,37 @@ public:
 	std::size_t error_offset() const { return error_offset_; }
 
 	// The parser's message, or a plainer one for what people get wrong.
-	// The text was parsed in place, so the byte at fault is looked at
-	// where the parse stopped, which it does not overwrite.
-	std::string parse_error(std::span<char> text)
+	std::string parse_error(std::string_view text, std::size_t at)
 	{
-		std::size_t at = reader_.GetErrorOffset();
 		error_offset_ = at;
 		auto c = at < text.size() ? static_cast<unsigned char>(text[at])
 		                          : 0x20;
+		if (c == 0)
+			return "bad JSON: a zero byte";
 		if (c < 0x20)
 			return fmt::format("a raw control byte 0x{:02x}", c) +
 			    " (escape it, as list --json does)";
+		if (reader_.GetParseErrorCode() ==
+		    rapidjson::kParseErrorTermination)
+			return fmt::format(
+			    "nested more than {} levels deep", deepest);
 		return std::string("bad JSON: ") +
 		    rapidjson::GetParseError_En(reader_.GetParseErrorCode());
 	}
 
-	// Checking that strings are UTF-8 costs more than the rest of the
-	// parse; ASCII, what list --json writes, is always UTF-8.
-	bool read_json(std::span<char> line)
+	// One value and no more.  Checking that strings are UTF-8 costs
+	// more than the rest of the parse; ASCII, what list --json writes,
+	// is always UTF-8.
+	bool read_json(rapidjson::StringStream &stream, bool ascii)
 	{
-		rapidjson::InsituStringStream stream(line.data());
-		// Iterative, so that no nesting can exhaust the stack.
-		constexpr unsigned flags = rapidjson::kParseInsituFlag |
-		    rapidjson::kParseIterativeFlag;
-		if (ascii({line.data(), line.size()}))
+		constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag;
+		if (ascii)
 			return !reader_.Parse<flags>(stream, *this).IsError();
 		return !reader_
 		            .Parse<flags |
 		                rapidjson::kParseValidateEncodingFlag>(
 		                stream, *this)
 		            .IsError();
-	}
-
-	static bool ascii(std::string_view line)
-	{
-		return std::accumulate(line.begin(), line.end(), 0u,
-		           [](unsigned any, char c) {
-			           return any | static_cast<unsigned char>(c);
-		           }) < 0x80;
 	}
 
 	// The parser's events.
@@ -178,16 +179,13 @@ private:
 		State state = State::absent;
 		// The field's bytes: the parsed string itself, which lives in
 		// the line being parsed, or its unescaping.
+		// The field's bytes: the unescaping of the parsed string,
+		// which lives only as long as its event.
 		std::string_view bytes;
 		std::string unescaped;
 
 		bool take(std::string_view text)
 		{
-			if (std::find(text.begin(), text.end(), '\\') ==
-			    text.end()) {
-				bytes = text;
-				return true;
-			}
 			if (!unescape_into(unescaped, text))
 				return false;
 			bytes = unescaped;
@@ -281,14 +279,15 @@ private:
 		return true;
 	}
 
+	// Refusing to go deeper bounds the parser's recursion, and so the
+	// stack it takes, whatever the input.
 	bool open(bool object)
 	{
 		if (depth_ == 0)
 			object_ = object;
 		else
 			other_value();
-		depth_++;
-		return true;
+		return ++depth_ <= deepest;
 	}
 
 	bool close()
@@ -324,6 +323,8 @@ private:
 			fail_input("time is not an integer");
 	}
 
+	static constexpr int deepest = 64;
+
 	rapidjson::Reader reader_;
 	std::size_t error_offset_ = 0;
 	int depth_ = 0;
@@ -343,10 +344,15 @@ JsonRecordParser::JsonRecordParser() : handler_(std::make_unique<Handler>()) {}
 
 JsonRecordParser::~JsonRecordParser() = default;
 
-const recordio::Bytes &JsonRecordParser::parse(
-    std::span<char> text, recordio::ByteOrder order)
+std::optional<std::size_t> JsonRecordParser::read(
+    std::string_view text, bool ascii, bool more_may_follow)
 {
-	return handler_->parse(text, order);
+	return handler_->read(text, ascii, more_may_follow);
+}
+
+const recordio::Bytes &JsonRecordParser::build(recordio::ByteOrder order)
+{
+	return handler_->build(order);
 }
 
 std::size_t JsonRecordParser::error_offset() const

@@ -18,6 +18,25 @@
 namespace loginrec {
 namespace {
 
+// The next object's record, reading more of the input while the object
+// runs past what is held.
+const recordio::Bytes &next_record(
+    ObjectReader &objects, JsonRecordParser &parser, recordio::ByteOrder order)
+{
+	std::optional<std::size_t> length;
+	while (!(length = parser.read(
+	             objects.held(), objects.held_ascii(), true)) &&
+	    objects.read_more()) {
+	}
+	if (!length)
+		length =
+		    parser.read(objects.held(), objects.held_ascii(), false);
+	objects.check_length(*length);
+	const recordio::Bytes &record = parser.build(order);
+	objects.consume(*length);
+	return record;
+}
+
 // Encodes every object of the input into out; a failure names the
 // input, and the line and column where the input is at fault.
 void encode_input(int fd, const std::string &input_name,
@@ -26,9 +45,9 @@ void encode_input(int fd, const std::string &input_name,
 	ObjectReader objects(fd);
 	JsonRecordParser parser;
 	try {
-		while (auto object = objects.next()) {
+		while (objects.next_value()) {
 			const recordio::Bytes &bytes =
-			    parser.parse(*object, order);
+			    next_record(objects, parser, order);
 			out.append(
 			    {reinterpret_cast<const char *>(bytes.data()),
 			        bytes.size()});

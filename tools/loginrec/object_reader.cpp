@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -16,18 +17,32 @@ bool space(char c)
 	return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Where a value that is not an object, an array or a string ends: at
-// the next space or the start of another value.
-bool ends_scalar(char c)
+[[noreturn]] void too_long()
 {
-	return space(c) || c == '{' || c == '[' || c == '"';
+	fail_input(
+	    "a value longer than " + std::to_string(longest_object) + " bytes");
+}
+
+// Where text ends, counting from start.
+TextPosition advanced(TextPosition start, std::string_view text)
+{
+	const char *first = text.data(), *end = first + text.size();
+	const char *line = first;
+	for (const char *at = first;
+	     (at = static_cast<const char *>(std::memchr(
+	          at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
+	     line = ++at)
+		start = {start.line + 1, 1};
+	start.column += static_cast<std::size_t>(end - line);
+	return start;
 }
 
 } // namespace
 
-ObjectReader::ObjectReader(int fd) : fd_(fd), buffer_(2 * longest_object + 2) {}
+// Room for two values at the longest, and the zero after them.
+ObjectReader::ObjectReader(int fd) : fd_(fd), buffer_(2 * longest_object + 1) {}
 
-// Keeps what is not yet handed out at the front, then reads more; false
+// Keeps what is not yet done with at the front, then reads more; false
 // at the end of the input.
 bool ObjectReader::fill()
 {
@@ -37,120 +52,73 @@ bool ObjectReader::fill()
 	    buffer_.begin() + static_cast<std::ptrdiff_t>(end_),
 	    buffer_.begin());
 	end_ -= begin_;
+	high_ -= std::min(high_, begin_);
 	begin_ = 0;
-	// The last byte stays free for the last value's zero.
 	ssize_t got =
 	    read_some(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
 	if (got < 0)
 		fail_system("read error", errno);
 	at_end_ = got == 0;
 	end_ += static_cast<std::size_t>(got);
+	buffer_[end_] = '\0';
 	return got > 0;
 }
 
-void ObjectReader::skip_space()
+bool ObjectReader::next_value()
 {
 	for (;;) {
-		while (begin_ < end_ && space(buffer_[begin_])) {
-			if (buffer_[begin_] == '\n') {
-				here_.line++;
-				here_.column = 1;
-			} else {
-				here_.column++;
-			}
+		std::size_t start = begin_;
+		while (begin_ < end_ && space(buffer_[begin_]))
 			begin_++;
-		}
-		if (begin_ < end_ || !fill())
-			return;
-	}
-}
-
-// The end of the value starting at begin_, reading more as needed: its
-// brackets balanced outside strings, or the input's end.
-std::size_t ObjectReader::value_end()
-{
-	char first = buffer_[begin_];
-	bool nested = first == '{' || first == '[';
-	int depth = 0;
-	bool in_string = false, escaped = false;
-	std::size_t at = begin_;
-	newlines_.clear();
-	for (;;) {
-		for (; at < end_; at++) {
-			char c = buffer_[at];
-			if (at - begin_ >= longest_object)
-				fail_input("a value longer than " +
-				    std::to_string(longest_object) + " bytes");
-			if (c == '\n')
-				newlines_.push_back(at - begin_);
-			if (in_string) {
-				if (escaped)
-					escaped = false;
-				else if (c == '\\')
-					escaped = true;
-				else if (c == '"') {
-					in_string = false;
-					if (!nested)
-						return at + 1;
-				}
-				continue;
-			}
-			if (c == '"') {
-				in_string = true;
-				continue;
-			}
-			if (!nested) {
-				if (at > begin_ && ends_scalar(c))
-					return at;
-				continue;
-			}
-			if (c == '{' || c == '[')
-				depth++;
-			else if ((c == '}' || c == ']') && --depth == 0)
-				return at + 1;
-		}
-		std::size_t offset = at - begin_;
+		here_ =
+		    advanced(here_, {buffer_.data() + start, begin_ - start});
+		if (begin_ < end_)
+			return true;
 		if (!fill())
-			return end_;
-		at = begin_ + offset;
+			return false;
 	}
 }
 
-std::optional<std::span<char>> ObjectReader::next()
+bool ObjectReader::held_ascii()
 {
-	if (saved_) {
-		buffer_[saved_->first] = saved_->second;
-		saved_.reset();
+	constexpr std::uint64_t high_bits = 0x8080808080808080u;
+	high_ = std::max(high_, begin_);
+	for (std::uint64_t word = 0; high_ + sizeof word <= end_;
+	     high_ += sizeof word) {
+		std::memcpy(&word, buffer_.data() + high_, sizeof word);
+		if ((word & high_bits) != 0)
+			break;
 	}
-	skip_space();
-	if (begin_ == end_)
-		return std::nullopt;
-	start_ = here_;
-	std::size_t end = value_end();
-	char *first = buffer_.data() + begin_;
-	std::span<char> value(first, end - begin_);
-	saved_.emplace(end, buffer_[end]);
-	buffer_[end] = '\0';
-	for (std::size_t i = 0; i < value.size(); i++) {
-		if (value[i] == '\n') {
-			here_.line++;
-			here_.column = 1;
-		} else {
-			here_.column++;
-		}
-	}
-	begin_ = end;
-	return value;
+	while (
+	    high_ < end_ && static_cast<unsigned char>(buffer_[high_]) < 0x80)
+		high_++;
+	return high_ == end_;
+}
+
+bool ObjectReader::read_more()
+{
+	if (end_ - begin_ >= longest_object)
+		too_long();
+	if (begin_ == 0 && end_ == buffer_.size() - 1)
+		too_long();
+	return fill();
+}
+
+void ObjectReader::check_length(std::size_t length) const
+{
+	if (length > longest_object)
+		too_long();
+}
+
+void ObjectReader::consume(std::size_t length)
+{
+	here_ = advanced(here_, {buffer_.data() + begin_, length});
+	begin_ += length;
 }
 
 TextPosition ObjectReader::position_of(std::size_t offset) const
 {
-	auto before =
-	    std::lower_bound(newlines_.begin(), newlines_.end(), offset);
-	auto lines = static_cast<std::size_t>(before - newlines_.begin());
-	if (lines == 0)
-		return {start_.line, start_.column + offset};
-	return {start_.line + lines, offset - *(before - 1)};
+	return advanced(here_, {buffer_.data() + begin_, offset});
 }
 
 } // namespace loginrec
