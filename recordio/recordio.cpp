@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -43,6 +44,23 @@ bool stored_big(ByteOrder order)
 std::size_t shift_of(std::size_t i, bool big)
 {
 	return big ? 8 * (layout::time_width - 1 - i) : 8 * i;
+}
+
+// The index of the first zero byte of the 8 bytes at at, or 8.  Each is
+// looked at in one word: a field is at most two.
+std::size_t first_zero_of_8(const char *at)
+{
+	constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
+	std::uint64_t w = 0;
+	std::memcpy(&w, at, sizeof w);
+	// A byte's top bit is set exactly when the byte is zero.
+	std::uint64_t zeros = ~(((w & low7) + low7) | w | low7);
+	if (zeros == 0)
+		return 8;
+	int bit = std::endian::native == std::endian::little
+	    ? std::countr_zero(zeros)
+	    : std::countl_zero(zeros);
+	return static_cast<std::size_t>(bit) / 8;
 }
 
 } // namespace
@@ -90,11 +108,19 @@ Bytes encode(const RecordView &record, ByteOrder order)
 std::string_view field_view(const char *record, const layout::Field &field)
 {
 	const char *start = record + field.offset;
-	const void *zero = std::memchr(start, 0, field.width);
-	return {start,
-	    zero != nullptr ? static_cast<std::size_t>(
-	                          static_cast<const char *>(zero) - start)
-	                    : field.width};
+	std::size_t length = 0;
+	if (field.width % 8 == 0) {
+		while (length < field.width) {
+			std::size_t n = first_zero_of_8(start + length);
+			length += n;
+			if (n < 8)
+				break;
+		}
+		return {start, length};
+	}
+	while (length < field.width && start[length] != '\0')
+		length++;
+	return {start, length};
 }
 
 std::int64_t record_time(const char *record, ByteOrder order)

@@ -21,6 +21,42 @@ TEST(Escape, EveryByteRoundTripsAndOnlyPrintableAsciiIsLeftPlain)
 	}
 }
 
+// Long runs are escaped several bytes at a time: every byte value at
+// every place of one comes out as it does alone.
+TEST(Escape, EveryByteAtEveryPlaceOfALongRunIsEscapedAsAlone)
+{
+	for (int c = 0; c < 256; c++)
+		for (std::size_t at = 0; at < 17; at++) {
+			std::string run(17, 'a');
+			run[at] = static_cast<char>(c);
+			std::string expected = escape(run.substr(0, at)) +
+			    escape(std::string(1, static_cast<char>(c))) +
+			    escape(run.substr(at + 1));
+			ASSERT_EQ(escape(run), expected) << c << " at " << at;
+		}
+}
+
+// The JSON form is the escaped form with its backslashes doubled and
+// its double quotes escaped, whatever the length of the run.
+TEST(Escape, JsonFormIsTheEscapedFormInsideAString)
+{
+	for (int c = 0; c < 256; c++)
+		for (std::size_t at = 0; at < 17; at += 4) {
+			std::string run(17, 'a');
+			run[at] = static_cast<char>(c);
+			std::string expected;
+			for (char ch : escape(run)) {
+				if (ch == '\\' || ch == '"')
+					expected += '\\';
+				expected += ch;
+			}
+			char out[17 * json_size_per_byte];
+			ASSERT_EQ(std::string(out, put_json_escaped(out, run)),
+			    expected)
+			    << c << " at " << at;
+		}
+}
+
 TEST(Unescape, RefusesMalformedEscapes)
 {
 	for (const char *text :

@@ -1,6 +1,8 @@
 #include "escape.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace loginrec {
 namespace {
@@ -34,10 +36,42 @@ char *put_hex_escape(
 	return out;
 }
 
+constexpr std::uint64_t every_byte(unsigned char b)
+{
+	return 0x0101010101010101u * b;
+}
+
+// The top bit of each zero byte of w, and no other bit.
+constexpr std::uint64_t zero_bytes(std::uint64_t w)
+{
+	constexpr std::uint64_t low7 = every_byte(0x7f);
+	return ~(((w & low7) + low7) | w | low7);
+}
+
+// Whether plain() holds for every byte of w.
+constexpr bool plain_word(std::uint64_t w)
+{
+	constexpr std::uint64_t high = every_byte(0x80),
+	                        low7 = every_byte(0x7f);
+	std::uint64_t control = ~((w & low7) + every_byte(0x60)) & high;
+	return ((w & high) | control | zero_bytes(w ^ every_byte(0x7f)) |
+	           zero_bytes(w ^ every_byte('\\'))) == 0;
+}
+
 } // namespace
 
 char *put_escaped(char *out, std::string_view bytes)
 {
+	// Eight plain bytes at a time while there are; then one at a time.
+	while (bytes.size() >= sizeof(std::uint64_t)) {
+		std::uint64_t word = 0;
+		std::memcpy(&word, bytes.data(), sizeof word);
+		if (!plain_word(word))
+			break;
+		std::memcpy(out, &word, sizeof word);
+		out += sizeof word;
+		bytes.remove_prefix(sizeof word);
+	}
 	for (char ch : bytes) {
 		auto c = static_cast<unsigned char>(ch);
 		if (plain(c))
@@ -50,6 +84,16 @@ char *put_escaped(char *out, std::string_view bytes)
 
 char *put_json_escaped(char *out, std::string_view bytes)
 {
+	constexpr std::uint64_t quotes = every_byte('"');
+	while (bytes.size() >= sizeof(std::uint64_t)) {
+		std::uint64_t word = 0;
+		std::memcpy(&word, bytes.data(), sizeof word);
+		if (!plain_word(word) || zero_bytes(word ^ quotes) != 0)
+			break;
+		std::memcpy(out, &word, sizeof word);
+		out += sizeof word;
+		bytes.remove_prefix(sizeof word);
+	}
 	for (char ch : bytes) {
 		auto c = static_cast<unsigned char>(ch);
 		if (!plain(c)) {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <ctime>
 
 namespace loginrec {
@@ -104,15 +106,29 @@ std::optional<std::int64_t> parse_iso(std::string_view t)
 	return *days * seconds_per_day + *clock - *zone;
 }
 
+// "YYYY-MM-DDT" of the day, remembered for the next time: the times of
+// a file come in runs of the same day.
+char *put_day(char *out, std::int64_t days)
+{
+	static std::int64_t last_days = INT64_MIN;
+	static char last[11];
+	if (days != last_days) {
+		year_month_day date{sys_days{std::chrono::days{days}}};
+		char *at = put_digits(
+		    last, static_cast<unsigned>(int(date.year())), 4);
+		*at++ = '-';
+		at = put_digits(at, static_cast<unsigned>(date.month()), 2);
+		*at++ = '-';
+		at = put_digits(at, static_cast<unsigned>(date.day()), 2);
+		*at = 'T';
+		last_days = days;
+	}
+	return std::copy(last, last + sizeof last, out);
+}
+
 char *put_calendar(char *out, std::int64_t days, unsigned second)
 {
-	year_month_day date{sys_days{std::chrono::days{days}}};
-	out = put_digits(out, static_cast<unsigned>(int(date.year())), 4);
-	*out++ = '-';
-	out = put_digits(out, static_cast<unsigned>(date.month()), 2);
-	*out++ = '-';
-	out = put_digits(out, static_cast<unsigned>(date.day()), 2);
-	*out++ = 'T';
+	out = put_day(out, days);
 	out = put_digits(out, second / 3600, 2);
 	*out++ = ':';
 	out = put_digits(out, second / 60 % 60, 2);
