@@ -23,25 +23,33 @@ namespace loginrec {
 class JsonRecordParser::Handler
     : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
 public:
-	// The length of the value at the start of text, or nothing when
-	// text ends within it and more may follow.  text has a zero byte
-	// after it, and is not changed.
-	std::optional<std::size_t> read(
-	    std::string_view text, bool ascii, bool more_may_follow)
+	// The length of the value at the start of text, parsed in place, or
+	// nothing when text ends within it.  text has a zero byte after it.
+	std::optional<std::size_t> read(std::span<char> text, bool ascii)
 	{
 		start();
-		if (text.substr(0, 3) == "\xef\xbb\xbf")
+		if (std::string_view(
+		        text.data(), std::min<std::size_t>(text.size(), 3)) ==
+		    "\xef\xbb\xbf")
 			fail_input(
 			    "a UTF-8 byte-order mark: the input must start "
 			    "with the object itself");
-		rapidjson::StringStream stream(text.data());
+		rapidjson::InsituStringStream stream(text.data());
 		if (!read_json(stream, ascii)) {
 			std::size_t at = reader_.GetErrorOffset();
-			if (at >= text.size() && more_may_follow)
+			error_offset_ = at;
+			if (at >= text.size())
 				return std::nullopt;
 			fail_input(parse_error(text, at));
 		}
 		return stream.Tell();
+	}
+
+	// The error of a value that ran to the end of the input.
+	[[noreturn]] void fail_at_the_end()
+	{
+		fail_input(std::string("bad JSON: ") +
+		    rapidjson::GetParseError_En(reader_.GetParseErrorCode()));
 	}
 
 	// The record of the value read last.
@@ -68,9 +76,10 @@ public:
 	std::size_t error_offset() const { return error_offset_; }
 
 	// The parser's message, or a plainer one for what people get wrong.
-	std::string parse_error(std::string_view text, std::size_t at)
+	// The text was parsed in place, but not beyond the error, so the
+	// byte at fault is as it came.
+	std::string parse_error(std::span<char> text, std::size_t at)
 	{
-		error_offset_ = at;
 		auto c = at < text.size() ? static_cast<unsigned char>(text[at])
 		                          : 0x20;
 		if (c == 0)
@@ -89,9 +98,10 @@ public:
 	// One value and no more.  Checking that strings are UTF-8 costs
 	// more than the rest of the parse; ASCII, what list --json writes,
 	// is always UTF-8.
-	bool read_json(rapidjson::StringStream &stream, bool ascii)
+	bool read_json(rapidjson::InsituStringStream &stream, bool ascii)
 	{
-		constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag;
+		constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag |
+		    rapidjson::kParseInsituFlag;
 		if (ascii)
 			return !reader_.Parse<flags>(stream, *this).IsError();
 		return !reader_
@@ -179,13 +189,18 @@ private:
 		State state = State::absent;
 		// The field's bytes: the parsed string itself, which lives in
 		// the line being parsed, or its unescaping.
-		// The field's bytes: the unescaping of the parsed string,
-		// which lives only as long as its event.
+		// The field's bytes: the parsed string itself, which lives
+		// in the input being parsed, or its unescaping.
 		std::string_view bytes;
 		std::string unescaped;
 
 		bool take(std::string_view text)
 		{
+			if (std::find(text.begin(), text.end(), '\\') ==
+			    text.end()) {
+				bytes = text;
+				return true;
+			}
 			if (!unescape_into(unescaped, text))
 				return false;
 			bytes = unescaped;
@@ -345,9 +360,14 @@ JsonRecordParser::JsonRecordParser() : handler_(std::make_unique<Handler>()) {}
 JsonRecordParser::~JsonRecordParser() = default;
 
 std::optional<std::size_t> JsonRecordParser::read(
-    std::string_view text, bool ascii, bool more_may_follow)
+    std::span<char> text, bool ascii)
 {
-	return handler_->read(text, ascii, more_may_follow);
+	return handler_->read(text, ascii);
+}
+
+void JsonRecordParser::fail_at_the_end()
+{
+	handler_->fail_at_the_end();
 }
 
 const recordio::Bytes &JsonRecordParser::build(recordio::ByteOrder order)

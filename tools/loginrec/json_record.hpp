@@ -3,7 +3,7 @@
 
 #include <memory>
 #include <optional>
-#include <string_view>
+#include <span>
 
 #include "recordio.hpp"
 
@@ -20,12 +20,13 @@ public:
 	// zero byte past its span and is parsed in place, so it is changed.
 	// Throws a bad_input Failure that says what is wrong, and where:
 	// error_offset() in text.
-	// The length of the JSON value at the start of text; nothing when
-	// text ends within the value and more may follow.  text has a zero
-	// byte after it and is not changed; ascii says that it holds no byte
-	// over 0x7f, so that the encoding need not be checked.
-	std::optional<std::size_t> read(
-	    std::string_view text, bool ascii, bool more_may_follow);
+	// The length of the JSON value at the start of text, which is
+	// parsed in place and so changed; nothing when text ends within the
+	// value.  text has a zero byte after it; ascii says that it holds no
+	// byte over 0x7f, so that the encoding need not be checked.
+	std::optional<std::size_t> read(std::span<char> text, bool ascii);
+	// Throws the error of a value that ran to the end of the input.
+	[[noreturn]] void fail_at_the_end();
 	// The record of the value read last, whose text must still be held.
 	const recordio::Bytes &build(recordio::ByteOrder order);
 	// Both throw a bad_input Failure that says what is wrong, and where:

@@ -18,23 +18,22 @@
 namespace loginrec {
 namespace {
 
-// The next object's record, reading more of the input while the object
-// runs past what is held.
-const recordio::Bytes &next_record(
+// The next object's record, or null for one longer than longest_object.
+// The reader holds all of an object that is not too long, so one that
+// runs past what is held is too long, unless the input ends in it.
+const recordio::Bytes *next_record(
     ObjectReader &objects, JsonRecordParser &parser, recordio::ByteOrder order)
 {
-	std::optional<std::size_t> length;
-	while (!(length = parser.read(
-	             objects.held(), objects.held_ascii(), true)) &&
-	    objects.read_more()) {
-	}
-	if (!length)
-		length =
-		    parser.read(objects.held(), objects.held_ascii(), false);
-	objects.check_length(*length);
+	std::optional<std::size_t> length =
+	    parser.read(objects.held(), objects.held_ascii());
+	if (!length && objects.held_to_the_end() &&
+	    objects.held().size() <= longest_object)
+		parser.fail_at_the_end();
+	if (!length || *length > longest_object)
+		return nullptr;
 	const recordio::Bytes &record = parser.build(order);
 	objects.consume(*length);
-	return record;
+	return &record;
 }
 
 // Encodes every object of the input into out; a failure names the
@@ -44,25 +43,31 @@ void encode_input(int fd, const std::string &input_name,
 {
 	ObjectReader objects(fd);
 	JsonRecordParser parser;
-	try {
-		while (objects.next_value()) {
-			const recordio::Bytes &bytes =
-			    next_record(objects, parser, order);
-			out.append(
-			    {reinterpret_cast<const char *>(bytes.data()),
-			        bytes.size()});
-			if (out.failed())
+	auto where = [&](std::size_t offset) {
+		TextPosition at = objects.position_of(offset);
+		return input_name + ":" + std::to_string(at.line) + ":" +
+		    std::to_string(at.column) + ": ";
+	};
+	for (;;) {
+		const recordio::Bytes *bytes = nullptr;
+		try {
+			if (!objects.next_value())
 				return;
+			bytes = next_record(objects, parser, order);
+		} catch (const Failure &e) {
+			throw Failure(e.outcome,
+			    (e.outcome == Outcome::bad_input
+			            ? where(parser.error_offset())
+			            : input_name + ": ") +
+			        e.what());
 		}
-	} catch (const Failure &e) {
-		std::string where = input_name;
-		if (e.outcome == Outcome::bad_input) {
-			TextPosition at =
-			    objects.position_of(parser.error_offset());
-			where += ":" + std::to_string(at.line) + ":" +
-			    std::to_string(at.column);
-		}
-		throw Failure(e.outcome, where + ": " + e.what());
+		if (bytes == nullptr)
+			fail_input(where(0) + "a value longer than " +
+			    std::to_string(longest_object) + " bytes");
+		out.append({reinterpret_cast<const char *>(bytes->data()),
+		    bytes->size()});
+		if (out.failed())
+			return;
 	}
 }
 

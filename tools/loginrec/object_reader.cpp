@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "io.hpp"
 #include "messages.hpp"
@@ -15,26 +14,6 @@ namespace {
 bool space(char c)
 {
 	return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-[[noreturn]] void too_long()
-{
-	fail_input(
-	    "a value longer than " + std::to_string(longest_object) + " bytes");
-}
-
-// Where text ends, counting from start.
-TextPosition advanced(TextPosition start, std::string_view text)
-{
-	const char *first = text.data(), *end = first + text.size();
-	const char *line = first;
-	for (const char *at = first;
-	     (at = static_cast<const char *>(std::memchr(
-	          at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
-	     line = ++at)
-		start = {start.line + 1, 1};
-	start.column += static_cast<std::size_t>(end - line);
-	return start;
 }
 
 } // namespace
@@ -48,18 +27,33 @@ bool ObjectReader::fill()
 {
 	if (at_end_)
 		return false;
+	auto kept =
+	    std::lower_bound(newlines_.begin(), newlines_.end(), begin_);
+	column_of_first_ = kept == newlines_.begin() ? column_of_first_ + begin_
+	                                             : begin_ - *(kept - 1);
+	lines_before_ += static_cast<std::size_t>(kept - newlines_.begin());
+	newlines_.erase(newlines_.begin(), kept);
+	for (std::size_t &n : newlines_)
+		n -= begin_;
 	std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
 	    buffer_.begin() + static_cast<std::ptrdiff_t>(end_),
 	    buffer_.begin());
 	end_ -= begin_;
 	high_ -= std::min(high_, begin_);
 	begin_ = 0;
+
 	ssize_t got =
 	    read_some(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
 	if (got < 0)
 		fail_system("read error", errno);
 	at_end_ = got == 0;
+	const char *at = buffer_.data() + end_;
 	end_ += static_cast<std::size_t>(got);
+	const char *end = buffer_.data() + end_;
+	while ((at = static_cast<const char *>(std::memchr(
+	            at, '\n', static_cast<std::size_t>(end - at)))) != nullptr)
+		newlines_.push_back(
+		    static_cast<std::size_t>(at++ - buffer_.data()));
 	buffer_[end_] = '\0';
 	return got > 0;
 }
@@ -67,15 +61,13 @@ bool ObjectReader::fill()
 bool ObjectReader::next_value()
 {
 	for (;;) {
-		std::size_t start = begin_;
 		while (begin_ < end_ && space(buffer_[begin_]))
 			begin_++;
-		here_ =
-		    advanced(here_, {buffer_.data() + start, begin_ - start});
-		if (begin_ < end_)
+		if (end_ - begin_ >= longest_object ||
+		    (begin_ < end_ && at_end_))
 			return true;
 		if (!fill())
-			return false;
+			return begin_ < end_;
 	}
 }
 
@@ -95,30 +87,13 @@ bool ObjectReader::held_ascii()
 	return high_ == end_;
 }
 
-bool ObjectReader::read_more()
-{
-	if (end_ - begin_ >= longest_object)
-		too_long();
-	if (begin_ == 0 && end_ == buffer_.size() - 1)
-		too_long();
-	return fill();
-}
-
-void ObjectReader::check_length(std::size_t length) const
-{
-	if (length > longest_object)
-		too_long();
-}
-
-void ObjectReader::consume(std::size_t length)
-{
-	here_ = advanced(here_, {buffer_.data() + begin_, length});
-	begin_ += length;
-}
-
 TextPosition ObjectReader::position_of(std::size_t offset) const
 {
-	return advanced(here_, {buffer_.data() + begin_, offset});
+	std::size_t at = begin_ + offset;
+	auto before = std::lower_bound(newlines_.begin(), newlines_.end(), at);
+	auto lines = static_cast<std::size_t>(before - newlines_.begin());
+	return {1 + lines_before_ + lines,
+	    lines == 0 ? column_of_first_ + at : at - *(before - 1)};
 }
 
 } // namespace loginrec

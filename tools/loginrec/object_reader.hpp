@@ -1,12 +1,14 @@
 // The input of make: JSON values one after another, as jq prints them,
 // separated by any whitespace, on one line each or over many.  The input
-// is read in large blocks into one buffer; the parser reads each value
-// where it lies, and asks for more when a value runs past what is held.
-// No value is held beyond a bound, so no input can exhaust memory.
+// is read in large blocks into one buffer, and the parser takes each
+// value where it lies, in place.  Before each value the buffer holds at
+// least longest_object bytes of it, or the rest of the input, so a value
+// that runs past what is held is too long; no value is held beyond that
+// bound, so no input can exhaust memory.
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+#include <span>
 #include <vector>
 
 namespace loginrec {
@@ -23,26 +25,24 @@ class ObjectReader {
 public:
 	explicit ObjectReader(int fd);
 
-	// Skips whitespace; false at the end of the input.
+	// Skips whitespace up to the next value; false at the end of the
+	// input.  Throws a file_error Failure when a read fails.
 	bool next_value();
 	// What is held from the start of the value on, with a zero byte
-	// after it.
-	std::string_view held() const
+	// after it; the parser may change it until consume().
+	std::span<char> held()
 	{
 		return {buffer_.data() + begin_, end_ - begin_};
 	}
+	// Whether held() is all the rest of the input.
+	bool held_to_the_end() const { return at_end_; }
 	// Whether held() is all ASCII, and so UTF-8.
 	bool held_ascii();
-	// Reads more of a value that runs past held(); false at the end of
-	// the input.  Throws a bad_input Failure once the value is longer
-	// than longest_object, a file_error one when the read fails.
-	bool read_more();
-	// Throws a bad_input Failure for a value longer than longest_object.
-	void check_length(std::size_t length) const;
 	// The value, of this length, is done with.
-	void consume(std::size_t length);
+	void consume(std::size_t length) { begin_ += length; }
 
-	// Where the byte at offset in held() stands in the input.
+	// Where the byte at offset in held() stood in the input, counted on
+	// the input as it was read, whatever the parser changed since.
 	TextPosition position_of(std::size_t offset) const;
 
 private:
@@ -53,7 +53,10 @@ private:
 	std::size_t begin_ = 0, end_ = 0;
 	std::size_t high_ = 0; // no byte over 0x7f before this index
 	bool at_end_ = false;
-	TextPosition here_; // of buffer_[begin_]
+	// The newlines of the input held, as indices into buffer_, and what
+	// came before buffer_[0].
+	std::vector<std::size_t> newlines_;
+	std::size_t lines_before_ = 0, column_of_first_ = 1;
 };
 
 } // namespace loginrec
