@@ -1,6 +1,4 @@
 // list: the records the reader hands out, as a table or as JSON lines.
-#include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <unistd.h>
@@ -8,25 +6,16 @@
 #include <utmp.h>
 
 #include "commands.hpp"
-#include "escape.hpp"
 #include "foreign_layout.hpp"
 #include "io.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
-#include "table.hpp"
-#include "time_text.hpp"
+#include "record_text.hpp"
 
 namespace loginrec {
 namespace {
 
 namespace layout = recordio::layout;
-
-constexpr std::size_t longest_row =
-    escaped_size_per_byte * (layout::record_size - layout::time_width) +
-    column_gap * layout::text_fields.size() + longest_local_time + 1;
-constexpr std::size_t longest_json = 64 +
-    json_size_per_byte * (layout::record_size - layout::time_width) +
-    longest_time;
 
 class Lister {
 public:
@@ -73,34 +62,14 @@ private:
 
 	void row(const char *bytes, std::int64_t time)
 	{
-		char *end = out_.room(longest_row);
-		for (const layout::Field &f : layout::text_fields) {
-			char *start = end;
-			end = pad(start,
-			    put_escaped(end, recordio::field_view(bytes, f)),
-			    f.width);
-		}
-		end = options_.table.local ? put_local_time(end, time)
-		                           : put_time(end, time);
-		*end++ = '\n';
-		out_.wrote(end);
+		out_.wrote(put_record_row(out_.room(longest_row), bytes, time,
+		    options_.table.local));
 	}
 
-	// The fields are escaped to printable ASCII first, so a JSON string
-	// needs only its quotes and backslashes escaped.
 	void json(const char *bytes, std::int64_t time)
 	{
-		char *end = put(out_.room(longest_json), "{");
-		for (const layout::Field &f : layout::text_fields) {
-			end = put(put(put(end, "\""), f.name), "\":\"");
-			end = put_json_escaped(
-			    end, recordio::field_view(bytes, f));
-			end = put(end, "\",");
-		}
-		end = put(put(put(end, "\""), layout::time_name), "\":");
-		end = std::to_chars(end, end + longest_time, time).ptr;
-		end = put(end, "}\n");
-		out_.wrote(end);
+		out_.wrote(
+		    put_record_json(out_.room(longest_json_line), bytes, time));
 	}
 
 	const ListOptions &options_;

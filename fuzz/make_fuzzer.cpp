@@ -1,0 +1,98 @@
+// make's input: any bytes are refused with one line of plain text, or
+// accepted; what is accepted, listed with list --json and made again,
+// gives the same records (each field up to its first zero byte, as the
+// format reads it), and another round changes nothing: a fixed point
+// after one round, in either byte order.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "commands.hpp"
+#include "in_process.hpp"
+
+namespace {
+
+using in_process::require;
+
+// The records make writes for input, or the failure it reports.
+bool made(const std::string &input, recordio::ByteOrder order,
+    std::string &records, std::string &refusal)
+{
+	in_process::prepare(input);
+	try {
+		loginrec::make({order, "-", "-"});
+	} catch (const loginrec::Failure &e) {
+		refusal = in_process::message_line(e);
+		return false;
+	}
+	records = in_process::output();
+	return true;
+}
+
+// The records with every byte after a field's first zero byte zeroed:
+// what list shows of them.
+std::string as_shown(std::string records)
+{
+	namespace layout = recordio::layout;
+	for (std::size_t at = 0; at < records.size(); at += layout::record_size)
+		for (const layout::Field &f : layout::text_fields) {
+			std::size_t length =
+			    recordio::field_view(records.data() + at, f).size();
+			std::fill_n(records.begin() +
+			        static_cast<std::ptrdiff_t>(
+			            at + f.offset + length),
+			    f.width - length, '\0');
+		}
+	return records;
+}
+
+// What list --json prints of the records.
+std::string listed(const std::string &records, recordio::ByteOrder order)
+{
+	in_process::prepare(records);
+	loginrec::ListOptions list;
+	list.json = true;
+	list.order = order;
+	list.file = "-";
+	list.no_layout_check = true;
+	loginrec::list(list);
+	return in_process::output();
+}
+
+bool one_plain_line(const std::string &line)
+{
+	for (std::size_t i = 0; i + 1 < line.size(); i++)
+		if (line[i] < 0x20 || line[i] > 0x7e)
+			return false;
+	return !line.empty() && line.back() == '\n';
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(
+    const std::uint8_t *data, std::size_t size)
+{
+	const std::string input(reinterpret_cast<const char *>(data), size);
+	for (auto order :
+	    {recordio::ByteOrder::big, recordio::ByteOrder::little}) {
+		std::string records, refusal;
+		if (!made(input, order, records, refusal)) {
+			require(one_plain_line(refusal),
+			    "a refusal is one line of plain text: " + refusal);
+			continue;
+		}
+		require(records.size() % recordio::layout::record_size == 0,
+		    "whole records");
+		if (records.empty())
+			continue;
+		std::string again, third, refused;
+		require(made(listed(records, order), order, again, refused),
+		    "what list --json prints is accepted: " + refused);
+		require(again == as_shown(records),
+		    "list --json and make give the records back");
+		require(made(listed(again, order), order, third, refused) &&
+		        third == again,
+		    "a second round changes nothing");
+	}
+	return 0;
+}

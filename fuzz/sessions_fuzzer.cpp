@@ -1,0 +1,105 @@
+// sessions against its model: fuzzed histories of a few hundred
+// records over a handful of lines, names and the system events, in both
+// orders and with the filters, give the sessions a plain look-ahead
+// pairing of every record gives.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands.hpp"
+#include "in_process.hpp"
+#include "record_files.hpp"
+#include "session_model.hpp"
+
+namespace {
+
+using in_process::require;
+
+const char *const lines[] = {"tty1", "pts/0", "pts/1", "~", "console"};
+const char *const names[] = {
+    "", "alice", "bob", "carol", "reboot", "shutdown", "runlevel"};
+
+struct Input {
+	const std::uint8_t *data;
+	std::size_t size, at = 0;
+	std::uint8_t next() { return at < size ? data[at++] : 0; }
+};
+
+model::SessionQuery query_of(Input &in, std::int64_t base)
+{
+	std::uint8_t flags = in.next(), choice = in.next();
+	auto when = [&] {
+		return base + static_cast<std::int8_t>(in.next()) * 4;
+	};
+	model::SessionQuery q;
+	q.reverse = (flags & 1) != 0;
+	if (flags & 2)
+		q.name = names[choice % 7];
+	if (flags & 4)
+		q.line = lines[choice / 7 % 5];
+	if (flags & 8)
+		q.since = when();
+	if (flags & 16)
+		q.until = when();
+	if (flags & 32)
+		q.present = when();
+	if (flags & 64)
+		q.limit = in.next() % 8;
+	return q;
+}
+
+std::vector<model::ExpectedSession> printed(const std::string &out)
+{
+	std::vector<model::ExpectedSession> all;
+	std::istringstream lines_in(out);
+	for (std::string line; std::getline(lines_in, line);) {
+		auto j = nlohmann::json::parse(line);
+		model::ExpectedSession s{j["name"], j["line"], j["host"],
+		    j["login"], std::nullopt, std::nullopt, std::nullopt};
+		if (!j["logout"].is_null())
+			s.logout = j["logout"].get<std::int64_t>();
+		if (!j["end"].is_null())
+			s.end = j["end"].get<std::string>();
+		if (!j["duration"].is_null())
+			s.duration = j["duration"].get<std::int64_t>();
+		all.push_back(s);
+	}
+	return all;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(
+    const std::uint8_t *data, std::size_t size)
+{
+	Input in{data, size};
+	constexpr std::int64_t base = 1797926400;
+	model::SessionQuery q = query_of(in, base);
+	std::vector<model::HistoryRecord> history;
+	std::vector<recordio::Record> records;
+	std::int64_t time = base - 256;
+	while (in.at < in.size && history.size() < 400) {
+		std::uint8_t what = in.next();
+		// Mostly forward, sometimes back: logouts before their logins.
+		time += static_cast<std::int8_t>(in.next());
+		model::HistoryRecord r{lines[what % 5], names[what / 5 % 7],
+		    (what & 0x80) ? "h" : "", time};
+		history.push_back(r);
+		records.push_back({r.line, r.name, r.host, r.time});
+	}
+
+	in_process::prepare(recordio::encode_file(records));
+	loginrec::SessionsOptions options;
+	options.json = true;
+	options.reverse = q.reverse;
+	options.file = "-";
+	options.no_layout_check = true;
+	options.filter = {q.line, q.name, q.since, q.until, q.present, q.limit};
+	loginrec::sessions(options);
+	require(printed(in_process::output()) ==
+	        model::expected_sessions(history, q),
+	    "sessions as the model pairs them");
+	return 0;
+}
