@@ -61,12 +61,13 @@ void write_corpus(const std::string &dir, const std::vector<std::string> &seeds)
 std::vector<std::string> make_inputs()
 {
 	return {
-	    R"({"line":"tty1","name":"alice","host":"","time":1797926400})"
-	    "\n"
-	    R"({"line":"pts/0","name":"bob","host":"10.0.4.17","time":1797927000})"
-	    "\n",
-	    "{\n  \"line\": \"pts/1\",\n  \"name\": \"carol\",\n  \"time\": "
-	    "-5\n}\n{\"name\":\"\\\\x1b[31m\\\\x5c\"} {\"host\":\"\\u00e9\"}",
+	    std::string(
+	        R"({"line":"tty1","name":"alice","host":"","time":1})") +
+	        "\n" + R"({"line":"pts/0","name":"bob","host":"h","time":2})" +
+	        "\n",
+	    std::string("{\n  \"line\": \"pts/1\",\n  \"name\": \"carol\",\n") +
+	        "  \"time\": -5\n}\n" +
+	        R"({"name":"\\x1b[31m\\x5c"} {"host":"\u00e9"})",
 	    R"({"line":"ttyABCDE","name":"longname","host":"host.example.com"})",
 	    R"({"time":1.5} {"name":"ninechars"} [1,2] {"user":"x"})",
 	    literal("\xef\xbb\xbf{\"name\":\"a\"}\0junk"),

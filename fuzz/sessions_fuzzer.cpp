@@ -31,7 +31,8 @@ model::SessionQuery query_of(Input &in, std::int64_t base)
 {
 	std::uint8_t flags = in.next(), choice = in.next();
 	auto when = [&] {
-		return base + static_cast<std::int8_t>(in.next()) * 4;
+		return base +
+		    static_cast<std::int8_t>(in.next()) * std::int64_t{4};
 	};
 	model::SessionQuery q;
 	q.reverse = (flags & 1) != 0;

@@ -1,6 +1,7 @@
 #include "session_model.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace model {
 namespace {
@@ -66,10 +67,10 @@ std::vector<ExpectedSession> expected_sessions(
 	if (!query.reverse)
 		std::reverse(all.begin(), all.end());
 	std::vector<ExpectedSession> shown;
-	for (const ExpectedSession &s : all)
-		if (wanted(s, query) &&
-		    (!query.limit || shown.size() < *query.limit))
-			shown.push_back(s);
+	std::copy_if(all.begin(), all.end(), std::back_inserter(shown),
+	    [&](const ExpectedSession &s) { return wanted(s, query); });
+	if (query.limit && shown.size() > *query.limit)
+		shown.resize(*query.limit);
 	return shown;
 }
 

@@ -31,10 +31,7 @@ ToolResult run_in_process(const std::string &dir, std::vector<std::string> args,
     Call call, int nth, const std::string &stdout_path = "")
 {
 	args.insert(args.begin(), "loginrec");
-	std::vector<char *> argv;
-	for (std::string &a : args)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
+	std::vector<char *> argv = argv_of(args);
 	const std::string out = dir + "/.stdout", err = dir + "/.stderr";
 	pid_t pid = fork();
 	if (pid == 0) {

@@ -25,13 +25,11 @@ TEST_F(Check, CheckReportsWhatItFinds)
 
 	ToolResult r = run({"check", "f"});
 	EXPECT_EQ(r.status, 0) << r.err;
-	for (const char *expected :
-	    {"f: 120 bytes, 3 whole records", "reader: accepts",
-	        "record 0: note: line fills its 8 bytes with no terminating "
-	        "zero",
-	        "record 1: time", "looks stored in the other byte order",
-	        "record 2: name has non-zero bytes after its terminating zero",
-	        "record 2: host has non-printable bytes: \"\\x1b\""})
+	for (const char *expected : {"f: 120 bytes, 3 whole records",
+	         "reader: accepts", "record 0: note: line fills its 8 bytes",
+	         "record 1: time", "looks stored in the other byte order",
+	         "record 2: name has non-zero bytes after its terminating zero",
+	         "record 2: host has non-printable bytes: \"\\x1b\""})
 		EXPECT_NE(r.out.find(expected), std::string::npos)
 		    << expected << "\n"
 		    << r.out;

@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, MakeFailure,
             R"({"name":"a","name":"b"})", 2,
             "<stdin>:1:1: duplicate key \"name\""},
         ToolFailure{{"object_too_long"}, {"make", "-o", "out"},
-            good_line + "\n {\"name\":\"" + std::string(64 * 1024, 'a') +
-                "\"}\n",
+            good_line + "\n {\"name\":\"" +
+                std::string(std::size_t{64} * 1024, 'a') + "\"}\n",
             2, "<stdin>:2:2: a value longer than 65536 bytes"},
         ToolFailure{{"not_an_object"}, {"make", "-o", "out"}, "[1,2]", 2,
             "<stdin>:1:1: not a JSON object"},
@@ -512,10 +512,7 @@ TEST_P(MakeStopped, BySignalRemovesItsTemporaryFile)
 	ASSERT_EQ(pipe(feed), 0);
 	std::vector<std::string> args = {
 	    LOGINREC_LAUNCHER LOGINREC_BIN, "make", "-o", "out"};
-	std::vector<char *> argv;
-	for (std::string &a : args)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
+	std::vector<char *> argv = argv_of(args);
 	pid_t pid = fork();
 	ASSERT_GE(pid, 0);
 	if (pid == 0) {
@@ -554,7 +551,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped,
 TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
 {
 	ToolEnvironment small_stack;
-	small_stack.stack_limit = 3072 * 1024;
+	small_stack.stack_limit = rlim_t{3072} * 1024;
 	const struct {
 		std::string input;
 		const char *message;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <linux/capability.h>
 #include <sstream>
 #include <stdexcept>
@@ -83,10 +84,19 @@ bool running_as_root()
 std::vector<std::string> entries(const std::string &dir)
 {
 	std::vector<std::string> names;
-	for (const auto &e : std::filesystem::directory_iterator(dir))
-		names.push_back(e.path().filename().string());
+	std::transform(std::filesystem::directory_iterator(dir),
+	    std::filesystem::directory_iterator(), std::back_inserter(names),
+	    [](const auto &e) { return e.path().filename().string(); });
 	std::sort(names.begin(), names.end());
 	return names;
+}
+
+std::vector<char *> argv_of(std::vector<std::string> &args)
+{
+	std::vector<char *> argv(args.size() + 1, nullptr);
+	std::transform(args.begin(), args.end(), argv.begin(),
+	    [](std::string &a) { return a.data(); });
+	return argv;
 }
 
 std::string read_file(const std::string &path)
@@ -116,9 +126,7 @@ ToolResult run_tool(const std::vector<std::string> &args,
 	// A cross build runs the tool through the emulator.
 	std::vector<std::string> argv_s = {LOGINREC_LAUNCHER LOGINREC_BIN};
 	argv_s.insert(argv_s.end(), args.begin(), args.end());
-	std::vector<char *> argv(argv_s.size() + 1, nullptr);
-	std::transform(argv_s.begin(), argv_s.end(), argv.begin(),
-	    [](std::string &a) { return a.data(); });
+	std::vector<char *> argv = argv_of(argv_s);
 
 	pid_t pid = fork();
 	if (pid < 0)

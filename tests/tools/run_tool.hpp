@@ -36,6 +36,9 @@ struct ToolEnvironment {
 // Tests that need root skip with GTEST_SKIP, which CTest reports.
 bool running_as_root();
 
+// An argument vector for execv, pointing into args.
+std::vector<char *> argv_of(std::vector<std::string> &args);
+
 // The names in dir, sorted.
 std::vector<std::string> entries(const std::string &dir);
 

@@ -145,7 +145,9 @@ std::string unknown_command(const CLI::App &app, std::string_view word)
 	for (const CLI::App *sub : app.get_subcommands({})) {
 		const std::string &name = sub->get_name();
 		if (edit_distance(word, name) <= 2)
-			return message + "; did you mean '" + name + "'?";
+			return message.append("; did you mean '")
+			    .append(name)
+			    .append("'?");
 		names += (names.empty() ? " (" : ", ") + name;
 	}
 	return message + names + ")";

@@ -1,5 +1,6 @@
 #include "foreign_layout.hpp"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,10 +35,10 @@ bool plain_text(std::string_view record, Text t)
 	std::size_t end = field.find('\0');
 	if (end == std::string_view::npos)
 		return false;
-	for (char c : field.substr(0, end))
-		if (c < 0x20 || c > 0x7e)
-			return false;
-	return field.find_first_not_of('\0', end) == std::string_view::npos;
+	std::string_view text = field.substr(0, end);
+	return std::all_of(text.begin(), text.end(),
+	           [](char c) { return c >= 0x20 && c <= 0x7e; }) &&
+	    field.find_first_not_of('\0', end) == std::string_view::npos;
 }
 
 // Whether every record at the start holds a known type code and plain

@@ -62,8 +62,8 @@ private:
 
 	void row(const char *bytes, std::int64_t time)
 	{
-		out_.wrote(put_record_row(out_.room(longest_row), bytes, time,
-		    options_.table.local));
+		out_.wrote(put_record_row(
+		    out_.room(longest_row), bytes, time, options_.table.local));
 	}
 
 	void json(const char *bytes, std::int64_t time)

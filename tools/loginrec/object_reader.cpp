@@ -33,8 +33,8 @@ bool ObjectReader::fill()
 	                                             : begin_ - *(kept - 1);
 	lines_before_ += static_cast<std::size_t>(kept - newlines_.begin());
 	newlines_.erase(newlines_.begin(), kept);
-	for (std::size_t &n : newlines_)
-		n -= begin_;
+	std::transform(newlines_.begin(), newlines_.end(), newlines_.begin(),
+	    [this](std::size_t n) { return n - begin_; });
 	std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
 	    buffer_.begin() + static_cast<std::ptrdiff_t>(end_),
 	    buffer_.begin());

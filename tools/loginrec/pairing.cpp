@@ -1,6 +1,8 @@
 #include "pairing.hpp"
 
 #include <cstring>
+#include <iterator>
+#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -20,10 +22,9 @@ std::uint64_t line_key(std::string_view line)
 	static_assert(layout::line.width == sizeof(std::uint64_t));
 	unsigned char bytes[sizeof(std::uint64_t)] = {};
 	std::memcpy(bytes, line.data(), line.size());
-	std::uint64_t key = 0;
-	for (unsigned char b : bytes)
-		key = key << 8 | b;
-	return key;
+	return std::accumulate(std::begin(bytes), std::end(bytes),
+	    std::uint64_t{0},
+	    [](std::uint64_t key, unsigned char b) { return key << 8 | b; });
 }
 
 std::size_t slot_of(std::uint64_t key, std::size_t mask)

@@ -14,8 +14,8 @@ char *put_record_row(
 {
 	for (const layout::Field &f : layout::text_fields) {
 		char *start = out;
-		out = pad(start, put_escaped(out, recordio::field_view(record, f)),
-		    f.width);
+		out = pad(start,
+		    put_escaped(out, recordio::field_view(record, f)), f.width);
 	}
 	out = local ? put_local_time(out, time) : put_time(out, time);
 	*out++ = '\n';

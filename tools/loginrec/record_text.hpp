@@ -11,11 +11,9 @@
 
 namespace loginrec {
 
-inline constexpr std::size_t longest_row =
-    escaped_size_per_byte *
+inline constexpr std::size_t longest_row = escaped_size_per_byte *
         (recordio::layout::record_size - recordio::layout::time_width) +
-    column_gap * recordio::layout::text_fields.size() + longest_local_time +
-    1;
+    column_gap * recordio::layout::text_fields.size() + longest_local_time + 1;
 inline constexpr std::size_t longest_json_line = 64 +
     json_size_per_byte *
         (recordio::layout::record_size - recordio::layout::time_width) +

@@ -104,7 +104,8 @@ char *put_duration(char *out, std::int64_t seconds)
 		seconds = seconds == INT64_MIN ? INT64_MAX : -seconds;
 	}
 	std::int64_t minutes = seconds / 60;
-	out = std::to_chars(out, out + 20, minutes / (24 * 60)).ptr;
+	out =
+	    std::to_chars(out, out + 20, minutes / (std::int64_t{24} * 60)).ptr;
 	*out++ = '+';
 	auto hours = static_cast<int>(minutes / 60 % 24);
 	auto mins = static_cast<int>(minutes % 60);
