@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,15 +54,7 @@ ToolResult run_in_process(const std::string &dir, std::vector<std::string> args,
 		recordio::write_file(dir + "/.counts", counts);
 		_exit(status);
 	}
-	int status = 0;
-	waitpid(pid, &status, 0);
-	ToolResult r;
-	r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	r.out = read_file(out);
-	r.err = read_file(err);
-	unlink(out.c_str());
-	unlink(err.c_str());
-	return r;
+	return wait_for_tool(pid, out, err);
 }
 
 // Calls of each kind that a clean run makes.

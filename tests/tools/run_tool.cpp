@@ -115,6 +115,20 @@ bool only_safe_bytes(const std::string &text)
 	});
 }
 
+ToolResult wait_for_tool(
+    pid_t pid, const std::string &out_path, const std::string &err_path)
+{
+	int status = 0;
+	waitpid(pid, &status, 0);
+	ToolResult r;
+	r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	r.out = read_file(out_path);
+	r.err = read_file(err_path);
+	unlink(out_path.c_str());
+	unlink(err_path.c_str());
+	return r;
+}
+
 ToolResult run_tool(const std::vector<std::string> &args,
     const std::string &stdin_bytes, const std::string &dir,
     const ToolEnvironment &env)
@@ -133,15 +147,8 @@ ToolResult run_tool(const std::vector<std::string> &args,
 		throw std::runtime_error("fork failed");
 	if (pid == 0)
 		become_tool(argv.data(), in, out, err, dir, env);
-	int status = 0;
-	waitpid(pid, &status, 0);
-	ToolResult r;
-	r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	r.out = read_file(out);
-	r.err = read_file(err);
+	ToolResult r = wait_for_tool(pid, out, err);
 	unlink(in.c_str());
-	unlink(out.c_str());
-	unlink(err.c_str());
 	return r;
 }
 

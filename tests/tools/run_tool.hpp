@@ -3,6 +3,7 @@
 
 #include <string>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <vector>
 
 #include "labelled.hpp"
@@ -41,6 +42,11 @@ std::vector<char *> argv_of(std::vector<std::string> &args);
 
 // The names in dir, sorted.
 std::vector<std::string> entries(const std::string &dir);
+
+// Waits for the tool's process pid and collects what it wrote to the
+// two files, which are then removed.
+ToolResult wait_for_tool(
+    pid_t pid, const std::string &out_path, const std::string &err_path);
 
 // Runs the tool with args, feeding it stdin_bytes, in directory dir.
 ToolResult run_tool(const std::vector<std::string> &args,

@@ -58,20 +58,30 @@ constexpr bool plain_word(std::uint64_t w)
 	           zero_bytes(w ^ every_byte('\\'))) == 0;
 }
 
-} // namespace
-
-char *put_escaped(char *out, std::string_view bytes)
+// Copies bytes eight at a time while every byte of the word passes
+// copies_as_is, and drops them from bytes; the rest is left for the
+// caller to escape one byte at a time.
+template <typename WordTest>
+char *copy_plain_words(
+    char *out, std::string_view &bytes, WordTest copies_as_is)
 {
-	// Eight plain bytes at a time while there are; then one at a time.
 	while (bytes.size() >= sizeof(std::uint64_t)) {
 		std::uint64_t word = 0;
 		std::memcpy(&word, bytes.data(), sizeof word);
-		if (!plain_word(word))
+		if (!copies_as_is(word))
 			break;
 		std::memcpy(out, &word, sizeof word);
 		out += sizeof word;
 		bytes.remove_prefix(sizeof word);
 	}
+	return out;
+}
+
+} // namespace
+
+char *put_escaped(char *out, std::string_view bytes)
+{
+	out = copy_plain_words(out, bytes, plain_word);
 	for (char ch : bytes) {
 		auto c = static_cast<unsigned char>(ch);
 		if (plain(c))
@@ -84,16 +94,10 @@ char *put_escaped(char *out, std::string_view bytes)
 
 char *put_json_escaped(char *out, std::string_view bytes)
 {
-	constexpr std::uint64_t quotes = every_byte('"');
-	while (bytes.size() >= sizeof(std::uint64_t)) {
-		std::uint64_t word = 0;
-		std::memcpy(&word, bytes.data(), sizeof word);
-		if (!plain_word(word) || zero_bytes(word ^ quotes) != 0)
-			break;
-		std::memcpy(out, &word, sizeof word);
-		out += sizeof word;
-		bytes.remove_prefix(sizeof word);
-	}
+	out = copy_plain_words(out, bytes, [](std::uint64_t word) {
+		return plain_word(word) &&
+		    zero_bytes(word ^ every_byte('"')) == 0;
+	});
 	for (char ch : bytes) {
 		auto c = static_cast<unsigned char>(ch);
 		if (!plain(c)) {
