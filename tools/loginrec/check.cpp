@@ -1,11 +1,12 @@
+// check: the file as the reader sees it (its size, whole records, what
+// the reader does with it), then the findings of every record and a
+// count of them.
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <fcntl.h>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 
 #include <utmp.h>
@@ -16,7 +17,7 @@
 #include "io.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
-#include "time_text.hpp"
+#include "record_checker.hpp"
 
 namespace loginrec {
 namespace {
@@ -24,107 +25,6 @@ namespace {
 namespace layout = recordio::layout;
 
 constexpr auto record_size = static_cast<std::int64_t>(layout::record_size);
-
-// Times a login record plausibly holds: from 1970 to about 2242.
-bool plausible_time(std::int64_t t)
-{
-	return t > 0 && t < (std::int64_t{1} << 33);
-}
-
-bool printable(std::string_view text)
-{
-	for (char ch : text) {
-		auto c = static_cast<unsigned char>(ch);
-		if (c < 0x20 || c > 0x7e)
-			return false;
-	}
-	return true;
-}
-
-template <typename Number> char *put_number(char *out, Number n)
-{
-	return std::to_chars(out, out + 24, n).ptr;
-}
-
-// Writes each finding as its own line, without building strings: a file
-// whose every record has one is an ordinary input.  A note is what the
-// format allows but a reader may not expect; a finding is a problem.
-class Checker {
-public:
-	explicit Checker(bool quiet) : out_(STDOUT_FILENO), quiet_(quiet) {}
-
-	Output &out() { return out_; }
-	std::size_t findings() const { return findings_; }
-	std::size_t notes() const { return notes_; }
-
-	void record(std::size_t n, const char *bytes)
-	{
-		for (const layout::Field &f : layout::text_fields)
-			field(n, bytes, f);
-		auto native =
-		    recordio::record_time(bytes, recordio::ByteOrder::native);
-		auto swapped =
-		    recordio::record_time(bytes, recordio::other_byte_order());
-		if (!plausible_time(native) && plausible_time(swapped)) {
-			char *end = put_number(put(start(n), "time "), native);
-			end = put(end,
-			    " looks stored in the other byte order (would be ");
-			end = put_time(end, swapped);
-			finish(put(end, ")"));
-		}
-	}
-
-private:
-	static constexpr std::size_t longest_finding = 256;
-
-	void field(std::size_t n, const char *bytes, const layout::Field &f)
-	{
-		std::string_view text = recordio::field_view(bytes, f);
-		if (text.size() == f.width) {
-			char *end =
-			    put(put(start(n, "note: "), f.name), " fills its ");
-			end = put_number(end, f.width);
-			finish(put(end, " bytes with no terminating zero"));
-		}
-		if (!printable(text)) {
-			char *end = put(put(start(n), f.name),
-			    " has non-printable bytes: \"");
-			end = put_escaped(end, text);
-			finish(put(end, "\""));
-		}
-		for (std::size_t i = text.size(); i < f.width; i++)
-			if (bytes[f.offset + i] != '\0') {
-				char *end = put(start(n), f.name);
-				finish(put(end,
-				    " has non-zero bytes after its "
-				    "terminating zero"));
-				break;
-			}
-	}
-
-	// "record N: ", at the start of a finding's line.  Quiet, the line
-	// is built in the room and never reported as written.
-	char *start(std::size_t n, std::string_view kind = "")
-	{
-		(kind.empty() ? findings_ : notes_)++;
-		return put(
-		    put(put_number(
-		            put(out_.room(longest_finding), "record "), n),
-		        ": "),
-		    kind);
-	}
-
-	void finish(char *end)
-	{
-		*end++ = '\n';
-		if (!quiet_)
-			out_.wrote(end);
-	}
-
-	Output out_;
-	bool quiet_;
-	std::size_t findings_ = 0, notes_ = 0;
-};
 
 // What the reader does with the file: asked of the reader itself where
 // that cannot wait or go on without end, told from its rules elsewhere.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <fmt/format.h>
 #include <memory>
@@ -25,6 +26,12 @@ bool read_at(int fd, char *into, std::size_t size, std::int64_t offset);
 inline char *put(char *out, std::string_view text)
 {
 	return std::copy(text.begin(), text.end(), out);
+}
+
+// Writes the decimal digits of n; out has room for any 64-bit number.
+template <typename Number> char *put_number(char *out, Number n)
+{
+	return std::to_chars(out, out + 24, n).ptr;
 }
 
 // A descriptor the tool opened, closed when it goes out of scope; a

@@ -3,7 +3,6 @@
 // not grow with it.  Oldest first spools the same sessions to an
 // unlinked temporary file and reads that backwards.
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,71 +10,22 @@
 #include <string>
 #include <type_traits>
 #include <unistd.h>
-#include <vector>
 
 #include <utmp.h>
 
+#include "backwards.hpp"
 #include "commands.hpp"
-#include "escape.hpp"
 #include "foreign_layout.hpp"
 #include "io.hpp"
 #include "messages.hpp"
 #include "pairing.hpp"
 #include "reader_rules.hpp"
-#include "table.hpp"
-#include "time_text.hpp"
+#include "session_text.hpp"
 
 namespace loginrec {
 namespace {
 
 namespace layout = recordio::layout;
-
-// The units of a file read from its end, last first, in large blocks.
-class Backwards {
-public:
-	Backwards(int fd, std::int64_t size, std::size_t unit)
-	    : fd_(fd), unit_(unit), next_end_(size),
-	      buffer_(unit * units_per_block)
-	{}
-
-	// The unit before the one handed out last; null at the start.
-	// Throws a file_error Failure, saying which, when a read fails.
-	const char *previous(const std::string &what)
-	{
-		if (held_ == 0 && !refill(what))
-			return nullptr;
-		held_--;
-		return buffer_.data() + held_ * unit_;
-	}
-
-private:
-	static constexpr std::size_t units_per_block = 1638;
-
-	bool refill(const std::string &what)
-	{
-		if (next_end_ == 0)
-			return false;
-		auto block = static_cast<std::int64_t>(buffer_.size());
-		std::int64_t start = next_end_ > block ? next_end_ - block : 0;
-		auto size = static_cast<std::size_t>(next_end_ - start);
-		if (!read_at(fd_, buffer_.data(), size, start))
-			throw Failure(Outcome::file_error,
-			    what +
-			        (errno == 0
-			                ? ": the file shrank while it was read"
-			                : ": read error: " +
-			                    std::string(std::strerror(errno))));
-		held_ = size / unit_;
-		next_end_ = start;
-		return true;
-	}
-
-	int fd_;
-	std::size_t unit_;
-	std::int64_t next_end_;
-	std::vector<char> buffer_;
-	std::size_t held_ = 0;
-};
 
 bool wanted(const Session &s, const SessionFilter &f)
 {
@@ -94,138 +44,6 @@ bool wanted(const Session &s, const SessionFilter &f)
 	return (!f.until || s.login <= *f.until) &&
 	    (!f.since || open || s.end_time >= *f.since);
 }
-
-// "3+04:05": days, hours and minutes; negative when the logout was
-// recorded before the login.
-char *put_duration(char *out, std::int64_t seconds)
-{
-	if (seconds < 0) {
-		*out++ = '-';
-		seconds = seconds == INT64_MIN ? INT64_MAX : -seconds;
-	}
-	std::int64_t minutes = seconds / 60;
-	out =
-	    std::to_chars(out, out + 20, minutes / (std::int64_t{24} * 60)).ptr;
-	*out++ = '+';
-	auto hours = static_cast<int>(minutes / 60 % 24);
-	auto mins = static_cast<int>(minutes % 60);
-	*out++ = static_cast<char>('0' + hours / 10);
-	*out++ = static_cast<char>('0' + hours % 10);
-	*out++ = ':';
-	*out++ = static_cast<char>('0' + mins / 10);
-	*out++ = static_cast<char>('0' + mins % 10);
-	return out;
-}
-
-template <typename Number> char *put_number(char *out, Number n)
-{
-	return std::to_chars(out, out + 24, n).ptr;
-}
-
-class Printer {
-public:
-	explicit Printer(const SessionsOptions &options)
-	    : options_(options), out_(STDOUT_FILENO),
-	      time_width_(
-	          options.table.local ? longest_local_time : longest_time)
-	{}
-
-	void header()
-	{
-		if (options_.json || options_.table.no_header)
-			return;
-		char *end = out_.room(256);
-		end = pad(end, put(end, "NAME"), layout::name.width);
-		end = pad(end, put(end, "LINE"), layout::line.width);
-		end = pad(end, put(end, "HOST"), layout::host.width);
-		end = pad(end, put(end, "LOGIN"), time_width_);
-		end = pad(end, put(end, "LOGOUT"), time_width_);
-		end = put(end, "DURATION\n");
-		out_.wrote(end);
-	}
-
-	void session(const Session &s)
-	{
-		if (options_.json)
-			json(s);
-		else
-			row(s);
-	}
-
-	bool failed() const { return out_.failed(); }
-	bool finish() { return out_.finish(); }
-	int error() const { return out_.error(); }
-
-private:
-	static constexpr std::size_t longest_row = 512;
-
-	char *put_when(char *out, std::int64_t time) const
-	{
-		return options_.table.local ? put_local_time(out, time)
-		                            : put_time(out, time);
-	}
-
-	void row(const Session &s)
-	{
-		const char *record =
-		    reinterpret_cast<const char *>(s.record.data());
-		char *end = out_.room(longest_row);
-		for (const layout::Field *f :
-		    {&layout::name, &layout::line, &layout::host}) {
-			char *start = end;
-			end = pad(start,
-			    put_escaped(end, recordio::field_view(record, *f)),
-			    f->width);
-		}
-		char *start = end;
-		end = pad(start, put_when(end, s.login), time_width_);
-		start = end;
-		if (s.event)
-			end = put(end, "-");
-		else if (s.end == End::logout)
-			end = put_when(end, s.end_time);
-		else
-			end = put(end, name_of(s.end));
-		if (auto d = s.duration())
-			end = put_duration(pad(start, end, time_width_), *d);
-		*end++ = '\n';
-		out_.wrote(end);
-	}
-
-	void json(const Session &s)
-	{
-		const char *record =
-		    reinterpret_cast<const char *>(s.record.data());
-		char *end = put(out_.room(longest_row), "{");
-		for (const layout::Field *f :
-		    {&layout::name, &layout::line, &layout::host}) {
-			end = put(put(put(end, "\""), f->name), "\":\"");
-			end = put_json_escaped(
-			    end, recordio::field_view(record, *f));
-			end = put(end, "\",");
-		}
-		end = put_number(put(end, "\"login\":"), s.login);
-		end = put(end, ",\"logout\":");
-		if (s.event || s.end == End::open)
-			end = put(end, "null");
-		else
-			end = put_number(end, s.end_time);
-		end = put(end, ",\"end\":");
-		end = s.event ? put(end, "null")
-		              : put(put(put(end, "\""), name_of(s.end)), "\"");
-		end = put(end, ",\"duration\":");
-		if (auto d = s.duration())
-			end = put_number(end, *d);
-		else
-			end = put(end, "null");
-		end = put(end, "}\n");
-		out_.wrote(end);
-	}
-
-	const SessionsOptions &options_;
-	Output out_;
-	std::size_t time_width_;
-};
 
 // The history file must be one the reader accepts, asked of the reader
 // itself; it is read from its end, so it must be a regular file.
@@ -289,7 +107,7 @@ Outcome sessions(const SessionsOptions &options)
 	if (file.get() < 0)
 		fail_system(path, errno);
 
-	Printer printer(options);
+	SessionPrinter printer(options);
 	printer.header();
 	std::size_t shown = 0;
 	auto limit_reached = [&] {

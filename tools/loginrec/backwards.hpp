@@ -1,0 +1,33 @@
+// A file read from its end: its units, last first, in large blocks, so
+// that the newest records come first and memory stays one block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace loginrec {
+
+class Backwards {
+public:
+	// The first size bytes of fd, in units of unit bytes.
+	Backwards(int fd, std::int64_t size, std::size_t unit);
+
+	// The unit before the one handed out last; null at the start.
+	// Throws a file_error Failure, naming the file as what, when a read
+	// fails or finds the file shorter than size.
+	const char *previous(const std::string &what);
+
+private:
+	static constexpr std::size_t units_per_block = 1638;
+
+	bool refill(const std::string &what);
+
+	int fd_;
+	std::size_t unit_;
+	std::int64_t next_end_;
+	std::vector<char> buffer_;
+	std::size_t held_ = 0;
+};
+
+} // namespace loginrec

@@ -1,0 +1,132 @@
+#include "session_text.hpp"
+
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <unistd.h>
+
+#include "escape.hpp"
+#include "table.hpp"
+#include "time_text.hpp"
+
+namespace loginrec {
+namespace {
+
+namespace layout = recordio::layout;
+
+// "3+04:05": days, hours and minutes; negative when the logout was
+// recorded before the login.
+char *put_duration(char *out, std::int64_t seconds)
+{
+	if (seconds < 0) {
+		*out++ = '-';
+		seconds = seconds == INT64_MIN ? INT64_MAX : -seconds;
+	}
+	std::int64_t minutes = seconds / 60;
+	out = put_number(out, minutes / (std::int64_t{24} * 60));
+	*out++ = '+';
+	auto hours = static_cast<int>(minutes / 60 % 24);
+	auto mins = static_cast<int>(minutes % 60);
+	*out++ = static_cast<char>('0' + hours / 10);
+	*out++ = static_cast<char>('0' + hours % 10);
+	*out++ = ':';
+	*out++ = static_cast<char>('0' + mins / 10);
+	*out++ = static_cast<char>('0' + mins % 10);
+	return out;
+}
+
+const char *record_of(const Session &s)
+{
+	return reinterpret_cast<const char *>(s.record.data());
+}
+
+constexpr const layout::Field *shown_fields[] = {
+    &layout::name, &layout::line, &layout::host};
+
+} // namespace
+
+SessionPrinter::SessionPrinter(const SessionsOptions &options)
+    : options_(options), out_(STDOUT_FILENO),
+      time_width_(options.table.local ? longest_local_time : longest_time)
+{}
+
+void SessionPrinter::header()
+{
+	if (options_.json || options_.table.no_header)
+		return;
+	char *end = out_.room(256);
+	end = pad(end, put(end, "NAME"), layout::name.width);
+	end = pad(end, put(end, "LINE"), layout::line.width);
+	end = pad(end, put(end, "HOST"), layout::host.width);
+	end = pad(end, put(end, "LOGIN"), time_width_);
+	end = pad(end, put(end, "LOGOUT"), time_width_);
+	end = put(end, "DURATION\n");
+	out_.wrote(end);
+}
+
+void SessionPrinter::session(const Session &s)
+{
+	if (options_.json)
+		json(s);
+	else
+		row(s);
+}
+
+char *SessionPrinter::put_when(char *out, std::int64_t time) const
+{
+	return options_.table.local ? put_local_time(out, time)
+	                            : put_time(out, time);
+}
+
+void SessionPrinter::row(const Session &s)
+{
+	char *end = out_.room(longest_row);
+	for (const layout::Field *f : shown_fields) {
+		char *start = end;
+		end = pad(start,
+		    put_escaped(end, recordio::field_view(record_of(s), *f)),
+		    f->width);
+	}
+	char *start = end;
+	end = pad(start, put_when(end, s.login), time_width_);
+	start = end;
+	if (s.event)
+		end = put(end, "-");
+	else if (s.end == End::logout)
+		end = put_when(end, s.end_time);
+	else
+		end = put(end, name_of(s.end));
+	if (auto d = s.duration())
+		end = put_duration(pad(start, end, time_width_), *d);
+	*end++ = '\n';
+	out_.wrote(end);
+}
+
+void SessionPrinter::json(const Session &s)
+{
+	char *end = put(out_.room(longest_row), "{");
+	for (const layout::Field *f : shown_fields) {
+		end = put(put(put(end, "\""), f->name), "\":\"");
+		end = put_json_escaped(
+		    end, recordio::field_view(record_of(s), *f));
+		end = put(end, "\",");
+	}
+	end = put_number(put(end, "\"login\":"), s.login);
+	end = put(end, ",\"logout\":");
+	if (s.event || s.end == End::open)
+		end = put(end, "null");
+	else
+		end = put_number(end, s.end_time);
+	end = put(end, ",\"end\":");
+	end = s.event ? put(end, "null")
+	              : put(put(put(end, "\""), name_of(s.end)), "\"");
+	end = put(end, ",\"duration\":");
+	if (auto d = s.duration())
+		end = put_number(end, *d);
+	else
+		end = put(end, "null");
+	end = put(end, "}\n");
+	out_.wrote(end);
+}
+
+} // namespace loginrec

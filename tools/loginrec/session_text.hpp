@@ -1,0 +1,36 @@
+// Sessions as the sessions command prints them: a table row each, under
+// a header, or one JSON object per line.
+#pragma once
+
+#include <cstddef>
+
+#include "commands.hpp"
+#include "io.hpp"
+#include "pairing.hpp"
+
+namespace loginrec {
+
+class SessionPrinter {
+public:
+	explicit SessionPrinter(const SessionsOptions &options);
+
+	void header(); // unless JSON or --no-header
+	void session(const Session &s);
+
+	bool failed() const { return out_.failed(); }
+	bool finish() { return out_.finish(); }
+	int error() const { return out_.error(); }
+
+private:
+	static constexpr std::size_t longest_row = 512;
+
+	char *put_when(char *out, std::int64_t time) const;
+	void row(const Session &s);
+	void json(const Session &s);
+
+	const SessionsOptions &options_;
+	Output out_;
+	std::size_t time_width_;
+};
+
+} // namespace loginrec
