@@ -86,6 +86,9 @@ protected:
 	void SetUp() override
 	{
 		RecordFileTest::SetUp();
+		if (GetParam().other_owner && !running_as_root()) {
+			GTEST_SKIP() << "giving a file to another owner needs root";
+		}
 		old_ = records_bytes(three_records);
 		restore_out();
 		write_bytes("good", old_);
@@ -148,9 +151,6 @@ protected:
 
 TEST_P(ToolFault, AtEveryCallLeavesTheFilesSoundAndSaysWhatHappened)
 {
-	if (GetParam().other_owner && !running_as_root()) {
-		GTEST_SKIP() << "giving a file to another owner needs root";
-	}
 	const std::vector<std::string> &args = GetParam().args;
 	restore_out();
 	std::vector<int> counts = clean_counts(dir(), args);
