@@ -87,7 +87,8 @@ protected:
 	{
 		RecordFileTest::SetUp();
 		if (GetParam().other_owner && !running_as_root()) {
-			GTEST_SKIP() << "giving a file to another owner needs root";
+			GTEST_SKIP()
+			    << "giving a file to another owner needs root";
 		}
 		old_ = records_bytes(three_records);
 		restore_out();
