@@ -2,12 +2,14 @@
 // accepted; what is accepted, listed with list --json and made again,
 // gives the same records (each field up to its first zero byte, as the
 // format reads it), and another round changes nothing: a fixed point
-// after one round, in either byte order.
+// after one round, in either byte order.  No value longer than the
+// limit is ever accepted.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "commands.hpp"
+#include "object_reader.hpp"
 #include "in_process.hpp"
 
 namespace {
@@ -59,6 +61,50 @@ std::string listed(const std::string &records, recordio::ByteOrder order)
 	return in_process::output();
 }
 
+// Inputs are short and the limit on a value is 64 KiB, so a byte 0xff
+// followed by a count c stands for c KiB of spaces, which JSON allows
+// between the tokens of a value: values past the limit are then as easy
+// to reach as any other.  (0xff is never in UTF-8; the other bytes that
+// are not stay to test the check.)
+std::string expanded(const std::uint8_t *data, std::size_t size)
+{
+	constexpr std::size_t most = std::size_t{1} << 20;
+	std::string out;
+	for (std::size_t i = 0; i < size; i++) {
+		if (data[i] == 0xff && i + 1 < size && out.size() < most)
+			out.append(std::size_t{data[++i]} * 1024, ' ');
+		else
+			out += static_cast<char>(data[i]);
+	}
+	return out;
+}
+
+// The length of the longest value in a text of JSON values, from its
+// opening bracket to its closing one, strings skipped whole.
+std::size_t longest_value(const std::string &text)
+{
+	std::size_t longest = 0, start = 0, depth = 0;
+	bool in_string = false;
+	for (std::size_t i = 0; i < text.size(); i++) {
+		char c = text[i];
+		if (in_string) {
+			if (c == '\\')
+				i++;
+			else if (c == '"')
+				in_string = false;
+		} else if (c == '"') {
+			in_string = true;
+		} else if (c == '{' || c == '[') {
+			if (depth++ == 0)
+				start = i;
+		} else if ((c == '}' || c == ']') && depth > 0 &&
+		    --depth == 0) {
+			longest = std::max(longest, i + 1 - start);
+		}
+	}
+	return longest;
+}
+
 bool one_plain_line(const std::string &line)
 {
 	for (std::size_t i = 0; i + 1 < line.size(); i++)
@@ -72,7 +118,7 @@ bool one_plain_line(const std::string &line)
 extern "C" int LLVMFuzzerTestOneInput(
     const std::uint8_t *data, std::size_t size)
 {
-	const std::string input(reinterpret_cast<const char *>(data), size);
+	const std::string input = expanded(data, size);
 	for (auto order :
 	    {recordio::ByteOrder::big, recordio::ByteOrder::little}) {
 		std::string records, refusal;
@@ -83,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(
 		}
 		require(records.size() % recordio::layout::record_size == 0,
 		    "whole records");
+		require(longest_value(input) <= loginrec::longest_object,
+		    "no value past the limit is accepted");
 		if (records.empty())
 			continue;
 		std::string again, third, refused;

@@ -72,6 +72,10 @@ std::vector<std::string> make_inputs()
 	    R"({"time":1.5} {"name":"ninechars"} [1,2] {"user":"x"})",
 	    literal("\xef\xbb\xbf{\"name\":\"a\"}\0junk"),
 	    "{\"name\":" + std::string(70, '[') + std::string(70, ']') + "}",
+	    // 0xff and a count: that many KiB of spaces, to the make
+	    // fuzzer; 32 KiB within the limit on a value, 70 past it.
+	    literal("{\"name\":\"a\",\xff\x20\"time\":1}\n"),
+	    literal("{\"name\":\"a\",\xff\x46\"time\":1}\n"),
 	};
 }
 
