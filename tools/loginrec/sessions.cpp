@@ -75,9 +75,45 @@ FileFacts accepted_history(const std::string &path, bool no_layout_check)
 	return facts;
 }
 
-// A session as the spool holds it: its bytes, as this process has them.
-static_assert(std::is_trivially_copyable_v<Session>);
-constexpr std::size_t spooled_size = sizeof(Session);
+// A session as the spool holds it: its fields back to back, as this
+// process has them, with no padding, whose bytes nothing has set.
+constexpr std::size_t spooled_size =
+    sizeof(recordio::Bytes) + 2 * sizeof(std::int64_t) + 2;
+
+template <typename T> char *put_bytes(char *out, const T &value)
+{
+	static_assert(std::is_trivially_copyable_v<T>);
+	std::memcpy(out, &value, sizeof value);
+	return out + sizeof value;
+}
+
+template <typename T> const char *take_bytes(const char *in, T &value)
+{
+	static_assert(std::is_trivially_copyable_v<T>);
+	std::memcpy(&value, in, sizeof value);
+	return in + sizeof value;
+}
+
+void put_spooled(Output &out, const Session &s)
+{
+	char *at = out.room(spooled_size);
+	at = put_bytes(at, s.record);
+	at = put_bytes(at, s.login);
+	at = put_bytes(at, s.end_time);
+	at = put_bytes(at, s.end);
+	out.wrote(put_bytes(at, s.event));
+}
+
+Session take_spooled(const char *at)
+{
+	Session s;
+	at = take_bytes(at, s.record);
+	at = take_bytes(at, s.login);
+	at = take_bytes(at, s.end_time);
+	at = take_bytes(at, s.end);
+	take_bytes(at, s.event);
+	return s;
+}
 
 int open_spool()
 {
@@ -137,8 +173,7 @@ Outcome sessions(const SessionsOptions &options)
 		if (!s || !wanted(*s, options.filter))
 			continue;
 		if (spool_out) {
-			spool_out->append({reinterpret_cast<const char *>(&*s),
-			    spooled_size});
+			put_spooled(*spool_out, *s);
 			spooled++;
 			continue;
 		}
@@ -155,9 +190,7 @@ Outcome sessions(const SessionsOptions &options)
 			const char *entry = back.previous("temporary file");
 			if (entry == nullptr)
 				break;
-			Session s;
-			std::memcpy(&s, entry, spooled_size);
-			printer.session(s);
+			printer.session(take_spooled(entry));
 			shown++;
 		}
 	}
