@@ -374,5 +374,23 @@ TEST_P(ListLayout, ForeignFilesAreNamedAndOrdinaryOnesListed)
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ListLayout, testing::ValuesIn(layout_cases()), by_label);
 
+// The same file redirected to standard input, given as "-", is told
+// from a file of 40-byte records by each command that reads records.
+TEST_F(List, ForeignFileOnStandardInputIsNamedByEveryCommand)
+{
+	const std::string five =
+	    foreign_bytes(five_foreign_records, recordio::ByteOrder::little);
+	const std::string looks_like = "looks like 5 records of the 384-byte";
+	for (const char *command : {"list", "sessions", "check"}) {
+		SCOPED_TRACE(command);
+		ToolResult r = run({command, "-"}, five);
+		EXPECT_EQ(r.status, 1) << r.err;
+		const std::string &said =
+		    std::string(command) == "check" ? r.out : r.err;
+		EXPECT_NE(said.find(looks_like), std::string::npos)
+		    << r.out << r.err;
+	}
+}
+
 } // namespace
 } // namespace test

@@ -79,18 +79,15 @@ std::optional<std::int64_t> foreign_records(
 std::optional<std::int64_t> foreign_records_in(
     const std::string &path, std::int64_t size)
 {
-	Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-	if (fd.get() < 0)
-		return std::nullopt;
+	Descriptor fd(path == "-"
+	        ? STDIN_FILENO
+	        : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 	char head[records_looked_at * foreign_record_size];
-	std::size_t held = 0;
-	while (held < sizeof head) {
-		ssize_t got =
-		    read_some(fd.get(), head + held, sizeof head - held);
-		if (got <= 0)
-			break;
-		held += static_cast<std::size_t>(got);
-	}
+	auto held =
+	    static_cast<std::size_t>(std::min<std::int64_t>(size, sizeof head));
+	// Read where it lies, so that standard input is left where it was.
+	if (fd.get() < 0 || !read_at(fd.get(), head, held, 0))
+		return std::nullopt;
 	return foreign_records({head, held}, size);
 }
 

@@ -23,7 +23,8 @@ inline constexpr std::size_t foreign_record_size = 384;
 std::optional<std::int64_t> foreign_records(
     std::string_view head, std::int64_t size);
 
-// The same for the regular file at path, of the size given.
+// The same for the regular file at path, or standard input for "-", of
+// the size given; standard input is read without moving its offset.
 std::optional<std::int64_t> foreign_records_in(
     const std::string &path, std::int64_t size);
 
