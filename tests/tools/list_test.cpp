@@ -374,22 +374,36 @@ TEST_P(ListLayout, ForeignFilesAreNamedAndOrdinaryOnesListed)
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ListLayout, testing::ValuesIn(layout_cases()), by_label);
 
-// The same file redirected to standard input, given as "-", is told
-// from a file of 40-byte records by each command that reads records.
-TEST_F(List, ForeignFileOnStandardInputIsNamedByEveryCommand)
+// Every command that reads records names the layout, for a file of
+// three records (not a whole number of 40-byte ones) as for five, and
+// for the file redirected to standard input and given as "-".
+TEST_F(List, ForeignFilesAreNamedByEveryCommandFromAFileOrStandardInput)
 {
-	const std::string five =
-	    foreign_bytes(five_foreign_records, recordio::ByteOrder::little);
-	const std::string looks_like = "looks like 5 records of the 384-byte";
-	for (const char *command : {"list", "sessions", "check"}) {
-		SCOPED_TRACE(command);
-		ToolResult r = run({command, "-"}, five);
-		EXPECT_EQ(r.status, 1) << r.err;
-		const std::string &said =
-		    std::string(command) == "check" ? r.out : r.err;
-		EXPECT_NE(said.find(looks_like), std::string::npos)
-		    << r.out << r.err;
-	}
+	const auto little = recordio::ByteOrder::little;
+	const std::vector<ForeignRecord> three(
+	    five_foreign_records.begin(), five_foreign_records.begin() + 3);
+	const std::pair<std::string, std::string> files[] = {
+	    {foreign_bytes(five_foreign_records, little),
+	        "looks like 5 records"},
+	    {foreign_bytes(three, little), "looks like 3 records"}};
+	for (const auto &[bytes, looks_like] : files)
+		for (const char *command : {"list", "sessions", "check"})
+			for (bool redirected : {false, true}) {
+				SCOPED_TRACE(std::string(command) + " " +
+				    looks_like + (redirected ? " on -" : ""));
+				write_bytes("f", bytes);
+				ToolResult r = redirected
+				    ? run({command, "-"}, bytes)
+				    : run({command, "f"});
+				EXPECT_EQ(r.status, 1) << r.err;
+				const std::string &said =
+				    std::string(command) == "check" ? r.out
+				                                    : r.err;
+				EXPECT_NE(said.find(looks_like +
+				              std::string(" of the 384-byte")),
+				    std::string::npos)
+				    << r.out << r.err;
+			}
 }
 
 } // namespace

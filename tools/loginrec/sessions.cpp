@@ -62,12 +62,14 @@ FileFacts accepted_history(const std::string &path, bool no_layout_check)
 		    path + ": " + describe(facts.kind) +
 		        "; sessions reads a regular file from its end, so save "
 		        "the stream to a file first");
-	if (auto why = facts.refusal())
-		throw Failure(Outcome::file_error, path + ": " + *why);
+	// Before the size rule: a file of that layout is seldom a whole
+	// number of 40-byte records, and is not a damaged file.
 	if (!no_layout_check)
 		if (auto n = foreign_records_in(path, facts.size))
 			throw Failure(Outcome::file_error,
 			    path + ": " + foreign_layout_text(*n));
+	if (auto why = facts.refusal())
+		throw Failure(Outcome::file_error, path + ": " + *why);
 	bool readable = facts.size == 0 || getutent() != nullptr;
 	endutent();
 	if (!readable)
