@@ -4,12 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
-
-#include <utmp.h>
 
 #include "commands.hpp"
 #include "escape.hpp"
@@ -37,11 +34,9 @@ Verdict ask_reader(const std::string &file, const FileFacts &facts)
 {
 	if (auto why = facts.refusal())
 		return {false, *why};
-	if (utmpname(file == "-" ? standard_input_path : file.c_str()) == 0)
+	if (!point_reader_at(file))
 		return {false, name_refused};
-	bool accepted = facts.size == 0 || getutent() != nullptr;
-	endutent();
-	if (!accepted)
+	if (!reader_reads(facts))
 		return {false,
 		    facts.kind == FileKind::directory
 		        ? "a directory, which cannot be read"
@@ -73,17 +68,10 @@ Verdict reader_verdict(const std::string &file, const FileFacts &facts)
 	    std::string(describe(facts.kind)) + ", which cannot be opened"};
 }
 
-int open_records(const std::string &file)
-{
-	if (file == "-")
-		return STDIN_FILENO;
-	return ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-}
-
 // Looks at every whole record of the file; false with errno on a failure.
 bool check_records(const std::string &file, Checker &checker)
 {
-	Descriptor fd(open_records(file));
+	Descriptor fd(open_to_read(file));
 	if (fd.get() < 0)
 		return false;
 	constexpr std::size_t block = 1638 * layout::record_size;
@@ -154,10 +142,7 @@ std::string ragged_end(const std::string &file, std::int64_t size)
 Outcome check(const CheckOptions &options)
 {
 	const std::string &file = options.file;
-	FileFacts facts = inspect(file);
-	if (!facts.open_error.empty())
-		throw Failure(
-		    Outcome::file_error, file + ": " + facts.open_error);
+	FileFacts facts = openable_facts(file);
 	Checker checker(options.quiet);
 	Output &out = checker.out();
 	std::string about = escape(file);

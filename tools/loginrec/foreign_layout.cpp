@@ -79,9 +79,7 @@ std::optional<std::int64_t> foreign_records(
 std::optional<std::int64_t> foreign_records_in(
     const std::string &path, std::int64_t size)
 {
-	Descriptor fd(path == "-"
-	        ? STDIN_FILENO
-	        : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+	Descriptor fd(open_to_read(path, O_NONBLOCK));
 	char head[records_looked_at * foreign_record_size];
 	auto held =
 	    static_cast<std::size_t>(std::min<std::int64_t>(size, sizeof head));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 
 #include <unistd.h>
 
@@ -54,6 +55,13 @@ bool read_at(int fd, char *into, std::size_t size, std::int64_t offset)
 		offset += got;
 	}
 	return true;
+}
+
+int open_to_read(const std::string &path, int flags)
+{
+	if (path == "-")
+		return STDIN_FILENO;
+	return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
 }
 
 Descriptor::~Descriptor()

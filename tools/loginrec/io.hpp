@@ -22,6 +22,11 @@ ssize_t read_some(int fd, char *into, std::size_t size);
 // with errno 0 when the file ends first.
 bool read_at(int fd, char *into, std::size_t size, std::int64_t offset);
 
+// The file at path opened to read, with any further open flags, or
+// standard input for "-"; -1 with errno set when it cannot be opened.
+// A Descriptor holding it leaves standard input open.
+int open_to_read(const std::string &path, int flags = 0);
+
 // Copies text to out, for lines built in an Output's room; returns its end.
 inline char *put(char *out, std::string_view text)
 {

@@ -6,7 +6,6 @@
 #include <utmp.h>
 
 #include "commands.hpp"
-#include "foreign_layout.hpp"
 #include "io.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
@@ -78,12 +77,9 @@ private:
 
 // Refuses, before the reader sees it, a file it could not walk to an
 // end: a device, a directory or a socket.
-FileFacts readable_facts(const std::string &path)
+FileFacts readable_file(const std::string &path, bool no_layout_check)
 {
-	FileFacts facts = inspect(path);
-	if (!facts.open_error.empty())
-		throw Failure(
-		    Outcome::file_error, path + ": " + facts.open_error);
+	FileFacts facts = reader_file(path, no_layout_check);
 	if (!facts.readable_as_records())
 		throw Failure(Outcome::file_error,
 		    path + ": " + describe(facts.kind) +
@@ -130,15 +126,7 @@ void explain_early_stop(
 Outcome list(const ListOptions &options)
 {
 	std::string path = options.file.empty() ? _PATH_UTMP : options.file;
-	const char *reader_path =
-	    path == "-" ? standard_input_path : path.c_str();
-	if (utmpname(reader_path) == 0)
-		throw Failure(Outcome::file_error, path + ": " + name_refused);
-	FileFacts facts = readable_facts(path);
-	if (facts.kind == FileKind::regular && !options.no_layout_check)
-		if (auto n = foreign_records_in(path, facts.size))
-			throw Failure(Outcome::file_error,
-			    path + ": " + foreign_layout_text(*n));
+	FileFacts facts = readable_file(path, options.no_layout_check);
 
 	Lister lister(options);
 	lister.header();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -78,9 +77,7 @@ bool standard(const std::string &name)
 
 int open_input(const std::string &input)
 {
-	if (standard(input))
-		return STDIN_FILENO;
-	int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+	int fd = open_to_read(standard(input) ? "-" : input);
 	if (fd < 0)
 		fail_system(input, errno);
 	return fd;

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utmp.h>
+
+#include "foreign_layout.hpp"
 #include "layout.hpp"
+#include "messages.hpp"
 
 namespace loginrec {
 namespace {
@@ -114,6 +118,41 @@ FileFacts inspect(const std::string &path)
 	if (path != "-")
 		if (int err = probe_open(path, facts.kind))
 			facts.open_error = open_error_text(err);
+	return facts;
+}
+
+FileFacts openable_facts(const std::string &path)
+{
+	FileFacts facts = inspect(path);
+	if (!facts.open_error.empty())
+		throw Failure(
+		    Outcome::file_error, path + ": " + facts.open_error);
+	return facts;
+}
+
+bool point_reader_at(const std::string &path)
+{
+	return utmpname(path == "-" ? standard_input_path : path.c_str()) != 0;
+}
+
+bool reader_reads(const FileFacts &facts)
+{
+	bool reads = facts.size == 0 || getutent() != nullptr;
+	endutent();
+	return reads;
+}
+
+FileFacts reader_file(const std::string &path, bool no_layout_check)
+{
+	if (!point_reader_at(path))
+		throw Failure(Outcome::file_error, path + ": " + name_refused);
+	FileFacts facts = openable_facts(path);
+	// Before any rule of 40-byte records: a file of that layout is
+	// seldom a whole number of them, and is not a damaged file.
+	if (facts.kind == FileKind::regular && !no_layout_check)
+		if (auto n = foreign_records_in(path, facts.size))
+			throw Failure(Outcome::file_error,
+			    path + ": " + foreign_layout_text(*n));
 	return facts;
 }
 

@@ -55,5 +55,21 @@ struct FileFacts {
 // The facts of path, or of standard input for "-", without reading it
 // and without waiting on a FIFO.
 FileFacts inspect(const std::string &path);
+// The same; throws a file_error Failure, naming path, when the file
+// cannot be opened.
+FileFacts openable_facts(const std::string &path);
+
+// Points the reader at path, standard input for "-"; false when it
+// refuses the name.
+bool point_reader_at(const std::string &path);
+// Whether the reader, pointed at the file, hands out its first record,
+// or the file is empty; the reader is closed again after.
+bool reader_reads(const FileFacts &facts);
+
+// The file a command that reads records hands to the reader: the reader
+// pointed at it, and its facts.  Throws a file_error Failure, naming
+// path, when the reader refuses the name, the file cannot be opened, or
+// it is a regular file in the 384-byte layout and the layout is checked.
+FileFacts reader_file(const std::string &path, bool no_layout_check);
 
 } // namespace loginrec

@@ -11,11 +11,8 @@
 #include <type_traits>
 #include <unistd.h>
 
-#include <utmp.h>
-
 #include "backwards.hpp"
 #include "commands.hpp"
-#include "foreign_layout.hpp"
 #include "io.hpp"
 #include "messages.hpp"
 #include "pairing.hpp"
@@ -49,30 +46,15 @@ bool wanted(const Session &s, const SessionFilter &f)
 // itself; it is read from its end, so it must be a regular file.
 FileFacts accepted_history(const std::string &path, bool no_layout_check)
 {
-	const char *reader_path =
-	    path == "-" ? standard_input_path : path.c_str();
-	if (utmpname(reader_path) == 0)
-		throw Failure(Outcome::file_error, path + ": " + name_refused);
-	FileFacts facts = inspect(path);
-	if (!facts.open_error.empty())
-		throw Failure(
-		    Outcome::file_error, path + ": " + facts.open_error);
+	FileFacts facts = reader_file(path, no_layout_check);
 	if (facts.kind != FileKind::regular)
 		throw Failure(Outcome::file_error,
 		    path + ": " + describe(facts.kind) +
 		        "; sessions reads a regular file from its end, so save "
 		        "the stream to a file first");
-	// Before the size rule: a file of that layout is seldom a whole
-	// number of 40-byte records, and is not a damaged file.
-	if (!no_layout_check)
-		if (auto n = foreign_records_in(path, facts.size))
-			throw Failure(Outcome::file_error,
-			    path + ": " + foreign_layout_text(*n));
 	if (auto why = facts.refusal())
 		throw Failure(Outcome::file_error, path + ": " + *why);
-	bool readable = facts.size == 0 || getutent() != nullptr;
-	endutent();
-	if (!readable)
+	if (!reader_reads(facts))
 		throw Failure(Outcome::file_error, path + ": read error");
 	return facts;
 }
@@ -139,9 +121,7 @@ Outcome sessions(const SessionsOptions &options)
 {
 	std::string path = options.file.empty() ? history_path : options.file;
 	FileFacts facts = accepted_history(path, options.no_layout_check);
-	Descriptor file(path == "-"
-	        ? STDIN_FILENO
-	        : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+	Descriptor file(open_to_read(path));
 	if (file.get() < 0)
 		fail_system(path, errno);
 
