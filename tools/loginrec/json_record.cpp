@@ -187,8 +187,6 @@ private:
 	struct Text {
 		recordio::layout::Field field;
 		State state = State::absent;
-		// The field's bytes: the parsed string itself, which lives in
-		// the line being parsed, or its unescaping.
 		// The field's bytes: the parsed string itself, which lives
 		// in the input being parsed, or its unescaping.
 		std::string_view bytes;

@@ -67,12 +67,16 @@ Pairing::Pending *Pairing::find(std::uint64_t line)
 	}
 }
 
-void Pairing::insert(std::uint64_t line, Pending p)
+void Pairing::set(std::uint64_t line, Pending p)
 {
-	if (Pending *known = find(line)) {
+	if (Pending *known = find(line))
 		*known = p;
-		return;
-	}
+	else
+		add(line, p);
+}
+
+void Pairing::add(std::uint64_t line, Pending p)
+{
 	if (filled_.size() >= most_lines_at_once)
 		fail_input("more than " + std::to_string(most_lines_at_once) +
 		    " lines in use at once, more than any system has");
@@ -98,7 +102,7 @@ void Pairing::grow()
 	used_.assign(keys_.size(), false);
 	filled_.clear();
 	for (std::size_t i : filled)
-		insert(keys[i], values[i]);
+		add(keys[i], values[i]);
 }
 
 void Pairing::clear()
@@ -125,17 +129,21 @@ std::optional<Session> Pairing::take_earlier(
 	} else {
 		std::uint64_t key = line_key(line);
 		if (name.empty()) {
-			insert(key, {End::logout, time});
+			set(key, {End::logout, time});
 			return std::nullopt;
 		}
-		const Pending *next = find(key);
+		Pending *pending = find(key);
+		const Pending *next = pending;
 		if (next == nullptr && system_)
 			next = &*system_;
 		if (next != nullptr) {
 			s.end = next->end;
 			s.end_time = next->time;
 		}
-		insert(key, {End::gone, time});
+		if (pending != nullptr)
+			*pending = {End::gone, time};
+		else
+			add(key, {End::gone, time});
 	}
 	std::memcpy(s.record.data(), record, s.record.size());
 	s.login = time;

@@ -64,7 +64,8 @@ private:
 	// The ending each line has in store for a login on it, as an open
 	// addressed table cleared in the time of its entries.
 	Pending *find(std::uint64_t line);
-	void insert(std::uint64_t line, Pending p);
+	void set(std::uint64_t line, Pending p);
+	void add(std::uint64_t line, Pending p); // a line not in the table
 	void grow();
 	void clear();
 

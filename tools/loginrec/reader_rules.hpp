@@ -1,6 +1,7 @@
 // The tool's account of what the reader does with a file: it looks at
-// the file as the reader does and names the first thing that stops it.
-// The name rule is checked against utmpname() by the tests.
+// the file as the reader does and names the first thing that stops it,
+// and hands the file to the reader.  The name rule is checked against
+// utmpname() by the tests.
 #pragma once
 
 #include <cstdint>

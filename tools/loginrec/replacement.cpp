@@ -168,13 +168,18 @@ Replacement::~Replacement()
 	discard();
 }
 
+void Replacement::remove_temporary()
+{
+	SignalsBlocked blocked;
+	::unlink(temp_.c_str());
+	set_pending("");
+}
+
 void Replacement::discard()
 {
 	if (fd_ >= 0) {
 		::close(fd_);
-		SignalsBlocked blocked;
-		::unlink(temp_.c_str());
-		set_pending("");
+		remove_temporary();
 		fd_ = -1;
 	}
 	if (dir_fd_ >= 0) {
@@ -207,9 +212,7 @@ void Replacement::commit()
 	fd_ = -1;
 	if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
 		int err = errno;
-		SignalsBlocked blocked;
-		::unlink(temp_.c_str());
-		set_pending("");
+		remove_temporary();
 		fail(err);
 	}
 	{

@@ -35,6 +35,7 @@ public:
 
 private:
 	void keep_owner_and_mode(const struct stat &old);
+	void remove_temporary();
 	void discard();
 
 	std::string target_; // as the user named it
