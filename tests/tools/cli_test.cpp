@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
             "a command is required: list, sessions, make or check\nTry "
             "'loginrec "
             "--help'.\n"},
+        ToolFailure{{"option_before_any_command"}, {"--colour"}, "", 2,
+            "loginrec: A subcommand is required\nTry 'loginrec --help'.\n"},
         ToolFailure{{"unknown_option"}, {"list", "--colour", "good"}, "", 2,
             "--colour\nTry 'loginrec list --help'.\n"},
         ToolFailure{{"bad_byte_order"},

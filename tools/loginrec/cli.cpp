@@ -51,7 +51,7 @@ void add_byte_order(CLI::App *app, recordio::ByteOrder &order, const char *what)
 	       [&order](
 	           const std::string &name) { order = byte_orders.at(name); },
 	       what)
-	    ->check(CLI::IsMember({"native", "big", "little"}))
+	    ->check(CLI::IsMember(byte_orders))
 	    ->option_text("native|big|little");
 }
 
@@ -157,18 +157,18 @@ std::string unknown_command(const CLI::App &app, std::string_view word)
 loginrec::Outcome usage_error(
     const CLI::App &app, const CLI::ParseError &e, int argc, char **argv)
 {
-	std::string command = "loginrec";
-	if (!app.get_subcommands().empty())
-		command += " " + app.get_subcommands().back()->get_name();
-	if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-')
+	std::string sub = app.get_subcommands().empty()
+	    ? ""
+	    : app.get_subcommands().back()->get_name();
+	if (sub.empty() && argc > 1 && argv[1][0] != '-')
 		loginrec::complain(unknown_command(app, argv[1]));
-	else if (app.get_subcommands().empty() && argc <= 1)
+	else if (sub.empty() && argc <= 1)
 		loginrec::complain(
 		    "a command is required: list, sessions, make or check");
 	else
-		loginrec::complain(command.substr(9).empty()
-		        ? std::string(e.what())
-		        : command.substr(9) + ": " + e.what());
+		loginrec::complain(sub.empty() ? std::string(e.what())
+		                               : sub + ": " + e.what());
+	std::string command = sub.empty() ? "loginrec" : "loginrec " + sub;
 	(void)loginrec::write_all(
 	    STDERR_FILENO, "Try '" + command + " --help'.\n");
 	return loginrec::Outcome::bad_input;
