@@ -90,11 +90,6 @@ bool check_records(const std::string &file, Checker &checker)
 	}
 }
 
-std::string counted(std::int64_t n, const char *one, const char *many)
-{
-	return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string bytes_text(std::int64_t n)
 {
 	return counted(n, "byte", "bytes");

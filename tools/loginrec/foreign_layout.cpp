@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "io.hpp"
+#include "messages.hpp"
 
 namespace loginrec {
 namespace {
@@ -91,8 +92,7 @@ std::optional<std::int64_t> foreign_records_in(
 
 std::string foreign_layout_text(std::int64_t records)
 {
-	return "looks like " + std::to_string(records) +
-	    (records == 1 ? " record" : " records") +
+	return "looks like " + counted(records, "record", "records") +
 	    " of the 384-byte layout GNU/Linux systems write, not 40-byte "
 	    "login records (--no-layout-check reads it as 40-byte records "
 	    "anyway)";

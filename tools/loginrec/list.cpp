@@ -87,11 +87,6 @@ FileFacts readable_file(const std::string &path, bool no_layout_check)
 	return facts;
 }
 
-std::string records_text(std::size_t n)
-{
-	return std::to_string(n) + (n == 1 ? " record" : " records");
-}
-
 // The reader stops at the end of the file, at a refusal and at a
 // failure alike; the file's facts from before tell them apart.
 void explain_refusal(
@@ -114,7 +109,9 @@ void explain_early_stop(
 	FileFacts now = inspect(path);
 	if (now.open_error.empty() && now.size < before.size) {
 		complain(path + ": the file shrank while it was read; " +
-		    records_text(count) + " listed");
+		    counted(
+		        static_cast<std::int64_t>(count), "record", "records") +
+		    " listed");
 		return;
 	}
 	throw Failure(Outcome::file_error,

@@ -18,6 +18,11 @@ void fail_system(const std::string &what, int error)
 	throw Failure(Outcome::file_error, what + ": " + std::strerror(error));
 }
 
+std::string counted(std::int64_t n, const char *one, const char *many)
+{
+	return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // Unlike a record field, a message goes on past a zero byte.
 void complain(std::string_view message)
 {

@@ -2,6 +2,7 @@
 // that end a command.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ struct Failure : std::runtime_error {
 [[noreturn]] void fail_input(const std::string &message);
 // "WHAT: the error's description", a file_error.
 [[noreturn]] void fail_system(const std::string &what, int error);
+
+// "1 record", "2 records": n and the word for as many.
+std::string counted(std::int64_t n, const char *one, const char *many);
 
 // Prints "loginrec: MESSAGE" as one line on the standard error, with
 // every byte of the message escaped as the tool escapes record fields:

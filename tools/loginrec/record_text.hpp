@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "escape.hpp"
 #include "layout.hpp"
@@ -18,6 +19,13 @@ inline constexpr std::size_t longest_json_line = 64 +
     json_size_per_byte *
         (recordio::layout::record_size - recordio::layout::time_width) +
     longest_time;
+
+// Text fields of the record at record, in the order given: table
+// cells, each escaped and padded to its field's width; or JSON members,
+// "name":"text", each with the comma after it.
+using Fields = std::span<const recordio::layout::Field>;
+char *put_field_cells(char *out, const char *record, Fields fields);
+char *put_json_fields(char *out, const char *record, Fields fields);
 
 // The record at record, with its time as read, and a newline; out has
 // room for the longest.  A row shows the time in UTC, or local.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <unistd.h>
 
-#include "escape.hpp"
+#include "record_text.hpp"
 #include "table.hpp"
 #include "time_text.hpp"
 
@@ -40,8 +40,8 @@ const char *record_of(const Session &s)
 	return reinterpret_cast<const char *>(s.record.data());
 }
 
-constexpr const layout::Field *shown_fields[] = {
-    &layout::name, &layout::line, &layout::host};
+constexpr layout::Field shown_fields[] = {
+    layout::name, layout::line, layout::host};
 
 } // namespace
 
@@ -81,12 +81,7 @@ char *SessionPrinter::put_when(char *out, std::int64_t time) const
 void SessionPrinter::row(const Session &s)
 {
 	char *end = out_.room(longest_row);
-	for (const layout::Field *f : shown_fields) {
-		char *start = end;
-		end = pad(start,
-		    put_escaped(end, recordio::field_view(record_of(s), *f)),
-		    f->width);
-	}
+	end = put_field_cells(end, record_of(s), shown_fields);
 	char *start = end;
 	end = pad(start, put_when(end, s.login), time_width_);
 	start = end;
@@ -104,13 +99,8 @@ void SessionPrinter::row(const Session &s)
 
 void SessionPrinter::json(const Session &s)
 {
-	char *end = put(out_.room(longest_row), "{");
-	for (const layout::Field *f : shown_fields) {
-		end = put(put(put(end, "\""), f->name), "\":\"");
-		end = put_json_escaped(
-		    end, recordio::field_view(record_of(s), *f));
-		end = put(end, "\",");
-	}
+	char *end = put_json_fields(
+	    put(out_.room(longest_row), "{"), record_of(s), shown_fields);
 	end = put_number(put(end, "\"login\":"), s.login);
 	end = put(end, ",\"logout\":");
 	if (s.event || s.end == End::open)
