@@ -34,11 +34,10 @@ ToolResult run_in_process(const std::string &dir, std::vector<std::string> args,
 	const std::string out = dir + "/.stdout", err = dir + "/.stderr";
 	pid_t pid = fork();
 	if (pid == 0) {
-		int o = open((stdout_path.empty() ? out : stdout_path).c_str(),
-		    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-		int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-		if (o < 0 || e < 0 || dup2(o, 1) != 1 || dup2(e, 2) != 2 ||
-		    chdir(dir.c_str()) != 0)
+		const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
+		if (!redirect(1, stdout_path.empty() ? out : stdout_path,
+		        write_flags) ||
+		    !redirect(2, err, write_flags) || chdir(dir.c_str()) != 0)
 			_exit(127);
 		tool_seam::arm(call, nth);
 		int status = loginrec::run_tool(

@@ -44,16 +44,6 @@ bool limit(int resource, rlim_t value)
 	return value == RLIM_INFINITY || setrlimit(resource, &r) == 0;
 }
 
-bool redirect(int fd, const std::string &path, int flags)
-{
-	if (path == "-")
-		return close(fd) == 0;
-	if (path == "/dev/ptmx")
-		flags = O_RDWR | O_NOCTTY;
-	int opened = open(path.c_str(), flags, 0644);
-	return opened >= 0 && dup2(opened, fd) == fd && close(opened) == 0;
-}
-
 // In the child: arranges its environment and becomes the tool, or exits
 // with 127 when it cannot.
 [[noreturn]] void become_tool(char **argv, const std::string &in,
@@ -75,6 +65,16 @@ bool redirect(int fd, const std::string &path, int flags)
 }
 
 } // namespace
+
+bool redirect(int fd, const std::string &path, int flags)
+{
+	if (path == "-")
+		return close(fd) == 0;
+	if (path == "/dev/ptmx")
+		flags = O_RDWR | O_NOCTTY;
+	int opened = open(path.c_str(), flags, 0644);
+	return opened >= 0 && dup2(opened, fd) == fd && close(opened) == 0;
+}
 
 bool running_as_root()
 {

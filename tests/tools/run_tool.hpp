@@ -48,6 +48,10 @@ std::vector<std::string> entries(const std::string &dir);
 ToolResult wait_for_tool(
     pid_t pid, const std::string &out_path, const std::string &err_path);
 
+// Points descriptor fd at the file at path, opened with flags (a
+// terminal for "/dev/ptmx"), or closes it for "-".
+bool redirect(int fd, const std::string &path, int flags);
+
 // Runs the tool with args, feeding it stdin_bytes, in directory dir.
 ToolResult run_tool(const std::vector<std::string> &args,
     const std::string &stdin_bytes, const std::string &dir,
