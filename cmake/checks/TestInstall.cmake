@@ -72,6 +72,8 @@ if(EXISTS ${prefix}/include/utmp.h OR NOT EXISTS ${prefix}/include/loginrec/utmp
   fail("the header must install as include/loginrec/utmp.h only")
 endif()
 expect_sample_names(${prefix}/bin/loginrec list ${SAMPLE})
+run(${CMAKE_COMMAND} -DDIRS=${prefix} -DREADELF=${READELF}
+  -P ${CMAKE_CURRENT_LIST_DIR}/CheckRunPath.cmake)
 # The C library's manual has its own getutent(3) and utmp(5).
 file(GLOB pages ${prefix}/share/man/man3/*utent.3* ${prefix}/share/man/man3/utmpname.3*
   ${prefix}/share/man/man5/utmp.5*)
