@@ -165,6 +165,17 @@ TEST_F(Sessions, TakesTheFirstNOfEitherOrder)
 	EXPECT_EQ(none.out, "");
 }
 
+TEST_F(Sessions, ReadsACountInDecimalWhateverItsLeadingZeros)
+{
+	std::vector<Record> logins;
+	for (int i = 0; i < 12; i++)
+		logins.push_back({"tty" + std::to_string(i), "u", "", 100 + i});
+	write("wtmp", logins);
+	ToolResult r = run({"sessions", "--json", "-n", "010", "wtmp"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(summaries(r.out).size(), 10u);
+}
+
 TEST_F(Sessions, JsonHasExactlyTheDocumentedKeys)
 {
 	write(

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -92,6 +93,37 @@ void add_time_filter(CLI::App *app, const char *flag,
 	       },
 	       what)
 	    ->option_text("TIME");
+}
+
+// A count: decimal digits and nothing else, so "010" is ten; no sign,
+// no space, and no more than a 64-bit count holds.
+std::optional<std::size_t> parse_count(const std::string &text)
+{
+	if (text.empty() || text.find_first_not_of("0123456789") !=
+	        std::string::npos)
+		return std::nullopt;
+	std::size_t n = 0;
+	auto [end, error] =
+	    std::from_chars(text.data(), text.data() + text.size(), n);
+	if (error != std::errc() || end != text.data() + text.size())
+		return std::nullopt;
+	return n;
+}
+
+void add_count(CLI::App *app, const char *flag,
+    std::optional<std::size_t> &count, const char *what)
+{
+	app->add_option_function<std::string>(
+	       flag,
+	       [=, &count](const std::string &text) {
+		       count = parse_count(text);
+		       if (!count)
+			       throw CLI::ValidationError(flag,
+			           text + ": not a count (decimal digits, 0 or "
+			                  "more)");
+	       },
+	       what)
+	    ->option_text("N");
 }
 
 void add_table_flags(CLI::App *app, loginrec::TableOptions &table)
@@ -250,10 +282,8 @@ loginrec::Outcome run(int argc, char **argv)
 	    "Only sessions that began by TIME");
 	add_time_filter(sessions_cmd, "--present", sessions.filter.present,
 	    "Only sessions open at TIME");
-	sessions_cmd
-	    ->add_option("-n", sessions.filter.limit,
-	        "Only the first N sessions of the output")
-	    ->option_text("N");
+	add_count(sessions_cmd, "-n", sessions.filter.limit,
+	    "Only the first N sessions of the output");
 	sessions_cmd
 	    ->add_option(
 	        "FILE", sessions.file, "History file, or - for standard input")
