@@ -5,6 +5,7 @@
 // told in one line.
 #include <algorithm>
 #include <csignal>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/socket.h>
@@ -503,7 +504,13 @@ TEST_F(Make, TakesATargetNameOfTheLongestLengthAllowed)
 
 // Started with its input a pipe that stays open, the tool is stopped by
 // the signal while its temporary file exists.
-class MakeStopped : public Make, public testing::WithParamInterface<int> {};
+struct StoppingSignal {
+	int number;
+	const char *name;
+};
+
+class MakeStopped : public Make,
+                    public testing::WithParamInterface<StoppingSignal> {};
 
 TEST_P(MakeStopped, BySignalRemovesItsTemporaryFile)
 {
@@ -519,6 +526,9 @@ TEST_P(MakeStopped, BySignalRemovesItsTemporaryFile)
 		dup2(feed[0], 0);
 		close(feed[0]);
 		close(feed[1]);
+		// A signal that dumps core leaves no core file in the directory.
+		struct rlimit no_core {};
+		(void)setrlimit(RLIMIT_CORE, &no_core);
 		if (chdir(dir().c_str()) == 0)
 			execv(argv[0], argv.data());
 		_exit(127);
@@ -531,22 +541,27 @@ TEST_P(MakeStopped, BySignalRemovesItsTemporaryFile)
 	for (int i = 0; i < 3000 && entries().size() < 2; i++)
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	EXPECT_EQ(entries().size(), 2u) << "no temporary file appeared";
-	kill(pid, GetParam());
+	kill(pid, GetParam().number);
 	int status = 0;
 	waitpid(pid, &status, 0);
 	close(feed[1]);
-	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam())
+	EXPECT_TRUE(
+	    WIFSIGNALED(status) && WTERMSIG(status) == GetParam().number)
 	    << "status " << status;
 	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
 	EXPECT_EQ(read_file(path("out")), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped,
-    testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto &info) {
-	    return std::string(info.param == SIGTERM ? "TERM"
-	            : info.param == SIGINT           ? "INT"
-	                                             : "HUP");
-    });
+    testing::Values(StoppingSignal{SIGTERM, "TERM"}, StoppingSignal{SIGINT, "INT"},
+        StoppingSignal{SIGHUP, "HUP"}, StoppingSignal{SIGQUIT, "QUIT"},
+        StoppingSignal{SIGPIPE, "PIPE"}, StoppingSignal{SIGUSR1, "USR1"},
+        StoppingSignal{SIGUSR2, "USR2"}, StoppingSignal{SIGALRM, "ALRM"},
+        StoppingSignal{SIGXCPU, "XCPU"}, StoppingSignal{SIGVTALRM, "VTALRM"},
+        StoppingSignal{SIGPROF, "PROF"}, StoppingSignal{SIGIO, "IO"},
+        StoppingSignal{SIGSYS, "SYS"}, StoppingSignal{SIGABRT, "ABRT"},
+        StoppingSignal{SIGRTMIN, "RTMIN"}, StoppingSignal{SIGRTMAX, "RTMAX"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
 {

@@ -18,13 +18,35 @@ namespace {
 // The temporary file a stopping signal removes; empty when there is
 // none.  Written only with those signals blocked.
 char pending[PATH_MAX];
-constexpr int stopping_signals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Every signal whose default action ends the process and that a
+// handler can catch; SIGKILL cannot be, and removes nothing.
+constexpr int fixed_stopping_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGILL,
+    SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
+    SIGALRM, SIGTERM,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+    SIGSYS};
+
+template <typename Each> void for_each_stopping_signal(Each each)
+{
+	for (int s : fixed_stopping_signals)
+		each(s);
+	for (int s = SIGRTMIN; s <= SIGRTMAX; s++)
+		each(s);
+}
 
 extern "C" void remove_pending_and_stop(int signal)
 {
 	if (pending[0] != '\0')
 		(void)::unlink(pending);
-	// The handler was reset on entry: the signal now stops the tool.
+	// The handler was reset on entry: the signal, delivered again once
+	// the handler returns, now ends the tool as it would have.
 	(void)::raise(signal);
 }
 
@@ -34,8 +56,7 @@ public:
 	{
 		sigset_t set;
 		sigemptyset(&set);
-		for (int s : stopping_signals)
-			sigaddset(&set, s);
+		for_each_stopping_signal([&](int s) { sigaddset(&set, s); });
 		(void)::sigprocmask(SIG_BLOCK, &set, &saved_);
 	}
 	SignalsBlocked(const SignalsBlocked &) = delete;
@@ -49,20 +70,21 @@ private:
 	sigset_t saved_;
 };
 
-// A signal the tool was started with ignored (as under nohup) stays so.
+// A signal the tool was started with ignored (as under nohup) stays
+// so, as does SIGXFSZ, which the tool ignores to see EFBIG instead.
 void catch_stopping_signals()
 {
-	for (int s : stopping_signals) {
+	for_each_stopping_signal([](int s) {
 		struct sigaction old {};
 		if (::sigaction(s, nullptr, &old) != 0 ||
 		    old.sa_handler == SIG_IGN)
-			continue;
+			return;
 		struct sigaction action {};
 		action.sa_handler = remove_pending_and_stop;
 		action.sa_flags = SA_RESETHAND;
 		sigemptyset(&action.sa_mask);
 		(void)::sigaction(s, &action, nullptr);
-	}
+	});
 }
 
 // Called with the stopping signals blocked, or when none is caught.

@@ -5,8 +5,8 @@
 // followed: the file it names is replaced, in that file's directory, and
 // the link stays.  The new file takes the old one's owner, group and
 // permission bits, or the replacement is refused.  Until the rename, the
-// temporary file is removed on every failure and when SIGTERM, SIGINT
-// or SIGHUP stops the tool.
+// temporary file is removed on every failure and when any signal that
+// can be caught ends the tool, which then ends by that signal.
 #pragma once
 
 #include <string>
