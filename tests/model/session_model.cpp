@@ -28,7 +28,10 @@ ExpectedSession session_of(
 		else
 			continue;
 		s.logout = r.time;
-		s.duration = r.time - login.time;
+		// A span past 64 bits has no duration.
+		std::int64_t span = 0;
+		if (!__builtin_sub_overflow(r.time, login.time, &span))
+			s.duration = span;
 		break;
 	}
 	return s;

@@ -2,6 +2,7 @@
 // boundaries, both orders, the bound on lines in use, and the sample
 // history as a golden table.
 #include <algorithm>
+#include <climits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -188,6 +189,35 @@ TEST_F(Sessions, JsonHasExactlyTheDocumentedKeys)
 	    "{\"name\":\"a\\\\x5c\",\"line\":\"\\\\x1b[1m\",\"host\":\"h\","
 	    "\"login\":100,\"logout\":200,\"end\":\"crash\",\"duration\":100}"
 	    "\n");
+}
+
+TEST_F(Sessions, ADurationPastSixtyFourBitsIsOverflowNotAWrongNumber)
+{
+	const struct {
+		std::int64_t login, logout;
+		const char *json; // the duration member
+		const char *cell; // the end of the table's row
+	} cases[] = {
+	    {INT64_MIN, INT64_MAX, "null", " overflow\n"},
+	    {-1, INT64_MAX, "null", " overflow\n"},
+	    {INT64_MAX, INT64_MIN, "null", " overflow\n"},
+	    {0, INT64_MAX, "9223372036854775807", " 106751991167300+15:30\n"},
+	    {INT64_MIN, -1, "9223372036854775807", " 106751991167300+15:30\n"},
+	    {INT64_MAX, 0, "-9223372036854775807", " -106751991167300+15:30\n"},
+	};
+	for (const auto &c : cases) {
+		write("wtmp", {{"tty1", "alice", "", c.login},
+		                  {"tty1", "", "", c.logout}});
+		ToolResult json = run({"sessions", "--json", "wtmp"});
+		EXPECT_EQ(json.status, 0) << json.err;
+		EXPECT_NE(json.out.find(std::string("\"duration\":") + c.json + "}"),
+		    std::string::npos)
+		    << c.login << " " << c.logout << ": " << json.out;
+		ToolResult table = run({"sessions", "--no-header", "wtmp"});
+		EXPECT_EQ(table.status, 0) << table.err;
+		EXPECT_TRUE(table.out.ends_with(c.cell))
+		    << c.login << " " << c.logout << ": " << table.out;
+	}
 }
 
 TEST_F(Sessions, TheSampleHistoryIsTheGoldenTable)

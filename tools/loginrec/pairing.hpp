@@ -34,11 +34,16 @@ struct Session {
 	End end = End::open;
 	bool event = false; // a reboot or shutdown, not a session
 
+	// Whether the session has ended, and so has a duration.
+	bool ended() const { return !event && end != End::open; }
+	// The seconds from login to end_time, or none when it has not ended
+	// or the span does not fit in 64 bits (hostile or corrupt times).
 	std::optional<std::int64_t> duration() const
 	{
-		if (event || end == End::open)
+		std::int64_t span = 0;
+		if (!ended() || __builtin_sub_overflow(end_time, login, &span))
 			return std::nullopt;
-		return end_time - login;
+		return span;
 	}
 };
 

@@ -91,8 +91,11 @@ void SessionPrinter::row(const Session &s)
 		end = put_when(end, s.end_time);
 	else
 		end = put(end, name_of(s.end));
-	if (auto d = s.duration())
-		end = put_duration(pad(start, end, time_width_), *d);
+	if (s.ended()) {
+		end = pad(start, end, time_width_);
+		auto d = s.duration();
+		end = d ? put_duration(end, *d) : put(end, "overflow");
+	}
 	*end++ = '\n';
 	out_.wrote(end);
 }
