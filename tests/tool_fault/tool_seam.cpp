@@ -69,6 +69,11 @@ int __real_fchmod(int fd, mode_t mode);
 int __real_fsync(int fd);
 int __real_close(int fd);
 int __real_rename(const char *from, const char *to);
+int __real_renameat(int from_dir, const char *from, int to_dir, const char *to);
+int __real_openat(int dir, const char *path, int flags, ...);
+int __real_openat64(int dir, const char *path, int flags, ...);
+int __real___openat_2(int dir, const char *path, int flags);
+int __real___openat64_2(int dir, const char *path, int flags);
 
 int __wrap_open(const char *path, int flags, ...)
 {
@@ -86,6 +91,35 @@ int __wrap_open64(const char *path, int flags, ...)
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
 	return strike(Call::open) ? -1 : __real_open64(path, flags, mode);
+}
+
+int __wrap_openat(int dir, const char *path, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
+	va_end(args);
+	return strike(Call::open) ? -1 : __real_openat(dir, path, flags, mode);
+}
+
+int __wrap_openat64(int dir, const char *path, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
+	va_end(args);
+	return strike(Call::open) ? -1
+	                          : __real_openat64(dir, path, flags, mode);
+}
+
+int __wrap___openat_2(int dir, const char *path, int flags)
+{
+	return strike(Call::open) ? -1 : __real___openat_2(dir, path, flags);
+}
+
+int __wrap___openat64_2(int dir, const char *path, int flags)
+{
+	return strike(Call::open) ? -1 : __real___openat64_2(dir, path, flags);
 }
 
 int __wrap___open_2(const char *path, int flags)
@@ -138,5 +172,11 @@ int __wrap_close(int fd)
 int __wrap_rename(const char *from, const char *to)
 {
 	return strike(Call::rename) ? -1 : __real_rename(from, to);
+}
+
+int __wrap_renameat(int from_dir, const char *from, int to_dir, const char *to)
+{
+	return strike(Call::rename) ? -1
+	                            : __real_renameat(from_dir, from, to_dir, to);
 }
 }

@@ -4,6 +4,10 @@
 // (bytes and mode), no temporary file is left beside it, and the user is
 // told in one line.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <array>
 #include <csignal>
 #include <sys/resource.h>
 #include <fcntl.h>
@@ -12,6 +16,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <string>
@@ -380,14 +385,18 @@ const TargetCase target_cases[] = {
 	            fs::read_symlink(d + "/out") == "nowhere" &&
 	            !fs::exists(d + "/nowhere");
         }},
-    {{"link_to_a_device"}, false,
+    {{"link_to_a_device"}, true,
         [](const std::string &d) {
-	        return symlink("/dev/null", (d + "/out").c_str()) == 0;
+	        return mknod((d + "/null").c_str(), S_IFCHR | 0666,
+	                   makedev(1, 3)) == 0 &&
+	            symlink("null", (d + "/out").c_str()) == 0;
         },
         "out: a character device, not a regular file",
         [](const std::string &d) {
-	        return fs::read_symlink(d + "/out") == "/dev/null" &&
-	            fs::is_character_file("/dev/null");
+	        struct stat st {};
+	        return fs::read_symlink(d + "/out") == "null" &&
+	            stat((d + "/null").c_str(), &st) == 0 &&
+	            S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
         }},
 };
 
@@ -406,7 +415,9 @@ TEST_P(MakeTarget, ThatIsNotARegularFileIsRefusedAndLeftAsItWas)
 	EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
 	EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 	EXPECT_TRUE(c.unchanged(dir()));
-	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
+	std::vector<std::string> left = entries();
+	std::erase(left, "null"); // the node a device link names
+	EXPECT_EQ(left, std::vector<std::string>{"out"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -425,6 +436,144 @@ TEST_F(Make, ThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
 	EXPECT_EQ(
 	    test::entries(path("real")), std::vector<std::string>{"utmp"});
 	EXPECT_EQ(entries(), (std::vector<std::string>{"out", "real"}));
+}
+
+// A path to "victim" (three records) through symbolic links that its
+// row plants, and whether make may follow them.  Root gives the links to
+// user 4321 where the row says so, as another user of the machine would
+// plant them in a shared directory.
+struct LinkCase : Labelled {
+	void (*plant)(const std::string &dir);
+	const char *target;
+	const char *refusal; // within stderr; empty when make follows
+};
+
+constexpr uid_t other_user = 4321;
+
+void give(const std::string &path, uid_t user)
+{
+	ASSERT_EQ(lchown(path.c_str(), user, user), 0) << path;
+}
+
+void shared_directory(const std::string &path, uid_t owner)
+{
+	fs::create_directory(path);
+	give(path, owner);
+	ASSERT_EQ(chmod(path.c_str(), 01777), 0);
+}
+
+const LinkCase link_cases[] = {
+    {{"other_users_link_in_a_shared_directory"},
+        [](const std::string &d) {
+	        shared_directory(d + "/tmp", 0);
+	        fs::create_symlink("../victim", d + "/tmp/x");
+	        give(d + "/tmp/x", other_user);
+        },
+        "tmp/x",
+        "loginrec: tmp/x: the symbolic link tmp/x belongs to user 4321, "
+        "who is neither the caller nor the owner of its directory, so it "
+        "is not followed; nothing changed\n"},
+    {{"other_users_link_to_a_directory_on_the_way"},
+        [](const std::string &d) {
+	        shared_directory(d + "/tmp", 0);
+	        fs::create_symlink("..", d + "/tmp/up");
+	        give(d + "/tmp/up", other_user);
+        },
+        "tmp/up/victim", "the symbolic link tmp/up belongs to user 4321"},
+    {{"other_users_link_reached_through_a_trusted_one"},
+        [](const std::string &d) {
+	        shared_directory(d + "/tmp", 0);
+	        fs::create_symlink("../victim", d + "/tmp/x");
+	        give(d + "/tmp/x", other_user);
+	        fs::create_symlink("tmp/x", d + "/mine");
+        },
+        "mine", "the symbolic link tmp/x belongs to user 4321"},
+    {{"absolute_link_planted_by_another_user"},
+        [](const std::string &d) {
+	        shared_directory(d + "/tmp", 0);
+	        fs::create_symlink(d + "/victim", d + "/tmp/x");
+	        give(d + "/tmp/x", other_user);
+        },
+        "tmp/x", "belongs to user 4321"},
+    {{"link_of_the_directory_owner"},
+        [](const std::string &d) {
+	        shared_directory(d + "/theirs", other_user);
+	        fs::create_symlink("../victim", d + "/theirs/x");
+	        give(d + "/theirs/x", other_user);
+        },
+        "theirs/x", ""},
+    {{"link_of_the_caller_in_a_shared_directory"},
+        [](const std::string &d) {
+	        shared_directory(d + "/tmp", other_user);
+	        fs::create_symlink("../victim", d + "/tmp/x");
+        },
+        "tmp/x", ""},
+};
+
+class MakeThroughLinks : public Make,
+                         public testing::WithParamInterface<LinkCase> {
+protected:
+	void SetUp() override
+	{
+		if (!running_as_root()) {
+			GTEST_SKIP() << "giving links to another user needs root";
+		}
+		Make::SetUp();
+	}
+};
+
+TEST_P(MakeThroughLinks, FollowsOnlyLinksOfTheCallerOrOfTheirDirectory)
+{
+	const LinkCase &c = GetParam();
+	std::string before = read_file(write("victim", three_records));
+	c.plant(dir());
+	std::vector<std::string> planted = entries();
+	ToolResult r = run({"make", "-o", c.target}, json_records(2));
+	if (*c.refusal == '\0') {
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(read_file(path("victim")).size(), 80u);
+	} else {
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+		EXPECT_TRUE(r.err.ends_with("; nothing changed\n")) << r.err;
+		EXPECT_EQ(read_file(path("victim")), before);
+	}
+	EXPECT_EQ(entries(), planted);
+	for (const char *sub : {"tmp", "theirs"})
+		if (fs::exists(path(sub))) {
+			EXPECT_EQ(test::entries(path(sub)).size(), 1u) << sub;
+		}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, MakeThroughLinks, testing::ValuesIn(link_cases), by_label);
+
+TEST_F(Make, APathItCannotWalkChangesNothingAndSaysSo)
+{
+	std::string before = read_file(write("file", three_records));
+	fs::create_symlink("loop", path("loop"));
+	fs::create_directory(path("dir"));
+	const struct {
+		std::string target;
+		const char *reason;
+	} cases[] = {
+	    {"loop", "Too many levels of symbolic links"},
+	    {"file/out", "Not a directory"},
+	    {"missing/out", "No such file or directory"},
+	    {std::string(300, 'n'), "File name too long"},
+	    {"dir/" + std::string(300, 'n') + "/out", "File name too long"},
+	    {"file/", "a directory, not a regular file"},
+	};
+	for (const auto &c : cases) {
+		ToolResult r = run({"make", "-o", c.target}, json_records(2));
+		EXPECT_EQ(r.status, 1) << c.target;
+		EXPECT_EQ(r.err,
+		    "loginrec: " + c.target + ": " + c.reason +
+		        "; nothing changed\n");
+	}
+	EXPECT_EQ(read_file(path("file")), before);
+	EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "file", "loop"}));
+	EXPECT_TRUE(test::entries(path("dir")).empty());
 }
 
 struct stat status_of(const std::string &p)
@@ -448,6 +597,72 @@ TEST_F(Make, KeepsTheOwnerGroupAndModeOfTheFileItReplaces)
 	EXPECT_EQ(st.st_uid, 4321u);
 	EXPECT_EQ(st.st_gid, 1234u);
 	EXPECT_EQ(st.st_mode & 07777, 0664u);
+	EXPECT_EQ(read_file(path("out")).size(), 80u);
+}
+
+// An access ACL as the kernel stores it: a version, then {tag, perm, id}
+// entries in tag order, little-endian whatever the host.
+std::string access_acl(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+{
+	std::string bytes;
+	auto put = [&](std::uint32_t v, int width) {
+		for (int i = 0; i < width; i++)
+			bytes += static_cast<char>((v >> (8 * i)) & 0xff);
+	};
+	put(2, 4);
+	for (const auto &[tag, perm, id] : entries) {
+		put(tag, 2);
+		put(perm, 2);
+		put(id, 4);
+	}
+	return bytes;
+}
+
+std::optional<std::string> attribute(const std::string &file, const char *name)
+{
+	char value[4096];
+	ssize_t n = getxattr(file.c_str(), name, value, sizeof value);
+	if (n < 0)
+		return std::nullopt;
+	return std::string(value, static_cast<std::size_t>(n));
+}
+
+TEST_F(Make, KeepsTheAccessAclAndTheExtendedAttributes)
+{
+	write("out", three_records);
+	ASSERT_EQ(chmod(path("out").c_str(), 0640), 0);
+	constexpr std::uint32_t none = 0xffffffff;
+	// The owner reads and writes, user 4321 reads, the group reads,
+	// others nothing; the mask lets the group write.
+	std::string acl = access_acl({{0x01, 6, none}, {0x02, 4, 4321},
+	    {0x04, 4, none}, {0x10, 6, none}, {0x20, 0, none}});
+	if (setxattr(path("out").c_str(), "system.posix_acl_access", acl.data(),
+	        acl.size(), 0) != 0 ||
+	    setxattr(path("out").c_str(), "user.origin", "kept", 4, 0) != 0) {
+		GTEST_SKIP() << "the file system takes no ACL or user attribute: "
+		             << strerror(errno);
+	}
+	std::optional<std::string> stored =
+	    attribute(path("out"), "system.posix_acl_access");
+	mode_t mode = mode_of("out");
+	ToolResult r = run({"make", "-o", "out"}, json_records(2));
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(read_file(path("out")).size(), 80u);
+	EXPECT_EQ(attribute(path("out"), "system.posix_acl_access"), stored);
+	EXPECT_EQ(attribute(path("out"), "user.origin"), "kept");
+	EXPECT_EQ(mode_of("out"), mode);
+	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
+}
+
+TEST_F(Make, KeepsTheSetUserAndGroupIdBitsOfAnOrdinaryUsersFile)
+{
+	write("out", three_records);
+	ASSERT_EQ(chmod(path("out").c_str(), 06750), 0);
+	ToolEnvironment as_a_user;
+	as_a_user.honour_file_modes = true;
+	ToolResult r = run({"make", "-o", "out"}, json_records(2), as_a_user);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(mode_of("out"), 06750u);
 	EXPECT_EQ(read_file(path("out")).size(), 80u);
 }
 

@@ -24,8 +24,8 @@ namespace {
 // them like anyone else, while this process may still reach everything.
 bool drop_mode_overrides()
 {
-	constexpr int overrides[] = {
-	    CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_CHOWN, CAP_FOWNER};
+	constexpr int overrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH,
+	    CAP_CHOWN, CAP_FOWNER, CAP_FSETID};
 	for (int cap : overrides)
 		if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0)
 			return false;

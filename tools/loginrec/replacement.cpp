@@ -3,21 +3,23 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
+#include <sys/random.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "messages.hpp"
-#include "reader_rules.hpp"
 
 namespace loginrec {
 namespace {
 
-// The temporary file a stopping signal removes; empty when there is
-// none.  Written only with those signals blocked.
-char pending[PATH_MAX];
+// The temporary file a stopping signal removes, by its name in its
+// directory; an empty name when there is none.  Written only with those
+// signals blocked.
+int pending_directory = -1;
+char pending[NAME_MAX + 1];
 
 // Every signal whose default action ends the process and that a
 // handler can catch; SIGKILL cannot be, and removes nothing.
@@ -44,7 +46,7 @@ template <typename Each> void for_each_stopping_signal(Each each)
 extern "C" void remove_pending_and_stop(int signal)
 {
 	if (pending[0] != '\0')
-		(void)::unlink(pending);
+		(void)::unlinkat(pending_directory, pending, 0);
 	// The handler was reset on entry: the signal, delivered again once
 	// the handler returns, now ends the tool as it would have.
 	(void)::raise(signal);
@@ -88,11 +90,12 @@ void catch_stopping_signals()
 }
 
 // Called with the stopping signals blocked, or when none is caught.
-void set_pending(const std::string &path)
+void set_pending(int directory, const std::string &name)
 {
-	std::size_t n = std::min(path.size(), sizeof pending - 1);
-	std::memcpy(pending, path.data(), n);
+	std::size_t n = std::min(name.size(), sizeof pending - 1);
+	std::memcpy(pending, name.data(), n);
 	pending[n] = '\0';
+	pending_directory = directory;
 }
 
 mode_t default_file_mode()
@@ -102,81 +105,112 @@ mode_t default_file_mode()
 	return 0666 & ~mask;
 }
 
-std::string directory_of(const std::string &path)
+// ".loginrec-" and six letters or digits, made in the directory
+// without following a link and never over an existing entry.
+int make_temporary(int directory, std::string &name)
 {
-	auto slash = path.rfind('/');
-	if (slash == std::string::npos)
-		return ".";
-	return slash == 0 ? "/" : path.substr(0, slash);
+	constexpr char letters[] =
+	    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+	for (int attempt = 0; attempt < 100; attempt++) {
+		unsigned char random[6];
+		if (::getrandom(random, sizeof random, 0) !=
+		    static_cast<ssize_t>(sizeof random))
+			return -1;
+		name = ".loginrec-";
+		for (unsigned char r : random)
+			name += letters[r % (sizeof letters - 1)];
+		int fd = ::openat(directory, name.c_str(),
+		    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		if (fd >= 0 || errno != EEXIST)
+			return fd;
+	}
+	errno = EEXIST;
+	return -1;
 }
 
-[[noreturn]] void refuse(const std::string &target, const std::string &why)
+std::string octal(mode_t mode)
 {
-	throw Failure(Outcome::file_error, target + ": " + why);
+	char text[8];
+	std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+	return text;
 }
 
-// The file to replace and its status, or no status for a new file.
-std::optional<struct stat> existing_file(
-    const std::string &target, std::string &path)
-{
-	path = target;
-	struct stat st {};
-	if (::stat(target.c_str(), &st) != 0) {
-		int err = errno;
-		struct stat link {};
-		if (err == ENOENT && ::lstat(target.c_str(), &link) == 0)
-			refuse(target,
-			    "a symbolic link to a file that does not exist; "
-			    "nothing changed");
-		if (err != ENOENT)
-			fail_system(target, err);
-		return std::nullopt;
+// The extended attributes of a file: through its descriptor, or through
+// the name /proc gives an open file when the descriptor only holds its
+// place (a file the caller may not read).
+class Attributes {
+public:
+	explicit Attributes(int fd)
+	    : fd_(fd), proc_("/proc/self/fd/" + std::to_string(fd))
+	{}
+
+	// The names, each ending in a zero byte; false with errno set.
+	bool names(std::vector<char> &out)
+	{
+		for (int attempt = 0; attempt < 8; attempt++) {
+			ssize_t size = list(nullptr, 0);
+			if (size <= 0) {
+				out.clear();
+				return size == 0 || errno == ENOTSUP;
+			}
+			out.resize(static_cast<std::size_t>(size));
+			size = list(out.data(), out.size());
+			if (size >= 0) {
+				out.resize(static_cast<std::size_t>(size));
+				return true;
+			}
+			if (errno != ERANGE)
+				return false;
+		}
+		return false;
 	}
-	if (!S_ISREG(st.st_mode))
-		refuse(target,
-		    std::string(describe(kind_of(st.st_mode))) +
-		        ", not a regular file; nothing changed");
-	struct stat link {};
-	if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-		char *real = ::realpath(target.c_str(), nullptr);
-		if (real == nullptr)
-			fail_system(target, errno);
-		path = real;
-		std::free(real);
+
+	ssize_t value(const char *name, std::vector<char> &out)
+	{
+		out.resize(XATTR_SIZE_MAX);
+		ssize_t n = by_fd_ ? ::fgetxattr(fd_, name, out.data(), out.size())
+		                   : ::getxattr(proc_.c_str(), name, out.data(),
+		                         out.size());
+		out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+		return n;
 	}
-	return st;
-}
+
+private:
+	ssize_t list(char *into, std::size_t size)
+	{
+		ssize_t n = by_fd_ ? ::flistxattr(fd_, into, size) : -1;
+		if (by_fd_ && n < 0 && errno == EBADF)
+			by_fd_ = false;
+		if (!by_fd_)
+			n = ::listxattr(proc_.c_str(), into, size);
+		return n;
+	}
+
+	int fd_;
+	std::string proc_;
+	bool by_fd_ = true;
+};
 
 } // namespace
 
-Replacement::Replacement(const std::string &target) : target_(target)
+Replacement::Replacement(const std::string &target)
+    : target_(target), place_(find_target_place(target))
 {
-	std::optional<struct stat> old = existing_file(target_, path_);
-	std::string dir = directory_of(path_);
-	// Opened first: once the file is renamed, the directory must be
-	// synced, and a failure to open it then would come too late.
-	dir_fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (dir_fd_ < 0)
-		refuse(target_,
-		    std::string("cannot open its directory to sync it: ") +
-		        std::strerror(errno) + "; nothing changed");
-	// A name of fixed length, so a target near the longest name fits.
-	temp_ = (dir == "/" ? "" : dir) + "/.loginrec-XXXXXX";
 	catch_stopping_signals();
 	{
 		SignalsBlocked blocked;
-		fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+		fd_ = make_temporary(place_.directory, temp_);
 		if (fd_ >= 0)
-			set_pending(temp_);
+			set_pending(place_.directory, temp_);
 	}
 	if (fd_ < 0) {
 		int err = errno;
-		::close(dir_fd_);
+		close_place();
 		fail(err);
 	}
 	try {
-		if (old)
-			keep_owner_and_mode(*old);
+		if (place_.file)
+			keep_owner();
 		else if (::fchmod(fd_, default_file_mode()) != 0)
 			fail(errno);
 	} catch (...) {
@@ -193,8 +227,20 @@ Replacement::~Replacement()
 void Replacement::remove_temporary()
 {
 	SignalsBlocked blocked;
-	::unlink(temp_.c_str());
-	set_pending("");
+	::unlinkat(place_.directory, temp_.c_str(), 0);
+	set_pending(-1, "");
+}
+
+void Replacement::close_place()
+{
+	if (place_.file) {
+		::close(*place_.file);
+		place_.file.reset();
+	}
+	if (place_.directory >= 0) {
+		::close(place_.directory);
+		place_.directory = -1;
+	}
 }
 
 void Replacement::discard()
@@ -204,14 +250,14 @@ void Replacement::discard()
 		remove_temporary();
 		fd_ = -1;
 	}
-	if (dir_fd_ >= 0) {
-		::close(dir_fd_);
-		dir_fd_ = -1;
-	}
+	close_place();
 }
 
-void Replacement::keep_owner_and_mode(const struct stat &old)
+// Early, so that a file the caller cannot give away is refused before
+// the input is read.
+void Replacement::keep_owner()
 {
+	const struct stat &old = place_.status;
 	struct stat now {};
 	if (::fstat(fd_, &now) != 0)
 		fail(errno);
@@ -222,29 +268,68 @@ void Replacement::keep_owner_and_mode(const struct stat &old)
 		        " and group " + std::to_string(old.st_gid) +
 		        ", which a replacement made here cannot keep (" +
 		        std::strerror(errno) + "); nothing changed");
-	if (::fchmod(fd_, old.st_mode & 07777) != 0)
+}
+
+// Last, once the contents are written: writing a file clears its
+// set-user-ID and set-group-ID bits and its file capabilities.
+void Replacement::keep_attributes_and_mode()
+{
+	Attributes from(*place_.file);
+	std::vector<char> names, value, ours;
+	if (!from.names(names))
+		refuse(target_,
+		    std::string("cannot read its extended attributes (") +
+		        std::strerror(errno) + "); nothing changed");
+	for (std::size_t at = 0; at < names.size();) {
+		const char *name = names.data() + at;
+		at += std::strlen(name) + 1;
+		if (from.value(name, value) < 0 && errno == ENODATA)
+			continue; // removed meanwhile
+		if (::fsetxattr(fd_, name, value.data(), value.size(), 0) == 0)
+			continue;
+		int err = errno;
+		// A label the system gave the new file already may stand.
+		Attributes to(fd_);
+		if (to.value(name, ours) >= 0 && ours == value)
+			continue;
+		refuse(target_,
+		    std::string("its extended attribute ") + name +
+		        " cannot be kept (" + std::strerror(err) +
+		        "); nothing changed");
+	}
+	mode_t wanted = place_.status.st_mode & 07777;
+	struct stat now {};
+	if (::fchmod(fd_, wanted) != 0 || ::fstat(fd_, &now) != 0)
 		fail(errno);
+	if ((now.st_mode & 07777) != wanted)
+		refuse(target_,
+		    "its mode " + octal(wanted) +
+		        " cannot be kept exactly (a replacement made here has " +
+		        octal(now.st_mode & 07777) + "); nothing changed");
 }
 
 void Replacement::commit()
 {
+	if (place_.file)
+		keep_attributes_and_mode();
 	if (::fsync(fd_) != 0)
 		fail(errno);
 	int fd = fd_;
 	fd_ = -1;
-	if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+	if (::close(fd) != 0 ||
+	    ::renameat(place_.directory, temp_.c_str(), place_.directory,
+	        place_.name.c_str()) != 0) {
 		int err = errno;
 		remove_temporary();
 		fail(err);
 	}
 	{
 		SignalsBlocked blocked;
-		set_pending("");
+		set_pending(-1, "");
 	}
-	int synced = ::fsync(dir_fd_);
+	int synced = ::fsync(place_.directory);
 	int err = errno;
-	::close(dir_fd_);
-	dir_fd_ = -1;
+	close_place();
 	if (synced != 0)
 		refuse(target_,
 		    std::string(
@@ -257,6 +342,11 @@ void Replacement::fail(int error) const
 {
 	throw Failure(Outcome::file_error,
 	    target_ + ": " + std::strerror(error) + "; nothing changed");
+}
+
+void Replacement::refuse(const std::string &target, const std::string &why)
+{
+	throw Failure(Outcome::file_error, target + ": " + why);
 }
 
 } // namespace loginrec

@@ -1,16 +1,19 @@
 // A new file beside a target, renamed over it once complete, so that a
 // failure never leaves a partial file under the target's name.
 //
-// The target must be a regular file or absent.  A symbolic link is
-// followed: the file it names is replaced, in that file's directory, and
-// the link stays.  The new file takes the old one's owner, group and
-// permission bits, or the replacement is refused.  Until the rename, the
+// The target must be a regular file or absent.  A symbolic link the
+// caller may trust is followed (see target_path.hpp): the file it names
+// is replaced, in that file's directory, and the link stays.  The new
+// file takes the old one's owner, group, extended attributes (its access
+// ACL and security labels among them) and exact mode, or the
+// replacement is refused with nothing changed.  Until the rename, the
 // temporary file is removed on every failure and when any signal that
 // can be caught ends the tool, which then ends by that signal.
 #pragma once
 
 #include <string>
-#include <sys/stat.h>
+
+#include "target_path.hpp"
 
 namespace loginrec {
 
@@ -34,15 +37,18 @@ public:
 	[[noreturn]] void fail(int error) const;
 
 private:
-	void keep_owner_and_mode(const struct stat &old);
+	void keep_owner();
+	void keep_attributes_and_mode();
 	void remove_temporary();
+	void close_place();
 	void discard();
+	[[noreturn]] static void refuse(
+	    const std::string &target, const std::string &why);
 
 	std::string target_; // as the user named it
-	std::string path_;   // the file replaced, past any symbolic link
-	std::string temp_;
+	TargetPlace place_;  // where it is, past any symbolic link
+	std::string temp_;   // the new file's name in place_.directory
 	int fd_ = -1;
-	int dir_fd_ = -1;
 };
 
 } // namespace loginrec

@@ -1,0 +1,32 @@
+// The place a file is written to, found a component at a time so that
+// nobody else can choose it.
+//
+// A symbolic link on the way, the last component included, is followed
+// only when it belongs to the caller or to the owner of the directory
+// that holds it: another user's link, planted in a shared directory such
+// as /tmp, is refused wherever the machine protects links or not.  Each
+// directory is held open as it is reached, so that a directory renamed
+// or replaced by a link later changes nothing about where the file goes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+namespace loginrec {
+
+struct TargetPlace {
+	int directory = -1;       // the directory, open to read and sync
+	std::string name;         // the entry within it
+	std::optional<int> file;  // the regular file there, open to read
+	struct stat status {};    // the file's, when there is one
+	std::string resolved;     // the place as a path, for messages
+};
+
+// Throws a file_error Failure naming target, ending "nothing changed",
+// when a link is not to be followed, a component is missing or not a
+// directory, the place holds something that is not a regular file, or
+// the target is a link to nothing.  The caller closes the descriptors.
+TargetPlace find_target_place(const std::string &target);
+
+} // namespace loginrec
