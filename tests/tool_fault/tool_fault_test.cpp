@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,6 +217,39 @@ TEST_F(ToolReadFault, ListStopsReadingAtTheFirstFailedWrite)
 	    counts.substr(counts.find(' ', counts.find(' ') + 1) + 1));
 	EXPECT_LT(freads, records / 10) << "read on after the write failed";
 }
+
+// The path is swapped for another file as soon as the tool has opened it
+// once: all it says must still be of the file it opened.
+class SwappedFile : public RecordFileTest,
+                    public testing::WithParamInterface<Command> {};
+
+void swap_in_the_other_file()
+{
+	(void)rename("other", "good");
+}
+
+TEST_P(SwappedFile, ChangesNothingTheToolSaysOfTheFileItOpened)
+{
+	write("good", three_records);
+	ToolResult before =
+	    run_in_process(dir(), GetParam().args, Call::count, 0);
+	write("other", {three_records[1]});
+	tool_seam::after_opening("good", swap_in_the_other_file);
+	ToolResult swapped =
+	    run_in_process(dir(), GetParam().args, Call::count, 0);
+	tool_seam::after_opening("good", nullptr);
+	EXPECT_FALSE(std::filesystem::exists(path("other")))
+	    << "the tool never opened the file by its name";
+	EXPECT_EQ(swapped.status, before.status) << swapped.err;
+	EXPECT_EQ(swapped.out, before.out);
+	EXPECT_EQ(swapped.err, before.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SwappedFile,
+    testing::Values(Command{{"list"}, {"list", "--json", "--all", "good"}},
+        Command{{"sessions"}, {"sessions", "--json", "good"}},
+        Command{{"check"}, {"check", "good"}}),
+    by_label);
 
 } // namespace
 } // namespace test

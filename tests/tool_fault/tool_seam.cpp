@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/types.h>
 
@@ -24,7 +25,27 @@ bool strike(Call c)
 	return true;
 }
 
+const char *watched_path = nullptr;
+void (*watch_hook)() = nullptr;
+
+// Passes fd through, running the hook on the first open of the path.
+int opened(const char *path, int fd)
+{
+	if (fd >= 0 && watch_hook != nullptr && std::strcmp(path, watched_path) == 0) {
+		void (*hook)() = watch_hook;
+		watch_hook = nullptr;
+		hook();
+	}
+	return fd;
+}
+
 } // namespace
+
+void after_opening(const char *path, void (*hook)())
+{
+	watched_path = path;
+	watch_hook = hook;
+}
 
 const char *name(Call c)
 {
@@ -55,6 +76,7 @@ int calls(Call c)
 // wrapped too.
 using tool_seam::Call;
 using tool_seam::strike;
+using tool_seam::opened;
 
 extern "C" {
 int __real_open(const char *path, int flags, ...);
@@ -81,7 +103,7 @@ int __wrap_open(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open) ? -1 : __real_open(path, flags, mode);
+	return strike(Call::open) ? -1 : opened(path, __real_open(path, flags, mode));
 }
 
 int __wrap_open64(const char *path, int flags, ...)
@@ -90,7 +112,7 @@ int __wrap_open64(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open) ? -1 : __real_open64(path, flags, mode);
+	return strike(Call::open) ? -1 : opened(path, __real_open64(path, flags, mode));
 }
 
 int __wrap_openat(int dir, const char *path, int flags, ...)
@@ -99,7 +121,7 @@ int __wrap_openat(int dir, const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open) ? -1 : __real_openat(dir, path, flags, mode);
+	return strike(Call::open) ? -1 : opened(path, __real_openat(dir, path, flags, mode));
 }
 
 int __wrap_openat64(int dir, const char *path, int flags, ...)
@@ -108,28 +130,27 @@ int __wrap_openat64(int dir, const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open) ? -1
-	                          : __real_openat64(dir, path, flags, mode);
+	return strike(Call::open) ? -1 : opened(path, __real_openat64(dir, path, flags, mode));
 }
 
 int __wrap___openat_2(int dir, const char *path, int flags)
 {
-	return strike(Call::open) ? -1 : __real___openat_2(dir, path, flags);
+	return strike(Call::open) ? -1 : opened(path, __real___openat_2(dir, path, flags));
 }
 
 int __wrap___openat64_2(int dir, const char *path, int flags)
 {
-	return strike(Call::open) ? -1 : __real___openat64_2(dir, path, flags);
+	return strike(Call::open) ? -1 : opened(path, __real___openat64_2(dir, path, flags));
 }
 
 int __wrap___open_2(const char *path, int flags)
 {
-	return strike(Call::open) ? -1 : __real___open_2(path, flags);
+	return strike(Call::open) ? -1 : opened(path, __real___open_2(path, flags));
 }
 
 int __wrap___open64_2(const char *path, int flags)
 {
-	return strike(Call::open) ? -1 : __real___open64_2(path, flags);
+	return strike(Call::open) ? -1 : opened(path, __real___open64_2(path, flags));
 }
 
 ssize_t __wrap_read(int fd, void *buf, size_t n)

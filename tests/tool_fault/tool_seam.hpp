@@ -29,4 +29,8 @@ void arm(Call c, int nth, int error = EIO);
 // Calls of c since arm().
 int calls(Call c);
 
+// Once the tool has first opened path by that name, hook runs, once: a
+// file swapped there then shows whether the tool opens the name again.
+void after_opening(const char *path, void (*hook)());
+
 } // namespace tool_seam

@@ -32,6 +32,12 @@ struct ToolEnvironment {
 	// as "/dev/full" or "/dev/ptmx" (a terminal), or "-" for a closed
 	// descriptor.
 	std::string stdout_path;
+	// Where standard input comes from instead of the bytes fed: a path,
+	// opened before the tool loses any capability, or "-" for a closed
+	// descriptor.
+	std::string stdin_path;
+	// The offset standard input is handed over at.
+	off_t stdin_offset = 0;
 };
 
 // Tests that need root skip with GTEST_SKIP, which CTest reports.

@@ -8,8 +8,10 @@
 
 namespace loginrec {
 
-Backwards::Backwards(int fd, std::int64_t size, std::size_t unit)
-    : fd_(fd), unit_(unit), next_end_(size), buffer_(unit * units_per_block)
+Backwards::Backwards(
+    int fd, std::int64_t start, std::int64_t size, std::size_t unit)
+    : fd_(fd), unit_(unit), start_(start), next_end_(size),
+      buffer_(unit * units_per_block)
 {}
 
 const char *Backwards::previous(const std::string &what)
@@ -22,10 +24,11 @@ const char *Backwards::previous(const std::string &what)
 
 bool Backwards::refill(const std::string &what)
 {
-	if (next_end_ == 0)
+	if (next_end_ <= start_)
 		return false;
 	auto block = static_cast<std::int64_t>(buffer_.size());
-	std::int64_t start = next_end_ > block ? next_end_ - block : 0;
+	std::int64_t start =
+	    next_end_ - start_ > block ? next_end_ - block : start_;
 	auto size = static_cast<std::size_t>(next_end_ - start);
 	if (!read_at(fd_, buffer_.data(), size, start))
 		throw Failure(Outcome::file_error,

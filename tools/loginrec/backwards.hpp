@@ -10,8 +10,8 @@ namespace loginrec {
 
 class Backwards {
 public:
-	// The first size bytes of fd, in units of unit bytes.
-	Backwards(int fd, std::int64_t size, std::size_t unit);
+	// The bytes of fd from start to size, in units of unit bytes.
+	Backwards(int fd, std::int64_t start, std::int64_t size, std::size_t unit);
 
 	// The unit before the one handed out last; null at the start.
 	// Throws a file_error Failure, naming the file as what, when a read
@@ -25,6 +25,7 @@ private:
 
 	int fd_;
 	std::size_t unit_;
+	std::int64_t start_;
 	std::int64_t next_end_;
 	std::vector<char> buffer_;
 	std::size_t held_ = 0;

@@ -30,26 +30,32 @@ struct Verdict {
 	std::string why;
 };
 
-Verdict ask_reader(const std::string &file, const FileFacts &facts)
+// Asked of the reader where it has the file; standard input, read from
+// where it stands, is judged by the reader's rules.
+Verdict ask_reader(const RecordFile &file)
 {
-	if (auto why = facts.refusal())
-		return {false, *why};
-	if (!point_reader_at(file))
+	const FileFacts &facts = file.facts();
+	if (file.path() != "-" && !reader_takes_name(file.path()))
 		return {false, name_refused};
-	if (!reader_reads(facts))
+	if (facts.kind == FileKind::regular)
+		if (auto why = facts.refusal())
+			return {false, *why};
+	bool directory = facts.kind == FileKind::directory;
+	bool reads = point_reader_at(file) ? reader_reads(facts) : !directory;
+	if (!reads)
 		return {false,
-		    facts.kind == FileKind::directory
-		        ? "a directory, which cannot be read"
-		        : "read error"};
+		    directory ? "a directory, which cannot be read"
+		              : "read error"};
 	return {true, ""};
 }
 
-Verdict reader_verdict(const std::string &file, const FileFacts &facts)
+Verdict reader_verdict(const RecordFile &file)
 {
+	const FileFacts &facts = file.facts();
 	switch (facts.kind) {
 	case FileKind::regular:
 	case FileKind::directory:
-		return ask_reader(file, facts);
+		return ask_reader(file);
 	case FileKind::fifo:
 		return {true,
 		    "a FIFO shows a size of 0, so the reader reads it to its "
@@ -68,26 +74,18 @@ Verdict reader_verdict(const std::string &file, const FileFacts &facts)
 	    std::string(describe(facts.kind)) + ", which cannot be opened"};
 }
 
-// Looks at every whole record of the file; false with errno on a failure.
-bool check_records(const std::string &file, Checker &checker)
+// Looks at every whole record of the file; the bytes past the last
+// whole one, or no count with errno set on a failure.
+std::optional<std::size_t> check_records(int fd, Checker &checker)
 {
-	Descriptor fd(open_to_read(file));
-	if (fd.get() < 0)
-		return false;
-	constexpr std::size_t block = 1638 * layout::record_size;
-	static char buffer[block];
-	std::size_t held = 0, n = 0;
-	for (;;) {
-		ssize_t got = read_some(fd.get(), buffer + held, block - held);
-		if (got <= 0)
-			return got == 0;
-		held += static_cast<std::size_t>(got);
-		std::size_t whole = held - held % layout::record_size;
-		for (std::size_t at = 0; at < whole; at += layout::record_size)
-			checker.record(n++, buffer + at);
-		std::copy(buffer + whole, buffer + held, buffer);
-		held -= whole;
-	}
+	RecordStream records(fd);
+	std::size_t n = 0;
+	while (const char *r = records.next())
+		checker.record(n++, r);
+	errno = records.error();
+	if (errno != 0)
+		return std::nullopt;
+	return records.left_over();
 }
 
 std::string bytes_text(std::int64_t n)
@@ -136,26 +134,31 @@ std::string ragged_end(const std::string &file, std::int64_t size)
 
 Outcome check(const CheckOptions &options)
 {
-	const std::string &file = options.file;
-	FileFacts facts = openable_facts(file);
+	RecordFile opened(options.file);
+	const std::string &file = opened.path();
+	const FileFacts &facts = opened.facts();
 	Checker checker(options.quiet);
 	Output &out = checker.out();
 	std::string about = escape(file);
 	if (facts.kind == FileKind::regular) {
-		about += ": " + bytes_text(facts.size) + ", " +
-		    counted(facts.size / record_size, "whole record",
+		std::int64_t length = facts.length();
+		about += ": " + bytes_text(length) +
+		    (facts.start != 0
+		            ? " from offset " + std::to_string(facts.start)
+		            : std::string()) +
+		    ", " +
+		    counted(length / record_size, "whole record",
 		        "whole records");
-		if (facts.size % record_size != 0)
-			about += " and " +
-			    bytes_text(facts.size % record_size) + " over\n" +
-			    escape(ragged_end(file, facts.size));
+		if (length % record_size != 0)
+			about += " and " + bytes_text(length % record_size) +
+			    " over\n" + escape(ragged_end(file, length));
 	} else {
 		about += std::string(": ") + describe(facts.kind);
 	}
 	if (!options.quiet)
 		out.append(about + "\n");
 
-	Verdict verdict = reader_verdict(file, facts);
+	Verdict verdict = reader_verdict(opened);
 	out.print("reader: {}{}{}\n", verdict.accepts ? "accepts" : "refuses",
 	    verdict.why.empty() ? "" : ": ", verdict.why);
 	Outcome outcome = verdict.accepts && facts.kind == FileKind::regular
@@ -163,7 +166,8 @@ Outcome check(const CheckOptions &options)
 	    : Outcome::file_error;
 	std::optional<std::int64_t> foreign;
 	if (facts.kind == FileKind::regular && !options.no_layout_check)
-		foreign = foreign_records_in(file, facts.size);
+		foreign = foreign_records_in(
+		    opened.descriptor(), facts.start, facts.size);
 	if (foreign) {
 		// Its records read as 40-byte ones would only bury this.
 		if (!options.quiet)
@@ -171,8 +175,17 @@ Outcome check(const CheckOptions &options)
 			    foreign_layout_text(*foreign));
 		outcome = Outcome::file_error;
 	} else if (facts.readable_as_records()) {
-		if (!check_records(file, checker)) {
+		std::optional<std::size_t> over =
+		    check_records(opened.descriptor(), checker);
+		if (!over) {
 			complain_errno(file, errno);
+			outcome = Outcome::file_error;
+		} else if (*over != 0 && facts.kind != FileKind::regular) {
+			// The reader drops them without a word.
+			if (!options.quiet)
+				out.print("end: {} after the last whole record, "
+				          "which the reader drops\n",
+				    bytes_text(static_cast<std::int64_t>(*over)));
 			outcome = Outcome::file_error;
 		}
 		if (!options.quiet)

@@ -215,21 +215,6 @@ loginrec::Outcome print(const std::string &text)
 	loginrec::fail_system("standard output", errno);
 }
 
-// A standard descriptor the tool was started without is held by a
-// read-only /dev/null, so no file the tool opens can take its number;
-// writing to it then fails, and is reported.
-void hold_closed_standard_descriptors()
-{
-	for (int fd = 0; fd <= 2; fd++)
-		if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-			int held = ::open("/dev/null", O_RDONLY);
-			if (held >= 0 && held != fd) {
-				::dup2(held, fd);
-				::close(held);
-			}
-		}
-}
-
 loginrec::Outcome run(int argc, char **argv)
 {
 	CLI::App app{"List, make and check login-record files.", "loginrec"};
@@ -338,7 +323,7 @@ loginrec::Outcome run(int argc, char **argv)
 
 int loginrec::run_tool(int argc, char **argv)
 {
-	hold_closed_standard_descriptors();
+	loginrec::hold_closed_standard_descriptors();
 	// A write past the file size limit then fails with EFBIG, which is
 	// reported, instead of killing the tool mid-file.
 	(void)std::signal(SIGXFSZ, SIG_IGN);

@@ -1,7 +1,6 @@
 #include "foreign_layout.hpp"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "io.hpp"
@@ -78,16 +77,15 @@ std::optional<std::int64_t> foreign_records(
 }
 
 std::optional<std::int64_t> foreign_records_in(
-    const std::string &path, std::int64_t size)
+    int fd, std::int64_t start, std::int64_t size)
 {
-	Descriptor fd(open_to_read(path, O_NONBLOCK));
 	char head[records_looked_at * foreign_record_size];
-	auto held =
-	    static_cast<std::size_t>(std::min<std::int64_t>(size, sizeof head));
-	// Read where it lies, so that standard input is left where it was.
-	if (fd.get() < 0 || !read_at(fd.get(), head, held, 0))
+	std::int64_t length = size - start;
+	auto held = static_cast<std::size_t>(
+	    std::clamp<std::int64_t>(length, 0, sizeof head));
+	if (fd < 0 || !read_at(fd, head, held, start))
 		return std::nullopt;
-	return foreign_records({head, held}, size);
+	return foreign_records({head, held}, length);
 }
 
 std::string foreign_layout_text(std::int64_t records)

@@ -23,10 +23,10 @@ inline constexpr std::size_t foreign_record_size = 384;
 std::optional<std::int64_t> foreign_records(
     std::string_view head, std::int64_t size);
 
-// The same for the regular file at path, or standard input for "-", of
-// the size given; standard input is read without moving its offset.
+// The same for the bytes of the open regular file fd from start to its
+// size, read without moving its offset.
 std::optional<std::int64_t> foreign_records_in(
-    const std::string &path, std::int64_t size);
+    int fd, std::int64_t start, std::int64_t size);
 
 // "looks like 5 records of the 384-byte layout ...".
 std::string foreign_layout_text(std::int64_t records);

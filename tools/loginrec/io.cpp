@@ -7,8 +7,12 @@
 
 #include <unistd.h>
 
+#include "messages.hpp"
+
 namespace loginrec {
 namespace {
+
+bool standard_input_closed = false;
 
 template <typename Call> ssize_t retried(Call call)
 {
@@ -57,11 +61,32 @@ bool read_at(int fd, char *into, std::size_t size, std::int64_t offset)
 	return true;
 }
 
-int open_to_read(const std::string &path, int flags)
+void hold_closed_standard_descriptors()
+{
+	standard_input_closed = false;
+	for (int fd = 0; fd <= 2; fd++)
+		if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+			standard_input_closed |= fd == STDIN_FILENO;
+			int held = ::open("/dev/null", O_RDONLY);
+			if (held >= 0 && held != fd) {
+				::dup2(held, fd);
+				::close(held);
+			}
+		}
+}
+
+int standard_input()
+{
+	if (standard_input_closed)
+		throw Failure(Outcome::file_error, "standard input is closed");
+	return STDIN_FILENO;
+}
+
+int open_to_read(const std::string &path)
 {
 	if (path == "-")
-		return STDIN_FILENO;
-	return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+		return standard_input();
+	return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 Descriptor::~Descriptor()

@@ -22,10 +22,20 @@ ssize_t read_some(int fd, char *into, std::size_t size);
 // with errno 0 when the file ends first.
 bool read_at(int fd, char *into, std::size_t size, std::int64_t offset);
 
-// The file at path opened to read, with any further open flags, or
-// standard input for "-"; -1 with errno set when it cannot be opened.
-// A Descriptor holding it leaves standard input open.
-int open_to_read(const std::string &path, int flags = 0);
+// Holds each standard descriptor the tool was started without with a
+// read-only /dev/null, so that no file the tool opens takes its number;
+// writing to it then fails, and is reported.  Remembers whether standard
+// input was one of them.
+void hold_closed_standard_descriptors();
+
+// Descriptor 0 as the tool was handed it; throws a file_error Failure,
+// "standard input is closed", when it was started without one.
+int standard_input();
+
+// The file at path opened to read, or standard input for "-" (see
+// standard_input()); -1 with errno set when it cannot be opened.  A
+// Descriptor holding it leaves standard input open.
+int open_to_read(const std::string &path);
 
 // Copies text to out, for lines built in an Output's room; returns its end.
 inline char *put(char *out, std::string_view text)

@@ -1,5 +1,8 @@
 // list: the records the reader hands out, as a table or as JSON lines.
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -75,47 +78,95 @@ private:
 	Output out_;
 };
 
-// Refuses, before the reader sees it, a file it could not walk to an
-// end: a device, a directory or a socket.
-FileFacts readable_file(const std::string &path, bool no_layout_check)
+// Refuses, before anything is read, a file that could not be walked to
+// an end: a device, a directory or a socket.
+void refuse_unreadable(const RecordFile &file, bool no_layout_check)
 {
-	FileFacts facts = reader_file(path, no_layout_check);
+	check_layout(file, no_layout_check);
+	const FileFacts &facts = file.facts();
 	if (!facts.readable_as_records())
 		throw Failure(Outcome::file_error,
-		    path + ": " + describe(facts.kind) +
+		    file.path() + ": " + describe(facts.kind) +
 		        ", not a regular file or FIFO");
-	return facts;
+}
+
+// Hands every record to the lister, from the reader where it has the
+// file, else from the descriptor by the reader's rules; the count of
+// records handed.
+std::size_t walk(const RecordFile &file, Lister &lister)
+{
+	std::size_t count = 0;
+	if (point_reader_at(file)) {
+		while (!lister.failed()) {
+			const struct utmp *u = getutent();
+			if (u == nullptr)
+				break;
+			count++;
+			lister.record(reinterpret_cast<const char *>(u));
+		}
+		endutent();
+		return count;
+	}
+	const FileFacts &facts = file.facts();
+	if (facts.kind == FileKind::regular && facts.refusal())
+		return 0;
+	RecordStream records(file.descriptor());
+	while (!lister.failed()) {
+		const char *r = records.next();
+		if (r == nullptr)
+			break;
+		count++;
+		lister.record(r);
+	}
+	if (records.error() != 0)
+		throw Failure(Outcome::file_error,
+		    file.path() + ": read error after record " +
+		        std::to_string(count) + ": " +
+		        std::strerror(records.error()));
+	if (records.left_over() != 0 && !lister.failed()) {
+		if (!lister.finish())
+			fail_system("standard output", lister.error());
+		throw Failure(Outcome::file_error,
+		    file.path() + ": " +
+		        counted(static_cast<std::int64_t>(records.left_over()),
+		            "byte", "bytes") +
+		        " at the end make no whole record; " +
+		        counted(static_cast<std::int64_t>(count), "record",
+		            "records") +
+		        " listed");
+	}
+	return count;
 }
 
 // The reader stops at the end of the file, at a refusal and at a
 // failure alike; the file's facts from before tell them apart.
-void explain_refusal(
-    const std::string &path, const FileFacts &before, std::size_t count)
+void explain_refusal(const RecordFile &file, std::size_t count)
 {
+	const FileFacts &before = file.facts();
 	if (before.kind != FileKind::regular || count != 0)
 		return;
 	if (auto why = before.refusal())
-		throw Failure(Outcome::file_error, path + ": " + *why);
+		throw Failure(Outcome::file_error, file.path() + ": " + *why);
 }
 
-void explain_early_stop(
-    const std::string &path, const FileFacts &before, std::size_t count)
+void explain_early_stop(const RecordFile &file, std::size_t count)
 {
+	const FileFacts &before = file.facts();
 	if (before.kind != FileKind::regular)
 		return;
 	auto read = static_cast<std::int64_t>(count * layout::record_size);
-	if (read >= before.size)
+	if (read >= before.length())
 		return;
-	FileFacts now = inspect(path);
-	if (now.open_error.empty() && now.size < before.size) {
-		complain(path + ": the file shrank while it was read; " +
+	std::optional<std::int64_t> now = file.size_now();
+	if (now && *now < before.size) {
+		complain(file.path() + ": the file shrank while it was read; " +
 		    counted(
 		        static_cast<std::int64_t>(count), "record", "records") +
 		    " listed");
 		return;
 	}
 	throw Failure(Outcome::file_error,
-	    path + ": read error after record " + std::to_string(count));
+	    file.path() + ": read error after record " + std::to_string(count));
 }
 
 } // namespace
@@ -123,24 +174,18 @@ void explain_early_stop(
 Outcome list(const ListOptions &options)
 {
 	std::string path = options.file.empty() ? _PATH_UTMP : options.file;
-	FileFacts facts = readable_file(path, options.no_layout_check);
+	check_reader_name(path);
+	RecordFile file(path);
+	refuse_unreadable(file, options.no_layout_check);
 
 	Lister lister(options);
 	lister.header();
-	std::size_t count = 0;
-	while (!lister.failed()) {
-		const struct utmp *u = getutent();
-		if (u == nullptr)
-			break;
-		count++;
-		lister.record(reinterpret_cast<const char *>(u));
-	}
-	endutent();
+	std::size_t count = walk(file, lister);
 
-	explain_refusal(path, facts, count);
+	explain_refusal(file, count);
 	if (!lister.finish())
 		fail_system("standard output", lister.error());
-	explain_early_stop(path, facts, count);
+	explain_early_stop(file, count);
 	return Outcome::ok;
 }
 

@@ -4,17 +4,21 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <utmp.h>
 
 #include "foreign_layout.hpp"
+#include "io.hpp"
 #include "layout.hpp"
 #include "messages.hpp"
 
 namespace loginrec {
 namespace {
+
+constexpr std::size_t stream_block = 1638 * recordio::layout::record_size;
 
 std::string open_error_text(int err)
 {
@@ -28,20 +32,20 @@ std::string open_error_text(int err)
 	}
 }
 
-// Opening is what tells whether the tool may read the file.  A FIFO is
-// not opened: a writer waiting for its reader would meet a reader that
-// goes away at once.  Devices are not opened either.
-int probe_open(const std::string &path, FileKind kind)
+bool opened_here(FileKind kind)
 {
-	if (kind == FileKind::fifo)
-		return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
-	if (kind != FileKind::regular && kind != FileKind::directory)
-		return 0;
-	int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	if (fd < 0)
-		return errno;
-	::close(fd);
-	return 0;
+	return kind == FileKind::regular || kind == FileKind::directory ||
+	    kind == FileKind::fifo;
+}
+
+bool same_file(const struct stat &a, const struct stat &b)
+{
+	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string proc_name(int fd)
+{
+	return "/proc/self/fd/" + std::to_string(fd);
 }
 
 } // namespace
@@ -93,46 +97,163 @@ const char *describe(FileKind kind)
 
 std::optional<std::string> FileFacts::refusal() const
 {
-	if (!open_error.empty())
-		return open_error;
-	if (size % static_cast<std::int64_t>(recordio::layout::record_size) !=
+	if (length() % static_cast<std::int64_t>(recordio::layout::record_size) !=
 	    0)
-		return fmt::format(
-		    "size {} is not a whole number of {}-byte records", size,
-		    recordio::layout::record_size);
+		return start == 0
+		    ? fmt::format("size {} is not a whole number of {}-byte "
+		                  "records",
+		          size, recordio::layout::record_size)
+		    : fmt::format("the {} bytes from offset {} are not a whole "
+		                  "number of {}-byte records",
+		          length(), start, recordio::layout::record_size);
 	return std::nullopt;
 }
 
-FileFacts inspect(const std::string &path)
+RecordFile::RecordFile(const std::string &path) : path_(path)
 {
-	FileFacts facts;
-	struct stat st {};
-	int status = path == "-" ? ::fstat(STDIN_FILENO, &st)
-	                         : ::stat(path.c_str(), &st);
-	if (status != 0) {
-		facts.open_error = open_error_text(errno);
-		return facts;
+	if (path == "-") {
+		fd_ = standard_input();
+		struct stat st {};
+		if (::fstat(fd_, &st) != 0)
+			fail_system(path, errno);
+		facts_.kind = kind_of(st.st_mode);
+		facts_.size = st.st_size;
+		if (facts_.kind == FileKind::regular) {
+			off_t at = ::lseek(fd_, 0, SEEK_CUR);
+			facts_.start = at > 0 ? at : 0;
+		}
+		return;
 	}
-	facts.kind = kind_of(st.st_mode);
-	facts.size = st.st_size;
-	if (path != "-")
-		if (int err = probe_open(path, facts.kind))
-			facts.open_error = open_error_text(err);
-	return facts;
+	open_named();
+	if (facts_.kind == FileKind::regular ||
+	    facts_.kind == FileKind::directory)
+		give_reader_the_same_file();
 }
 
-FileFacts openable_facts(const std::string &path)
+RecordFile::~RecordFile()
 {
-	FileFacts facts = inspect(path);
-	if (!facts.open_error.empty())
+	if (fd_ > STDERR_FILENO)
+		::close(fd_);
+}
+
+// The name is looked up once, into a descriptor that opens nothing (a
+// device's open may act, or wait); what it found is opened through
+// /proc, or, without /proc, by the name again and checked to be the
+// same file.
+void RecordFile::open_named()
+{
+	auto fail = [&](int err) {
 		throw Failure(
-		    Outcome::file_error, path + ": " + facts.open_error);
-	return facts;
+		    Outcome::file_error, path_ + ": " + open_error_text(err));
+	};
+	Descriptor place(::open(path_.c_str(), O_PATH | O_CLOEXEC));
+	struct stat found {};
+	if (place.get() < 0)
+		fail(errno);
+	if (::fstat(place.get(), &found) != 0)
+		fail(errno);
+	facts_.kind = kind_of(found.st_mode);
+	facts_.size = found.st_size;
+	if (!opened_here(facts_.kind))
+		return;
+	constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+	fd_ = ::open(proc_name(place.get()).c_str(), flags);
+	if (fd_ < 0 && errno == ENOENT)
+		fd_ = ::open(path_.c_str(), flags);
+	if (fd_ < 0)
+		fail(errno);
+	struct stat st {};
+	if (::fstat(fd_, &st) != 0)
+		fail(errno);
+	if (!same_file(st, found))
+		throw Failure(Outcome::file_error,
+		    path_ + ": replaced by another file while it was opened");
+	facts_.size = st.st_size;
 }
 
-bool point_reader_at(const std::string &path)
+void RecordFile::give_reader_the_same_file()
 {
-	return utmpname(path == "-" ? standard_input_path : path.c_str()) != 0;
+	std::string name = proc_name(fd_);
+	struct stat ours {}, theirs {};
+	if (::fstat(fd_, &ours) == 0 && ::stat(name.c_str(), &theirs) == 0 &&
+	    same_file(ours, theirs))
+		reader_name_ = name;
+}
+
+std::optional<std::int64_t> RecordFile::size_now() const
+{
+	struct stat st {};
+	if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+		return std::nullopt;
+	return st.st_size;
+}
+
+const char *RecordStream::next()
+{
+	constexpr std::size_t record = recordio::layout::record_size;
+	if (held_ - at_ < record && !fill())
+		return nullptr;
+	const char *r = buffer_.get() + at_;
+	at_ += record;
+	return r;
+}
+
+// Keeps the partial record at the end of the block and reads more after
+// it; false at the end of the file or on an error.
+bool RecordStream::fill()
+{
+	std::size_t part = held_ - at_;
+	std::memmove(buffer_.get(), buffer_.get() + at_, part);
+	held_ = part;
+	at_ = 0;
+	while (held_ < recordio::layout::record_size) {
+		ssize_t got =
+		    read_some(fd_, buffer_.get() + held_, stream_block - held_);
+		if (got > 0) {
+			held_ += static_cast<std::size_t>(got);
+			continue;
+		}
+		if (got < 0 && errno == EAGAIN && wait_for_data())
+			continue;
+		if (got < 0)
+			error_ = errno;
+		return false;
+	}
+	return true;
+}
+
+// A FIFO opened without waiting reads as ended until a writer comes: it
+// is waited for, as a reader's open of it would, and then read as usual.
+RecordStream::RecordStream(int fd)
+    : fd_(fd), buffer_(new char[stream_block])
+{
+	struct stat st {};
+	int flags = ::fcntl(fd_, F_GETFL);
+	if (::fstat(fd_, &st) != 0 || !S_ISFIFO(st.st_mode) || flags < 0 ||
+	    (flags & O_NONBLOCK) == 0)
+		return;
+	if (wait_for_data())
+		(void)::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+bool RecordStream::wait_for_data()
+{
+	struct pollfd p {fd_, POLLIN, 0};
+	int n = 0;
+	do
+		n = ::poll(&p, 1, -1);
+	while (n < 0 && errno == EINTR);
+	if (n < 0 || (p.revents & (POLLIN | POLLHUP)) == 0) {
+		error_ = n < 0 ? errno : EIO;
+		return false;
+	}
+	return true;
+}
+
+bool point_reader_at(const RecordFile &file)
+{
+	return !file.reader_name().empty() &&
+	    utmpname(file.reader_name().c_str()) != 0;
 }
 
 bool reader_reads(const FileFacts &facts)
@@ -142,18 +263,23 @@ bool reader_reads(const FileFacts &facts)
 	return reads;
 }
 
-FileFacts reader_file(const std::string &path, bool no_layout_check)
+void check_reader_name(const std::string &path)
 {
-	if (!point_reader_at(path))
+	if (path != "-" && !reader_takes_name(path))
 		throw Failure(Outcome::file_error, path + ": " + name_refused);
-	FileFacts facts = openable_facts(path);
+}
+
+void check_layout(const RecordFile &file, bool no_layout_check)
+{
+	const std::string &path = file.path();
 	// Before any rule of 40-byte records: a file of that layout is
 	// seldom a whole number of them, and is not a damaged file.
+	const FileFacts &facts = file.facts();
 	if (facts.kind == FileKind::regular && !no_layout_check)
-		if (auto n = foreign_records_in(path, facts.size))
+		if (auto n = foreign_records_in(
+		        file.descriptor(), facts.start, facts.size))
 			throw Failure(Outcome::file_error,
 			    path + ": " + foreign_layout_text(*n));
-	return facts;
 }
 
 } // namespace loginrec

@@ -2,9 +2,18 @@
 // the file as the reader does and names the first thing that stops it,
 // and hands the file to the reader.  The name rule is checked against
 // utmpname() by the tests.
+//
+// A file is opened once, and everything the tool says of it is said of
+// that open file: a path swapped for another file (a link to a device,
+// say) between a look and a read changes nothing.  The reader is handed
+// the same file under the name Linux gives an open file in
+// /proc/self/fd; where that name does not lead back to it, and for
+// standard input and FIFOs, the tool walks the records itself through
+// the descriptor, by the reader's rules.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +28,6 @@ bool reader_takes_name(std::string_view path);
 inline constexpr const char *name_refused =
     "name refused by the reader (empty, longer than 1023 bytes, or ending "
     "in 'x')";
-
-// The path the tool reads for "-", standard input.
-inline constexpr const char *standard_input_path = "/dev/stdin";
 
 enum class FileKind {
 	regular,
@@ -38,9 +44,9 @@ FileKind kind_of(mode_t mode);
 const char *describe(FileKind kind);
 
 struct FileFacts {
-	std::string open_error; // set when the file cannot be opened or read
 	FileKind kind = FileKind::regular;
-	std::int64_t size = 0; // as the file status gives it
+	std::int64_t size = 0;  // as the file status gives it
+	std::int64_t start = 0; // where reading starts: standard input's offset
 
 	// Whether list, and every command that reads records, reads it:
 	// regular files, pipes and FIFOs.  Devices could go on without end.
@@ -48,29 +54,79 @@ struct FileFacts {
 	{
 		return kind == FileKind::regular || kind == FileKind::fifo;
 	}
-	// Why the reader gives no record for a regular file of this size;
+	// The bytes from start to the end of a regular file.
+	std::int64_t length() const { return size > start ? size - start : 0; }
+	// Why the reader gives no record for a regular file of this length;
 	// empty when it accepts it.
 	std::optional<std::string> refusal() const;
 };
 
-// The facts of path, or of standard input for "-", without reading it
-// and without waiting on a FIFO.
-FileFacts inspect(const std::string &path);
-// The same; throws a file_error Failure, naming path, when the file
-// cannot be opened.
-FileFacts openable_facts(const std::string &path);
+// A file a command reads, opened once.  Devices and sockets are not
+// opened: their facts come from the status of the name alone.
+class RecordFile {
+public:
+	// path, or standard input for "-".  Throws a file_error Failure
+	// naming path when the file cannot be opened, and "standard input
+	// is closed" when the tool was started without one.
+	explicit RecordFile(const std::string &path);
+	RecordFile(const RecordFile &) = delete;
+	RecordFile &operator=(const RecordFile &) = delete;
+	~RecordFile();
 
-// Points the reader at path, standard input for "-"; false when it
-// refuses the name.
-bool point_reader_at(const std::string &path);
+	const std::string &path() const { return path_; }
+	int descriptor() const { return fd_; } // -1 when not opened
+	const FileFacts &facts() const { return facts_; }
+	// The name the reader opens this very file by, or empty when the
+	// tool reads it itself.
+	const std::string &reader_name() const { return reader_name_; }
+	// The size the open file has now; empty when that cannot be told.
+	std::optional<std::int64_t> size_now() const;
+
+private:
+	void open_named();
+	void give_reader_the_same_file();
+
+	std::string path_;
+	int fd_ = -1;
+	FileFacts facts_;
+	std::string reader_name_;
+};
+
+// The records of an open file, read through its descriptor in large
+// blocks, as the reader would read them: whole records until the end.
+// A FIFO with no writer yet is waited for, as opening it would.
+class RecordStream {
+public:
+	explicit RecordStream(int fd);
+	// The next whole record; null at the end, or on a read error, with
+	// error() set.
+	const char *next();
+	int error() const { return error_; }
+	// How many bytes at the end made no whole record.
+	std::size_t left_over() const { return held_ - at_; }
+
+private:
+	bool fill();
+	bool wait_for_data();
+
+	int fd_;
+	int error_ = 0;
+	bool waited_ = false;
+	std::unique_ptr<char[]> buffer_;
+	std::size_t held_ = 0, at_ = 0;
+};
+
+// Points the reader at file's reader_name(); false when it has none.
+bool point_reader_at(const RecordFile &file);
 // Whether the reader, pointed at the file, hands out its first record,
 // or the file is empty; the reader is closed again after.
 bool reader_reads(const FileFacts &facts);
 
-// The file a command that reads records hands to the reader: the reader
-// pointed at it, and its facts.  Throws a file_error Failure, naming
-// path, when the reader refuses the name, the file cannot be opened, or
-// it is a regular file in the 384-byte layout and the layout is checked.
-FileFacts reader_file(const std::string &path, bool no_layout_check);
+// Throws a file_error Failure naming path when the reader would refuse
+// the name; "-" has none.
+void check_reader_name(const std::string &path);
+// Throws a file_error Failure naming the file when it is a regular file
+// in the 384-byte layout and the layout is checked.
+void check_layout(const RecordFile &file, bool no_layout_check);
 
 } // namespace loginrec

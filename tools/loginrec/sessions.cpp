@@ -43,10 +43,13 @@ bool wanted(const Session &s, const SessionFilter &f)
 }
 
 // The history file must be one the reader accepts, asked of the reader
-// itself; it is read from its end, so it must be a regular file.
-FileFacts accepted_history(const std::string &path, bool no_layout_check)
+// itself where it has the file; it is read from its end, so it must be
+// a regular file.
+void accept_history(const RecordFile &file, bool no_layout_check)
 {
-	FileFacts facts = reader_file(path, no_layout_check);
+	check_layout(file, no_layout_check);
+	const FileFacts &facts = file.facts();
+	const std::string &path = file.path();
 	if (facts.kind != FileKind::regular)
 		throw Failure(Outcome::file_error,
 		    path + ": " + describe(facts.kind) +
@@ -54,9 +57,8 @@ FileFacts accepted_history(const std::string &path, bool no_layout_check)
 		        "the stream to a file first");
 	if (auto why = facts.refusal())
 		throw Failure(Outcome::file_error, path + ": " + *why);
-	if (!reader_reads(facts))
+	if (point_reader_at(file) && !reader_reads(facts))
 		throw Failure(Outcome::file_error, path + ": read error");
-	return facts;
 }
 
 // A session as the spool holds it: its fields back to back, as this
@@ -119,11 +121,12 @@ int open_spool()
 
 Outcome sessions(const SessionsOptions &options)
 {
-	std::string path = options.file.empty() ? history_path : options.file;
-	FileFacts facts = accepted_history(path, options.no_layout_check);
-	Descriptor file(open_to_read(path));
-	if (file.get() < 0)
-		fail_system(path, errno);
+	std::string name = options.file.empty() ? history_path : options.file;
+	check_reader_name(name);
+	RecordFile file(name);
+	accept_history(file, options.no_layout_check);
+	const std::string &path = file.path();
+	const FileFacts &facts = file.facts();
 
 	SessionPrinter printer(options);
 	printer.header();
@@ -132,7 +135,8 @@ Outcome sessions(const SessionsOptions &options)
 		return printer.failed() ||
 		    (options.filter.limit && shown >= *options.filter.limit);
 	};
-	Backwards records(file.get(), facts.size, layout::record_size);
+	Backwards records(
+	    file.descriptor(), facts.start, facts.size, layout::record_size);
 	Pairing pairing;
 	std::optional<Descriptor> spool;
 	std::optional<Output> spool_out;
@@ -165,7 +169,7 @@ Outcome sessions(const SessionsOptions &options)
 	if (spool_out) {
 		if (!spool_out->finish())
 			fail_system("temporary file", spool_out->error());
-		Backwards back(spool->get(),
+		Backwards back(spool->get(), 0,
 		    spooled * static_cast<std::int64_t>(spooled_size),
 		    spooled_size);
 		while (!limit_reached()) {
