@@ -787,12 +787,14 @@ TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
 		const char *message;
 	} cases[] = {
 	    {std::string(65536, '['),
-	        "loginrec: <stdin>:1:66: nested more than 64 levels deep\n"},
+	        "loginrec: <stdin>:1:66: nested more than 64 levels deep; nothing "
+	        "changed\n"},
 	    {"{\"name\":" + std::string(30000, '[') + std::string(30000, ']') +
 	            "}",
-	        "loginrec: <stdin>:1:73: nested more than 64 levels deep\n"},
+	        "loginrec: <stdin>:1:73: nested more than 64 levels deep; nothing "
+	        "changed\n"},
 	    {"{\"name\":" + std::string(63, '[') + std::string(63, ']') + "}",
-	        "loginrec: <stdin>:1:1: name is not a string\n"},
+	        "loginrec: <stdin>:1:1: name is not a string; nothing changed\n"},
 	};
 	for (const auto &c : cases) {
 		ToolResult r =
@@ -831,7 +833,9 @@ TEST_F(Make, TakesWhatJqPrints)
 	    {"make", "-o", "out"}, "{\n  \"name\": \"a\",\n  \"time\": x\n}\n");
 	EXPECT_EQ(bad.status, 2);
 	EXPECT_EQ(
-	    bad.err, "loginrec: <stdin>:3:11: bad JSON: Invalid value.\n");
+	    bad.err,
+	    "loginrec: <stdin>:3:11: bad JSON: Invalid value; nothing "
+	    "changed\n");
 }
 
 TEST_F(Make, SkipsBlankLines)

@@ -27,7 +27,10 @@ TEST_F(Streams, AClosedStandardInputIsAnErrorThatChangesNothing)
 	for (const auto &args : commands) {
 		ToolResult r = run(args, "", closed);
 		EXPECT_EQ(r.status, 1) << args[0];
-		EXPECT_EQ(r.err, "loginrec: standard input is closed\n")
+		EXPECT_EQ(r.err,
+		    args[0] == "make"
+		        ? "loginrec: standard input is closed; nothing changed\n"
+		        : "loginrec: standard input is closed\n")
 		    << args[0];
 		EXPECT_EQ(r.out, "") << args[0];
 	}

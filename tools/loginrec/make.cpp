@@ -75,6 +75,11 @@ bool standard(const std::string &name)
 	return name.empty() || name == "-";
 }
 
+std::string input_name(const std::string &input)
+{
+	return standard(input) ? "<stdin>" : input;
+}
+
 int open_input(const std::string &input)
 {
 	int fd = open_to_read(standard(input) ? "-" : input);
@@ -83,36 +88,58 @@ int open_input(const std::string &input)
 	return fd;
 }
 
-void write_records(const MakeOptions &options, int in)
+void write_to_standard_output(const MakeOptions &options)
 {
-	std::string input_name =
-	    standard(options.input) ? "<stdin>" : options.input;
-	if (standard(options.output)) {
-		// Record bytes would reach the terminal raw.
-		if (::isatty(STDOUT_FILENO) != 0)
-			fail_input(
-			    "standard output is a terminal: give -o FILE, "
-			    "or redirect it");
-		Output out(STDOUT_FILENO);
-		encode_input(in, input_name, options.order, out);
-		if (!out.finish())
-			fail_system("standard output", out.error());
-		return;
-	}
+	// Record bytes would reach the terminal raw.
+	if (::isatty(STDOUT_FILENO) != 0)
+		fail_input("standard output is a terminal: give -o FILE, "
+		           "or redirect it");
+	Descriptor in(open_input(options.input));
+	Output out(STDOUT_FILENO);
+	encode_input(in.get(), input_name(options.input), options.order, out);
+	if (!out.finish())
+		fail_system("standard output", out.error());
+}
+
+void replace_target(const MakeOptions &options)
+{
+	Descriptor in(open_input(options.input));
 	Replacement file(options.output);
 	Output out(file.descriptor());
-	encode_input(in, input_name, options.order, out);
+	encode_input(in.get(), input_name(options.input), options.order, out);
 	if (!out.finish())
 		file.fail(out.error());
 	file.commit();
+}
+
+// Until the rename, a failure leaves the target as it was, and says so.
+[[noreturn]] void say_nothing_changed(const Failure &e)
+{
+	constexpr std::string_view told = "nothing changed";
+	std::string_view message = e.what();
+	bool said = message.ends_with(told) ||
+	    message.find(": replaced, but ") != std::string_view::npos;
+	if (said)
+		throw Failure(e.outcome, std::string(message));
+	if (message.ends_with('.')) // as a parser's messages do
+		message.remove_suffix(1);
+	throw Failure(
+	    e.outcome, std::string(message) + "; " + std::string(told));
 }
 
 } // namespace
 
 Outcome make(const MakeOptions &options)
 {
-	Descriptor in(open_input(options.input));
-	write_records(options, in.get());
+	if (standard(options.output)) {
+		write_to_standard_output(options);
+		return Outcome::ok;
+	}
+	try {
+		replace_target(options);
+	} catch (const Failure &e) {
+		say_nothing_changed(e);
+	}
 	return Outcome::ok;
 }
 
