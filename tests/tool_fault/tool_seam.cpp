@@ -31,7 +31,8 @@ void (*watch_hook)() = nullptr;
 // Passes fd through, running the hook on the first open of the path.
 int opened(const char *path, int fd)
 {
-	if (fd >= 0 && watch_hook != nullptr && std::strcmp(path, watched_path) == 0) {
+	if (fd >= 0 && watch_hook != nullptr &&
+	    std::strcmp(path, watched_path) == 0) {
 		void (*hook)() = watch_hook;
 		watch_hook = nullptr;
 		hook();
@@ -75,8 +76,8 @@ int calls(Call c)
 // open64, and a fortified build __open_2 and __read_chk, so those are
 // wrapped too.
 using tool_seam::Call;
-using tool_seam::strike;
 using tool_seam::opened;
+using tool_seam::strike;
 
 extern "C" {
 int __real_open(const char *path, int flags, ...);
@@ -103,7 +104,9 @@ int __wrap_open(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open) ? -1 : opened(path, __real_open(path, flags, mode));
+	return strike(Call::open)
+	    ? -1
+	    : opened(path, __real_open(path, flags, mode));
 }
 
 int __wrap_open64(const char *path, int flags, ...)
@@ -112,7 +115,9 @@ int __wrap_open64(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open) ? -1 : opened(path, __real_open64(path, flags, mode));
+	return strike(Call::open)
+	    ? -1
+	    : opened(path, __real_open64(path, flags, mode));
 }
 
 int __wrap_openat(int dir, const char *path, int flags, ...)
@@ -121,7 +126,9 @@ int __wrap_openat(int dir, const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open) ? -1 : opened(path, __real_openat(dir, path, flags, mode));
+	return strike(Call::open)
+	    ? -1
+	    : opened(path, __real_openat(dir, path, flags, mode));
 }
 
 int __wrap_openat64(int dir, const char *path, int flags, ...)
@@ -130,27 +137,36 @@ int __wrap_openat64(int dir, const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open) ? -1 : opened(path, __real_openat64(dir, path, flags, mode));
+	return strike(Call::open)
+	    ? -1
+	    : opened(path, __real_openat64(dir, path, flags, mode));
 }
 
 int __wrap___openat_2(int dir, const char *path, int flags)
 {
-	return strike(Call::open) ? -1 : opened(path, __real___openat_2(dir, path, flags));
+	return strike(Call::open)
+	    ? -1
+	    : opened(path, __real___openat_2(dir, path, flags));
 }
 
 int __wrap___openat64_2(int dir, const char *path, int flags)
 {
-	return strike(Call::open) ? -1 : opened(path, __real___openat64_2(dir, path, flags));
+	return strike(Call::open)
+	    ? -1
+	    : opened(path, __real___openat64_2(dir, path, flags));
 }
 
 int __wrap___open_2(const char *path, int flags)
 {
-	return strike(Call::open) ? -1 : opened(path, __real___open_2(path, flags));
+	return strike(Call::open) ? -1
+	                          : opened(path, __real___open_2(path, flags));
 }
 
 int __wrap___open64_2(const char *path, int flags)
 {
-	return strike(Call::open) ? -1 : opened(path, __real___open64_2(path, flags));
+	return strike(Call::open)
+	    ? -1
+	    : opened(path, __real___open64_2(path, flags));
 }
 
 ssize_t __wrap_read(int fd, void *buf, size_t n)
@@ -197,7 +213,8 @@ int __wrap_rename(const char *from, const char *to)
 
 int __wrap_renameat(int from_dir, const char *from, int to_dir, const char *to)
 {
-	return strike(Call::rename) ? -1
-	                            : __real_renameat(from_dir, from, to_dir, to);
+	return strike(Call::rename)
+	    ? -1
+	    : __real_renameat(from_dir, from, to_dir, to);
 }
 }

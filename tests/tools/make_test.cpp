@@ -516,7 +516,8 @@ protected:
 	void SetUp() override
 	{
 		if (!running_as_root()) {
-			GTEST_SKIP() << "giving links to another user needs root";
+			GTEST_SKIP()
+			    << "giving links to another user needs root";
 		}
 		Make::SetUp();
 	}
@@ -602,7 +603,8 @@ TEST_F(Make, KeepsTheOwnerGroupAndModeOfTheFileItReplaces)
 
 // An access ACL as the kernel stores it: a version, then {tag, perm, id}
 // entries in tag order, little-endian whatever the host.
-std::string access_acl(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+std::string access_acl(
+    std::initializer_list<std::array<std::uint32_t, 3>> entries)
 {
 	std::string bytes;
 	auto put = [&](std::uint32_t v, int width) {
@@ -639,8 +641,9 @@ TEST_F(Make, KeepsTheAccessAclAndTheExtendedAttributes)
 	if (setxattr(path("out").c_str(), "system.posix_acl_access", acl.data(),
 	        acl.size(), 0) != 0 ||
 	    setxattr(path("out").c_str(), "user.origin", "kept", 4, 0) != 0) {
-		GTEST_SKIP() << "the file system takes no ACL or user attribute: "
-		             << strerror(errno);
+		GTEST_SKIP()
+		    << "the file system takes no ACL or user attribute: "
+		    << strerror(errno);
 	}
 	std::optional<std::string> stored =
 	    attribute(path("out"), "system.posix_acl_access");
@@ -741,7 +744,8 @@ TEST_P(MakeStopped, BySignalRemovesItsTemporaryFile)
 		dup2(feed[0], 0);
 		close(feed[0]);
 		close(feed[1]);
-		// A signal that dumps core leaves no core file in the directory.
+		// A signal that dumps core leaves no core file in the
+		// directory.
 		struct rlimit no_core {};
 		(void)setrlimit(RLIMIT_CORE, &no_core);
 		if (chdir(dir().c_str()) == 0)
@@ -768,14 +772,15 @@ TEST_P(MakeStopped, BySignalRemovesItsTemporaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped,
-    testing::Values(StoppingSignal{SIGTERM, "TERM"}, StoppingSignal{SIGINT, "INT"},
-        StoppingSignal{SIGHUP, "HUP"}, StoppingSignal{SIGQUIT, "QUIT"},
-        StoppingSignal{SIGPIPE, "PIPE"}, StoppingSignal{SIGUSR1, "USR1"},
-        StoppingSignal{SIGUSR2, "USR2"}, StoppingSignal{SIGALRM, "ALRM"},
-        StoppingSignal{SIGXCPU, "XCPU"}, StoppingSignal{SIGVTALRM, "VTALRM"},
-        StoppingSignal{SIGPROF, "PROF"}, StoppingSignal{SIGIO, "IO"},
-        StoppingSignal{SIGSYS, "SYS"}, StoppingSignal{SIGABRT, "ABRT"},
-        StoppingSignal{SIGRTMIN, "RTMIN"}, StoppingSignal{SIGRTMAX, "RTMAX"}),
+    testing::Values(StoppingSignal{SIGTERM, "TERM"},
+        StoppingSignal{SIGINT, "INT"}, StoppingSignal{SIGHUP, "HUP"},
+        StoppingSignal{SIGQUIT, "QUIT"}, StoppingSignal{SIGPIPE, "PIPE"},
+        StoppingSignal{SIGUSR1, "USR1"}, StoppingSignal{SIGUSR2, "USR2"},
+        StoppingSignal{SIGALRM, "ALRM"}, StoppingSignal{SIGXCPU, "XCPU"},
+        StoppingSignal{SIGVTALRM, "VTALRM"}, StoppingSignal{SIGPROF, "PROF"},
+        StoppingSignal{SIGIO, "IO"}, StoppingSignal{SIGSYS, "SYS"},
+        StoppingSignal{SIGABRT, "ABRT"}, StoppingSignal{SIGRTMIN, "RTMIN"},
+        StoppingSignal{SIGRTMAX, "RTMAX"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
@@ -787,14 +792,17 @@ TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
 		const char *message;
 	} cases[] = {
 	    {std::string(65536, '['),
-	        "loginrec: <stdin>:1:66: nested more than 64 levels deep; nothing "
+	        "loginrec: <stdin>:1:66: nested more than 64 levels deep; "
+	        "nothing "
 	        "changed\n"},
 	    {"{\"name\":" + std::string(30000, '[') + std::string(30000, ']') +
 	            "}",
-	        "loginrec: <stdin>:1:73: nested more than 64 levels deep; nothing "
+	        "loginrec: <stdin>:1:73: nested more than 64 levels deep; "
+	        "nothing "
 	        "changed\n"},
 	    {"{\"name\":" + std::string(63, '[') + std::string(63, ']') + "}",
-	        "loginrec: <stdin>:1:1: name is not a string; nothing changed\n"},
+	        "loginrec: <stdin>:1:1: name is not a string; nothing "
+	        "changed\n"},
 	};
 	for (const auto &c : cases) {
 		ToolResult r =
@@ -832,8 +840,7 @@ TEST_F(Make, TakesWhatJqPrints)
 	ToolResult bad = run(
 	    {"make", "-o", "out"}, "{\n  \"name\": \"a\",\n  \"time\": x\n}\n");
 	EXPECT_EQ(bad.status, 2);
-	EXPECT_EQ(
-	    bad.err,
+	EXPECT_EQ(bad.err,
 	    "loginrec: <stdin>:3:11: bad JSON: Invalid value; nothing "
 	    "changed\n");
 }

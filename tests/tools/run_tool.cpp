@@ -51,9 +51,8 @@ bool limit(int resource, rlim_t value)
     const ToolEnvironment &env)
 {
 	const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
-	bool ready =
-	    redirect(0, env.stdin_path.empty() ? in : env.stdin_path,
-	        O_RDONLY) &&
+	bool ready = redirect(0, env.stdin_path.empty() ? in : env.stdin_path,
+	                 O_RDONLY) &&
 	    (env.stdin_offset == 0 ||
 	        lseek(0, env.stdin_offset, SEEK_SET) == env.stdin_offset) &&
 	    redirect(1, env.stdout_path.empty() ? out : env.stdout_path,

@@ -206,11 +206,13 @@ TEST_F(Sessions, ADurationPastSixtyFourBitsIsOverflowNotAWrongNumber)
 	    {INT64_MAX, 0, "-9223372036854775807", " -106751991167300+15:30\n"},
 	};
 	for (const auto &c : cases) {
-		write("wtmp", {{"tty1", "alice", "", c.login},
-		                  {"tty1", "", "", c.logout}});
+		write("wtmp",
+		    {{"tty1", "alice", "", c.login},
+		        {"tty1", "", "", c.logout}});
 		ToolResult json = run({"sessions", "--json", "wtmp"});
 		EXPECT_EQ(json.status, 0) << json.err;
-		EXPECT_NE(json.out.find(std::string("\"duration\":") + c.json + "}"),
+		EXPECT_NE(
+		    json.out.find(std::string("\"duration\":") + c.json + "}"),
 		    std::string::npos)
 		    << c.login << " " << c.logout << ": " << json.out;
 		ToolResult table = run({"sessions", "--no-header", "wtmp"});

@@ -28,9 +28,9 @@ TEST_F(Streams, AClosedStandardInputIsAnErrorThatChangesNothing)
 		ToolResult r = run(args, "", closed);
 		EXPECT_EQ(r.status, 1) << args[0];
 		EXPECT_EQ(r.err,
-		    args[0] == "make"
-		        ? "loginrec: standard input is closed; nothing changed\n"
-		        : "loginrec: standard input is closed\n")
+		    args[0] == "make" ? "loginrec: standard input is closed; "
+		                        "nothing changed\n"
+		                      : "loginrec: standard input is closed\n")
 		    << args[0];
 		EXPECT_EQ(r.out, "") << args[0];
 	}
@@ -53,13 +53,14 @@ TEST_F(Streams, StandardInputIsReadFromWhereItStands)
 	    {{"sessions", "--json", "-"}, "\"name\":\"bob\""},
 	};
 	for (const auto &c : cases) {
-		ToolResult r = run(c.args, records_bytes(three_records), skipped);
+		ToolResult r =
+		    run(c.args, records_bytes(three_records), skipped);
 		EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
 		EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
 		EXPECT_EQ(r.out.find("alice"), std::string::npos) << r.out;
 	}
-	ToolResult ragged = run({"list", "-"}, records_bytes(three_records) + "x",
-	    skipped);
+	ToolResult ragged =
+	    run({"list", "-"}, records_bytes(three_records) + "x", skipped);
 	EXPECT_EQ(ragged.status, 1);
 	EXPECT_EQ(ragged.err,
 	    "loginrec: -: the 81 bytes from offset 40 are not a whole number "
@@ -146,15 +147,16 @@ std::vector<FifoCase> fifo_cases()
 {
 	const std::string three = records_bytes(three_records);
 	return {
-        FifoCase{{"list_a_ragged_end"}, {"list", "--json", "fifo"},
-            three + "partial", 1, "\"name\":\"carol\"",
-            "loginrec: fifo: 7 bytes at the end make no whole record; 3 "
-            "records listed\n"},
-        FifoCase{{"check_a_ragged_end"}, {"check", "fifo"}, three + "partial",
-            1, "end: 7 bytes after the last whole record, which the reader "
-               "drops\n",
-            ""},
-        FifoCase{{"nothing_at_all"}, {"list", "fifo"}, "", 0, "LINE", ""}};
+	    FifoCase{{"list_a_ragged_end"}, {"list", "--json", "fifo"},
+	        three + "partial", 1, "\"name\":\"carol\"",
+	        "loginrec: fifo: 7 bytes at the end make no whole record; 3 "
+	        "records listed\n"},
+	    FifoCase{{"check_a_ragged_end"}, {"check", "fifo"},
+	        three + "partial", 1,
+	        "end: 7 bytes after the last whole record, which the reader "
+	        "drops\n",
+	        ""},
+	    FifoCase{{"nothing_at_all"}, {"list", "fifo"}, "", 0, "LINE", ""}};
 }
 
 INSTANTIATE_TEST_SUITE_P(

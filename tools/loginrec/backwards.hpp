@@ -11,7 +11,8 @@ namespace loginrec {
 class Backwards {
 public:
 	// The bytes of fd from start to size, in units of unit bytes.
-	Backwards(int fd, std::int64_t start, std::int64_t size, std::size_t unit);
+	Backwards(
+	    int fd, std::int64_t start, std::int64_t size, std::size_t unit);
 
 	// The unit before the one handed out last; null at the start.
 	// Throws a file_error Failure, naming the file as what, when a read

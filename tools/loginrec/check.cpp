@@ -147,8 +147,8 @@ Outcome check(const CheckOptions &options)
 		            ? " from offset " + std::to_string(facts.start)
 		            : std::string()) +
 		    ", " +
-		    counted(length / record_size, "whole record",
-		        "whole records");
+		    counted(
+		        length / record_size, "whole record", "whole records");
 		if (length % record_size != 0)
 			about += " and " + bytes_text(length % record_size) +
 			    " over\n" + escape(ragged_end(file, length));
@@ -183,9 +183,11 @@ Outcome check(const CheckOptions &options)
 		} else if (*over != 0 && facts.kind != FileKind::regular) {
 			// The reader drops them without a word.
 			if (!options.quiet)
-				out.print("end: {} after the last whole record, "
-				          "which the reader drops\n",
-				    bytes_text(static_cast<std::int64_t>(*over)));
+				out.print(
+				    "end: {} after the last whole record, "
+				    "which the reader drops\n",
+				    bytes_text(
+				        static_cast<std::int64_t>(*over)));
 			outcome = Outcome::file_error;
 		}
 		if (!options.quiet)

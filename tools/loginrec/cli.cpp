@@ -99,8 +99,8 @@ void add_time_filter(CLI::App *app, const char *flag,
 // no space, and no more than a 64-bit count holds.
 std::optional<std::size_t> parse_count(const std::string &text)
 {
-	if (text.empty() || text.find_first_not_of("0123456789") !=
-	        std::string::npos)
+	if (text.empty() ||
+	    text.find_first_not_of("0123456789") != std::string::npos)
 		return std::nullopt;
 	std::size_t n = 0;
 	auto [end, error] =
@@ -119,8 +119,9 @@ void add_count(CLI::App *app, const char *flag,
 		       count = parse_count(text);
 		       if (!count)
 			       throw CLI::ValidationError(flag,
-			           text + ": not a count (decimal digits, 0 or "
-			                  "more)");
+			           text +
+			               ": not a count (decimal digits, 0 or "
+			               "more)");
 	       },
 	       what)
 	    ->option_text("N");

@@ -97,7 +97,8 @@ const char *describe(FileKind kind)
 
 std::optional<std::string> FileFacts::refusal() const
 {
-	if (length() % static_cast<std::int64_t>(recordio::layout::record_size) !=
+	if (length() %
+	        static_cast<std::int64_t>(recordio::layout::record_size) !=
 	    0)
 		return start == 0
 		    ? fmt::format("size {} is not a whole number of {}-byte "
@@ -174,7 +175,8 @@ void RecordFile::open_named()
 void RecordFile::give_reader_the_same_file()
 {
 	std::string name = proc_name(fd_);
-	struct stat ours {}, theirs {};
+	struct stat ours {
+	}, theirs{};
 	if (::fstat(fd_, &ours) == 0 && ::stat(name.c_str(), &theirs) == 0 &&
 	    same_file(ours, theirs))
 		reader_name_ = name;
@@ -224,8 +226,7 @@ bool RecordStream::fill()
 
 // A FIFO opened without waiting reads as ended until a writer comes: it
 // is waited for, as a reader's open of it would, and then read as usual.
-RecordStream::RecordStream(int fd)
-    : fd_(fd), buffer_(new char[stream_block])
+RecordStream::RecordStream(int fd) : fd_(fd), buffer_(new char[stream_block])
 {
 	struct stat st {};
 	int flags = ::fcntl(fd_, F_GETFL);
@@ -238,7 +239,9 @@ RecordStream::RecordStream(int fd)
 
 bool RecordStream::wait_for_data()
 {
-	struct pollfd p {fd_, POLLIN, 0};
+	struct pollfd p {
+		fd_, POLLIN, 0
+	};
 	int n = 0;
 	do
 		n = ::poll(&p, 1, -1);

@@ -168,9 +168,9 @@ public:
 	ssize_t value(const char *name, std::vector<char> &out)
 	{
 		out.resize(XATTR_SIZE_MAX);
-		ssize_t n = by_fd_ ? ::fgetxattr(fd_, name, out.data(), out.size())
-		                   : ::getxattr(proc_.c_str(), name, out.data(),
-		                         out.size());
+		ssize_t n = by_fd_
+		    ? ::fgetxattr(fd_, name, out.data(), out.size())
+		    : ::getxattr(proc_.c_str(), name, out.data(), out.size());
 		out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
 		return n;
 	}
@@ -304,7 +304,8 @@ void Replacement::keep_attributes_and_mode()
 	if ((now.st_mode & 07777) != wanted)
 		refuse(target_,
 		    "its mode " + octal(wanted) +
-		        " cannot be kept exactly (a replacement made here has " +
+		        " cannot be kept exactly (a replacement made here "
+		        "has " +
 		        octal(now.st_mode & 07777) + "); nothing changed");
 }
 

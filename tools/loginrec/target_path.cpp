@@ -53,8 +53,7 @@ private:
 
 int open_start(bool absolute)
 {
-	return ::open(absolute ? "/" : ".",
-	    O_PATH | O_DIRECTORY | O_CLOEXEC);
+	return ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 // The next component of rest, which loses it and the slashes after it.
@@ -131,7 +130,8 @@ private:
 		if (++links_ > most_links)
 			fail(ELOOP);
 		char text[PATH_MAX];
-		ssize_t n = ::readlinkat(dir_.get(), part.c_str(), text, sizeof text);
+		ssize_t n =
+		    ::readlinkat(dir_.get(), part.c_str(), text, sizeof text);
 		if (n < 0)
 			fail(errno);
 		if (n == 0 || static_cast<std::size_t>(n) == sizeof text)
@@ -146,7 +146,8 @@ private:
 			shown_ = "/";
 		}
 		std::string rest = rest_;
-		rest_ = to.substr(std::min(to.find_first_not_of('/'), to.size()));
+		rest_ =
+		    to.substr(std::min(to.find_first_not_of('/'), to.size()));
 		if (!rest.empty())
 			rest_ = rest_.empty() ? rest : rest_ + "/" + rest;
 		// A link to a directory, named as the last component, or one
@@ -174,7 +175,8 @@ private:
 		    dir_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 		if (p.directory < 0)
 			refuse(target_,
-			    std::string("cannot open its directory to sync it: ") +
+			    std::string(
+			        "cannot open its directory to sync it: ") +
 			        std::strerror(errno));
 		p.name = name;
 		p.resolved = joined(shown_, name);
@@ -194,7 +196,8 @@ private:
 	// Opened without following a link, and without waiting or taking a
 	// terminal, in case the entry was swapped since it was looked at; a
 	// file the caller may not read is held as a place in the tree.
-	TargetPlace existing_file(const std::string &name, const struct stat &st)
+	TargetPlace existing_file(
+	    const std::string &name, const struct stat &st)
 	{
 		if (!S_ISREG(st.st_mode))
 			refuse(target_,

@@ -16,11 +16,11 @@
 namespace loginrec {
 
 struct TargetPlace {
-	int directory = -1;       // the directory, open to read and sync
-	std::string name;         // the entry within it
-	std::optional<int> file;  // the regular file there, open to read
-	struct stat status {};    // the file's, when there is one
-	std::string resolved;     // the place as a path, for messages
+	int directory = -1;      // the directory, open to read and sync
+	std::string name;        // the entry within it
+	std::optional<int> file; // the regular file there, open to read
+	struct stat status {};   // the file's, when there is one
+	std::string resolved;    // the place as a path, for messages
 };
 
 // Throws a file_error Failure naming target, ending "nothing changed",
