@@ -52,7 +52,11 @@ Run run_once(const std::vector<std::string> &args, const std::string &in,
 	pid_t pid = fork();
 	if (pid == 0) {
 		int i = open(in.c_str(), O_RDONLY);
-		int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		// The bench's own files are made; a device is only opened.
+		int o = open(out.c_str(),
+		    out.starts_with("/dev/") ? O_WRONLY
+		                             : O_WRONLY | O_CREAT | O_TRUNC,
+		    0644);
 		if (i < 0 || o < 0 || dup2(i, 0) < 0 || dup2(o, 1) < 0)
 			_exit(127);
 		execv(argv[0], argv.data());

@@ -203,11 +203,15 @@ TEST_F(ToolReadFault, ListSaysAfterWhichRecordAReadFailed)
 // tool stops reading there instead of walking the whole file.
 TEST_F(ToolReadFault, ListStopsReadingAtTheFirstFailedWrite)
 {
+	const std::string full = full_device_in(dir());
+	if (full.empty()) {
+		GTEST_SKIP() << "making a full device needs root";
+	}
 	constexpr int records = 100000;
 	std::vector<Record> many(records, three_records[0]);
 	write("big", many);
 	ToolResult r =
-	    run_in_process(dir(), {"list", "big"}, Call::count, 0, "/dev/full");
+	    run_in_process(dir(), {"list", "big"}, Call::count, 0, full);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(
 	    r.err, "loginrec: standard output: No space left on device\n");

@@ -172,29 +172,37 @@ TEST_F(Make, FailsInOneLineWhereTheTargetCannotBeReplaced)
 TEST_F(Make, AFailedStandardOutputIsAnError)
 {
 	write("f", three_records);
+	// A full device only where the test may make its own.
+	const std::string full = full_device_in(dir());
 	const struct {
 		std::vector<std::string> args;
-		const char *stdout_path;
+		bool full; // to the full device, else to a closed descriptor
 		const char *reason;
 	} cases[] = {
-	    {{"make"}, "/dev/full", "No space left on device"},
-	    {{"make"}, "-", "Bad file descriptor"},
-	    {{"list", "f"}, "/dev/full", "No space left on device"},
-	    {{"list", "--json", "f"}, "-", "Bad file descriptor"},
-	    {{"check", "f"}, "/dev/full", "No space left on device"},
-	    {{"--help"}, "/dev/full", "No space left on device"},
-	    {{"make", "--help"}, "-", "Bad file descriptor"},
-	    {{"--version"}, "/dev/full", "No space left on device"},
-	    {{"--version"}, "-", "Bad file descriptor"},
+	    {{"make"}, true, "No space left on device"},
+	    {{"make"}, false, "Bad file descriptor"},
+	    {{"list", "f"}, true, "No space left on device"},
+	    {{"list", "--json", "f"}, false, "Bad file descriptor"},
+	    {{"check", "f"}, true, "No space left on device"},
+	    {{"--help"}, true, "No space left on device"},
+	    {{"make", "--help"}, false, "Bad file descriptor"},
+	    {{"--version"}, true, "No space left on device"},
+	    {{"--version"}, false, "Bad file descriptor"},
 	};
 	for (const auto &c : cases) {
+		if (c.full && full.empty())
+			continue;
 		ToolEnvironment env;
-		env.stdout_path = c.stdout_path;
+		env.stdout_path = c.full ? full : "-";
 		ToolResult r = run(c.args, json_records(3), env);
-		EXPECT_EQ(r.status, 1) << c.args[0] << " > " << c.stdout_path;
+		EXPECT_EQ(r.status, 1) << c.args[0] << " > " << env.stdout_path;
 		EXPECT_EQ(r.err,
 		    std::string("loginrec: standard output: ") + c.reason +
 		        "\n");
+	}
+	if (full.empty()) {
+		GTEST_SKIP()
+		    << "the rows to a full device need root to make one";
 	}
 }
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +84,15 @@ bool redirect(int fd, const std::string &path, int flags)
 bool running_as_root()
 {
 	return geteuid() == 0;
+}
+
+std::string full_device_in(const std::string &dir)
+{
+	std::string path = dir + "/full";
+	if (!running_as_root() ||
+	    mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+		return "";
+	return path;
 }
 
 std::vector<std::string> entries(const std::string &dir)

@@ -29,8 +29,8 @@ struct ToolEnvironment {
 	// RLIM_INFINITY, or the tool's stack size.
 	rlim_t stack_limit = RLIM_INFINITY;
 	// Where standard output goes instead of being captured: a path such
-	// as "/dev/full" or "/dev/ptmx" (a terminal), or "-" for a closed
-	// descriptor.
+	// such as full_device_in()'s or "/dev/ptmx" (a terminal), or "-" for a
+	// closed descriptor.
 	std::string stdout_path;
 	// Where standard input comes from instead of the bytes fed: a path,
 	// opened before the tool loses any capability, or "-" for a closed
@@ -42,6 +42,11 @@ struct ToolEnvironment {
 
 // Tests that need root skip with GTEST_SKIP, which CTest reports.
 bool running_as_root();
+
+// A device like /dev/full (every write fails with ENOSPC), made in dir
+// so that no test writes to the machine's own; empty unless root, who
+// alone may make one.
+std::string full_device_in(const std::string &dir);
 
 // An argument vector for execv, pointing into args.
 std::vector<char *> argv_of(std::vector<std::string> &args);

@@ -51,9 +51,37 @@ private:
 	int fd_;
 };
 
+bool same_directory(int a, int b)
+{
+	struct stat sa {
+	}, sb{};
+	return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 &&
+	    sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The root is reached from the working directory, up to the directory
+// that is its own parent, rather than by the name "/", which an emulator
+// with a sysroot (qemu -L) takes for the sysroot.
+int open_root()
+{
+	int dir = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+	while (dir >= 0) {
+		int up = ::openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+		if (up >= 0 && same_directory(dir, up)) {
+			::close(up);
+			return dir;
+		}
+		::close(dir);
+		dir = up;
+	}
+	// No way up from here: the name it is, then.
+	return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 int open_start(bool absolute)
 {
-	return ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+	return absolute ? open_root()
+	                : ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 // The next component of rest, which loses it and the slashes after it.
