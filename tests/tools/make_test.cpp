@@ -735,6 +735,11 @@ struct StoppingSignal {
 	const char *name;
 };
 
+void PrintTo(const StoppingSignal &s, std::ostream *os)
+{
+	*os << "SIG" << s.name;
+}
+
 class MakeStopped : public Make,
                     public testing::WithParamInterface<StoppingSignal> {};
 
@@ -768,7 +773,15 @@ TEST_P(MakeStopped, BySignalRemovesItsTemporaryFile)
 	for (int i = 0; i < 3000 && entries().size() < 2; i++)
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	EXPECT_EQ(entries().size(), 2u) << "no temporary file appeared";
-	kill(pid, GetParam().number);
+	if (kill(pid, GetParam().number) != 0) {
+		int err = errno;
+		kill(pid, SIGKILL);
+		waitpid(pid, nullptr, 0);
+		close(feed[1]);
+		// An emulator keeps some real-time signals for itself.
+		GTEST_SKIP() << "this machine cannot send SIG"
+		             << GetParam().name << ": " << strerror(err);
+	}
 	int status = 0;
 	waitpid(pid, &status, 0);
 	close(feed[1]);
