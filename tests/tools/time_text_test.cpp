@@ -91,5 +91,30 @@ TEST(LocalTime, ShowsTheZonesOffset)
 	tzset();
 }
 
+// Past year 9999 once shifted into the zone, a time is shown as seconds,
+// as it is in UTC, and never as a calendar date that wrapped.
+TEST(LocalTime, ATimeShiftedPastTheCalendarIsShownAsSeconds)
+{
+	const struct {
+		const char *zone;
+		std::int64_t time;
+		const char *shown;
+	} cases[] = {
+	    {"AAA-24:59:59", 253402300799 - 86400, "253402214399"},
+	    {"AAA+24:59:59", -62167219200 + 86400, "-62167132800"},
+	    {"AAA-24:59:59", 253402300799 - 89999, "9999-12-31T23:59:59+24:59"},
+	};
+	for (const auto &c : cases) {
+		setenv("TZ", c.zone, 1);
+		tzset();
+		char text[longest_local_time];
+		EXPECT_EQ(
+		    std::string(text, put_local_time(text, c.time)), c.shown)
+		    << c.zone;
+	}
+	unsetenv("TZ");
+	tzset();
+}
+
 } // namespace
 } // namespace loginrec

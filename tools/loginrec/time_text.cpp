@@ -168,7 +168,10 @@ char *put_local_time(char *out, std::int64_t time)
 	    time > last_shown - seconds_per_day ||
 	    ::localtime_r(&t, &local) == nullptr)
 		return std::to_chars(out, out + longest_time, time).ptr;
+	// A zone may be up to 24:59:59 away, more than the day kept spare.
 	std::int64_t offset = local.tm_gmtoff;
+	if (time + offset < first_shown || time + offset > last_shown)
+		return std::to_chars(out, out + longest_time, time).ptr;
 	out = put_shifted(out, time, offset);
 	*out++ = offset < 0 ? '-' : '+';
 	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
