@@ -168,8 +168,10 @@ TEST_F(Sessions, TakesTheFirstNOfEitherOrder)
 
 TEST_F(Sessions, ReadsACountInDecimalWhateverItsLeadingZeros)
 {
+	constexpr int lines = 12;
 	std::vector<Record> logins;
-	for (int i = 0; i < 12; i++)
+	logins.reserve(lines);
+	for (int i = 0; i < lines; i++)
 		logins.push_back({"tty" + std::to_string(i), "u", "", 100 + i});
 	write("wtmp", logins);
 	ToolResult r = run({"sessions", "--json", "-n", "010", "wtmp"});
