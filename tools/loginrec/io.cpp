@@ -7,8 +7,6 @@
 
 #include <unistd.h>
 
-#include "messages.hpp"
-
 namespace loginrec {
 namespace {
 
@@ -75,18 +73,9 @@ void hold_closed_standard_descriptors()
 		}
 }
 
-int standard_input()
+bool standard_input_was_closed()
 {
-	if (standard_input_closed)
-		throw Failure(Outcome::file_error, "standard input is closed");
-	return STDIN_FILENO;
-}
-
-int open_to_read(const std::string &path)
-{
-	if (path == "-")
-		return standard_input();
-	return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	return standard_input_closed;
 }
 
 Descriptor::~Descriptor()

@@ -28,14 +28,8 @@ bool read_at(int fd, char *into, std::size_t size, std::int64_t offset);
 // input was one of them.
 void hold_closed_standard_descriptors();
 
-// Descriptor 0 as the tool was handed it; throws a file_error Failure,
-// "standard input is closed", when it was started without one.
-int standard_input();
-
-// The file at path opened to read, or standard input for "-" (see
-// standard_input()); -1 with errno set when it cannot be opened.  A
-// Descriptor holding it leaves standard input open.
-int open_to_read(const std::string &path);
+// Whether the tool was started with its standard input closed.
+bool standard_input_was_closed();
 
 // Copies text to out, for lines built in an Output's room; returns its end.
 inline char *put(char *out, std::string_view text)

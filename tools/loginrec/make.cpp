@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "json_record.hpp"
 #include "object_reader.hpp"
 #include "messages.hpp"
+#include "reader_rules.hpp"
 #include "replacement.hpp"
 
 namespace loginrec {
@@ -82,7 +84,8 @@ std::string input_name(const std::string &input)
 
 int open_input(const std::string &input)
 {
-	int fd = open_to_read(standard(input) ? "-" : input);
+	int fd = standard(input) ? standard_input()
+	                         : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		fail_system(input, errno);
 	return fd;

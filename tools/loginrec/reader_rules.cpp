@@ -50,6 +50,13 @@ std::string proc_name(int fd)
 
 } // namespace
 
+int standard_input()
+{
+	if (standard_input_was_closed())
+		throw Failure(Outcome::file_error, "standard input is closed");
+	return STDIN_FILENO;
+}
+
 bool reader_takes_name(std::string_view path)
 {
 	constexpr std::size_t longest_path = 1023;

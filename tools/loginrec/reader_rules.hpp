@@ -29,6 +29,10 @@ inline constexpr const char *name_refused =
     "name refused by the reader (empty, longer than 1023 bytes, or ending "
     "in 'x')";
 
+// Descriptor 0 as the tool was handed it; throws a file_error Failure,
+// "standard input is closed", when it was started without one.
+int standard_input();
+
 enum class FileKind {
 	regular,
 	directory,
