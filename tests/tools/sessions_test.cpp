@@ -172,7 +172,7 @@ TEST_F(Sessions, ReadsACountInDecimalWhateverItsLeadingZeros)
 	std::vector<Record> logins;
 	logins.reserve(lines);
 	for (int i = 0; i < lines; i++)
-		logins.push_back({"tty" + std::to_string(i), "u", "", 100 + i});
+		logins.push_back({std::to_string(i), "u", "", 100 + i});
 	write("wtmp", logins);
 	ToolResult r = run({"sessions", "--json", "-n", "010", "wtmp"});
 	ASSERT_EQ(r.status, 0) << r.err;
@@ -247,7 +247,7 @@ TEST_F(Sessions, RefusesMoreLinesInUseThanTheBound)
 	for (std::size_t lines : {std::size_t{65536}, std::size_t{65537}}) {
 		std::vector<Record> history;
 		for (std::size_t i = 0; i < lines; i++)
-			history.push_back({"l" + std::to_string(i), "", "", 0});
+			history.push_back({std::to_string(i), "", "", 0});
 		write("wtmp", history);
 		ToolResult r = run({"sessions", "wtmp"});
 		if (lines == 65536) {

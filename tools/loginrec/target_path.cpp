@@ -171,7 +171,7 @@ private:
 			dir_.reset(open_start(true));
 			if (dir_.get() < 0)
 				fail(errno);
-			shown_ = "/";
+			shown_.assign(1, '/');
 		}
 		std::string rest = rest_;
 		rest_ =
