@@ -1,6 +1,7 @@
 // Escapes and times: escaping any bytes reads back as them; every time
 // the calendar shows reads back, in UTC and in a local zone, and any
-// other is shown as its number; and what the options take as a field or
+// other is shown as its number (marked "@N" where it would read as a
+// date); and what the options take as a field or
 // a time is what the tool shows back.
 #include <cerrno>
 #include <charconv>
@@ -25,7 +26,9 @@ void times(std::int64_t t)
 {
 	std::string shown = loginrec::format_time(t);
 	if (t < first_shown || t > last_shown)
-		require(shown == std::to_string(t), "a number: " + shown);
+		require(shown == std::to_string(t) ||
+		        shown == "@" + std::to_string(t),
+		    "a number: " + shown);
 	require(loginrec::parse_time(shown) == t, "reads back: " + shown);
 	char local[loginrec::longest_local_time];
 	std::string in_zone(local, loginrec::put_local_time(local, t));

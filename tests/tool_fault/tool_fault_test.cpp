@@ -222,6 +222,27 @@ TEST_F(ToolReadFault, ListStopsReadingAtTheFirstFailedWrite)
 	EXPECT_LT(freads, records / 10) << "read on after the write failed";
 }
 
+void cut_to_one_record()
+{
+	(void)truncate("good", 40);
+}
+
+// A file cut short while list reads it (rotated, say) is an error, once
+// the records it still had are listed.
+TEST_F(ToolReadFault, ListOfAFileThatShrankIsAFailure)
+{
+	write("good", three_records);
+	tool_seam::at_call(Call::fread, 1, cut_to_one_record);
+	ToolResult r =
+	    run_in_process(dir(), {"list", "--json", "good"}, Call::count, 0);
+	tool_seam::at_call(Call::count, 0, nullptr);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err,
+	    "loginrec: good: the file shrank while it was read; 1 record "
+	    "listed\n");
+	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
 // The path is swapped for another file as soon as the tool has opened it
 // once: all it says must still be of the file it opened.
 class SwappedFile : public RecordFileTest,

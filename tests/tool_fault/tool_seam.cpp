@@ -15,10 +15,19 @@ Call planned = Call::count;
 int planned_nth = 0;
 int planned_error = EIO;
 
+Call hooked = Call::count;
+int hooked_nth = 0;
+void (*call_hook)() = nullptr;
+
 // Counts the call and says whether it is the one to fail.
 bool strike(Call c)
 {
 	int n = ++counts[static_cast<std::size_t>(c)];
+	if (c == hooked && n == hooked_nth && call_hook != nullptr) {
+		void (*hook)() = call_hook;
+		call_hook = nullptr;
+		hook();
+	}
 	if (c != planned || n != planned_nth)
 		return false;
 	errno = planned_error;
@@ -41,6 +50,13 @@ int opened(const char *path, int fd)
 }
 
 } // namespace
+
+void at_call(Call c, int nth, void (*hook)())
+{
+	hooked = c;
+	hooked_nth = nth;
+	call_hook = hook;
+}
 
 void after_opening(const char *path, void (*hook)())
 {

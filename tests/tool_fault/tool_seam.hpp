@@ -29,6 +29,10 @@ void arm(Call c, int nth, int error = EIO);
 // Calls of c since arm().
 int calls(Call c);
 
+// Just before the nth call of c goes through, hook runs, once: a file
+// that changes under the tool at that point.
+void at_call(Call c, int nth, void (*hook)());
+
 // Once the tool has first opened path by that name, hook runs, once: a
 // file swapped there then shows whether the tool opens the name again.
 void after_opening(const char *path, void (*hook)());

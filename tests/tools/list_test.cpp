@@ -171,7 +171,13 @@ INSTANTIATE_TEST_SUITE_P(Filters, ListFilter,
         FilterCase{{"since_a_date"}, {"--since", "2026-12-22"},
             {"root", "bob", "root", "ann", ""}},
         FilterCase{{"until_a_utc_offset"},
-            {"--until", "2026-12-22T09:00:00+01:00"}, {"root", "bob", ""}}),
+            {"--until", "2026-12-22T09:00:00+01:00"}, {"root", "bob", ""}},
+        FilterCase{{"since_a_compact_date"}, {"--since", "20261222"},
+            {"root", "bob", "root", "ann", ""}},
+        FilterCase{{"until_a_compact_time"}, {"--until", "20261222080000"},
+            {"root", "bob", ""}},
+        FilterCase{{"until_at_seconds"}, {"--until", "@1797926400"},
+            {"root", "bob", ""}}),
     by_label);
 
 TEST_F(List, FiltersReadTimesInTheChosenByteOrder)

@@ -25,6 +25,10 @@ TEST(FormatTime, ShowsUtcOrTheBareNumber)
 	    {-62167219200, "0000-01-01T00:00:00Z"},
 	    {-62167219201, "-62167219201"},
 	    {253402300800, "253402300800"},
+	    // Seconds that would read as a compact date are marked as such.
+	    {20261025030000, "@20261025030000"},
+	    {99999999999999, "@99999999999999"},
+	    {100000000000000, "100000000000000"},
 	    {INT64_MAX, "9223372036854775807"},
 	    {INT64_MIN, "-9223372036854775808"},
 	};
@@ -32,6 +36,35 @@ TEST(FormatTime, ShowsUtcOrTheBareNumber)
 		EXPECT_EQ(format_time(c.time), c.shown) << c.time;
 		EXPECT_EQ(parse_time(c.shown), c.time) << c.shown;
 	}
+}
+
+TEST(ParseTime, TakesTheCompactFormsOfLastAndSecondsAfterAnAt)
+{
+	const struct {
+		const char *text;
+		std::optional<std::int64_t> time;
+	} cases[] = {
+	    {"20261025", parse_time("2026-10-25T00:00:00Z")},
+	    {"20261025030000", parse_time("2026-10-25T03:00:00Z")},
+	    {"19700101000000", 0},
+	    {"@1797955757", 1797955757},
+	    {"@-1", -1},
+	    {"@20261025030000", 20261025030000},
+	    // Not 8 or 14 digits: seconds, as before.
+	    {"2026102503000", 2026102503000},
+	    {"202610250", 202610250},
+	    {"1797926400", 1797926400},
+	    // 8 or 14 digits that are no date are no time.
+	    {"20261399", std::nullopt},
+	    {"20260230", std::nullopt},
+	    {"20261025250000", std::nullopt},
+	    {"@", std::nullopt},
+	    {"@+5", std::nullopt},
+	    {"@@5", std::nullopt},
+	    {"@2026-10-25", std::nullopt},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(parse_time(c.text), c.time) << c.text;
 }
 
 TEST(ParseTime, RefusesWhatIsNeitherTheShownFormNorSeconds)

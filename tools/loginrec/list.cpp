@@ -158,13 +158,12 @@ void explain_early_stop(const RecordFile &file, std::size_t count)
 	if (read >= before.length())
 		return;
 	std::optional<std::int64_t> now = file.size_now();
-	if (now && *now < before.size) {
-		complain(file.path() + ": the file shrank while it was read; " +
-		    counted(
-		        static_cast<std::int64_t>(count), "record", "records") +
-		    " listed");
-		return;
-	}
+	if (now && *now < before.size)
+		throw Failure(Outcome::file_error,
+		    file.path() + ": the file shrank while it was read; " +
+		        counted(static_cast<std::int64_t>(count), "record",
+		            "records") +
+		        " listed");
 	throw Failure(Outcome::file_error,
 	    file.path() + ": read error after record " + std::to_string(count));
 }

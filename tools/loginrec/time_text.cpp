@@ -149,12 +149,43 @@ char *put_shifted(char *out, std::int64_t time, std::int64_t offset)
 	return put_calendar(out, days, static_cast<unsigned>(second));
 }
 
+// Exactly 8 or 14 digits, the forms last(1) takes for a date and a time.
+bool compact_form(std::string_view text)
+{
+	return (text.size() == 8 || text.size() == 14) &&
+	    text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "YYYYMMDD" or "YYYYMMDDhhmmss", in UTC.
+std::optional<std::int64_t> parse_compact(std::string_view t)
+{
+	std::string iso = std::string(t.substr(0, 4)) + "-" +
+	    std::string(t.substr(4, 2)) + "-" + std::string(t.substr(6, 2));
+	if (t.size() == 14)
+		iso += "T" + std::string(t.substr(8, 2)) + ":" +
+		    std::string(t.substr(10, 2)) + ":" +
+		    std::string(t.substr(12, 2)) + "Z";
+	return parse_iso(iso);
+}
+
+// A number too far out for the calendar; one that would read back as
+// a compact date is marked as seconds, "@N".
+char *put_seconds(char *out, std::int64_t time)
+{
+	char digits[24];
+	char *end = std::to_chars(digits, digits + sizeof digits, time).ptr;
+	std::string_view text(digits, static_cast<std::size_t>(end - digits));
+	if (compact_form(text))
+		*out++ = '@';
+	return std::copy(text.begin(), text.end(), out);
+}
+
 } // namespace
 
 char *put_time(char *out, std::int64_t time)
 {
 	if (time < first_shown || time > last_shown)
-		return std::to_chars(out, out + longest_time, time).ptr;
+		return put_seconds(out, time);
 	out = put_shifted(out, time, 0);
 	*out++ = 'Z';
 	return out;
@@ -167,11 +198,11 @@ char *put_local_time(char *out, std::int64_t time)
 	if (time < first_shown + seconds_per_day ||
 	    time > last_shown - seconds_per_day ||
 	    ::localtime_r(&t, &local) == nullptr)
-		return std::to_chars(out, out + longest_time, time).ptr;
+		return put_seconds(out, time);
 	// A zone may be up to 24:59:59 away, more than the day kept spare.
 	std::int64_t offset = local.tm_gmtoff;
 	if (time + offset < first_shown || time + offset > last_shown)
-		return std::to_chars(out, out + longest_time, time).ptr;
+		return put_seconds(out, time);
 	out = put_shifted(out, time, offset);
 	*out++ = offset < 0 ? '-' : '+';
 	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
@@ -192,13 +223,18 @@ std::string time_problem(std::string_view text)
 	    text[date_size] == 'T' && parse_clock(text, date_size + 1))
 		return "no zone: add Z for UTC, or an offset such as +01:00";
 	return "not a time (expected YYYY-MM-DDTHH:MM:SSZ, an offset such as "
-	       "+01:00 in place of the Z, a date YYYY-MM-DD, seconds, or now)";
+	       "+01:00 in place of the Z, a date YYYY-MM-DD, YYYYMMDD or "
+	       "YYYYMMDDhhmmss in UTC, seconds as N or @N, or now)";
 }
 
 std::optional<std::int64_t> parse_time(std::string_view text)
 {
 	if (auto t = parse_iso(text))
 		return t;
+	if (compact_form(text))
+		return parse_compact(text);
+	if (text.starts_with('@'))
+		text.remove_prefix(1);
 	std::int64_t seconds = 0;
 	const char *end = text.data() + text.size();
 	auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
