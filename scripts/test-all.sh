@@ -14,6 +14,11 @@ bare=build/ppc32-bare
 cmake -S . -B "$bare" --toolchain cmake/toolchains/powerpc-linux-gnu.cmake >/dev/null
 cmake --build "$bare" --parallel "$jobs" >/dev/null
 ctest --test-dir "$bare" -L unit -j "$jobs"
+echo "=== the plain Release build people type first, every option at its default"
+plain=build/plain-release
+cmake -S . -B "$plain" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$plain" --parallel "$jobs" >/dev/null
+ctest --test-dir "$plain" -L unit -j "$jobs"
 echo "=== the Quick start sample (release build of the tool)"
 sh scripts/sample.sh >/dev/null
 echo "=== dev suite from a private directory whose path holds a space"
