@@ -34,7 +34,10 @@ TEST_F(Check, CheckReportsWhatItFinds)
 		    << expected << "\n"
 		    << r.out;
 
-	write_bytes("r", std::string(81, 'r'));
+	// Two records whose fields fill their widths, and a byte.
+	const Record full = {
+	    "llllllll", "nnnnnnnn", "hhhhhhhhhhhhhhhh", 1797955757};
+	write_bytes("r", records_bytes({full, full}) + "r");
 	ToolResult ragged = run({"check", "r"});
 	EXPECT_EQ(ragged.status, 1);
 	EXPECT_NE(ragged.out.find("2 whole records and 1 byte over"),
@@ -82,7 +85,7 @@ TEST_F(Check, SaysWhatTheReaderDoesWithEachKindOfFile)
 TEST_F(Check, QuietPrintsTheVerdictAloneAndTheStatusTellsIt)
 {
 	write("good", three_records);
-	write_bytes("ragged", std::string(41, 'r'));
+	write_bytes("ragged", records_bytes({three_records[0]}) + "r");
 	const struct {
 		const char *file;
 		int status;

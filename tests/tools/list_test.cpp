@@ -412,5 +412,75 @@ TEST_F(List, ForeignFilesAreNamedByEveryCommandFromAFileOrStandardInput)
 			}
 }
 
+// Files that hold no login records at all are named for what they are,
+// by every reading command, before anything is listed.
+struct ContentCase : Labelled {
+	std::string bytes;
+	const char *says; // within the message, after "f: "
+};
+
+class ListContent : public ToolTest,
+                    public testing::WithParamInterface<ContentCase> {};
+
+TEST_P(ListContent, IsNamedInsteadOfListedAsRecords)
+{
+	const ContentCase &c = GetParam();
+	write_bytes("f", c.bytes);
+	for (const char *command : {"list", "sessions"}) {
+		ToolResult r = run({command, "f"});
+		EXPECT_EQ(r.status, 1) << command;
+		EXPECT_EQ(r.out, "") << command;
+		EXPECT_EQ(
+		    r.err.rfind(std::string("loginrec: f: ") + c.says, 0), 0u)
+		    << command << ": " << r.err;
+	}
+	ToolResult checked = run({"check", "f"});
+	EXPECT_EQ(checked.status, 1);
+	EXPECT_NE(checked.out.find(std::string("content: ") + c.says),
+	    std::string::npos)
+	    << checked.out;
+	EXPECT_EQ(checked.out.find("head -c"), std::string::npos)
+	    << checked.out;
+	ToolResult anyway = run({"list", "--no-layout-check", "--all", "f"});
+	EXPECT_EQ(anyway.err.find("not login records"), std::string::npos)
+	    << anyway.err;
+}
+
+std::vector<ContentCase> content_cases()
+{
+	std::string json = read_file(LOGINREC_SAMPLE_JSON);
+	std::string long_json;
+	while (long_json.size() <= 4096)
+		long_json += json;
+	return {
+	    {{"json_lines"}, long_json,
+	        "text, not login records: no zero byte in its first 4096 "
+	        "bytes, where records have them; it starts as the JSON that "
+	        "loginrec make turns into records: loginrec make -o RECORDS "
+	        "'f'"},
+	    {{"json_of_three_records"}, json.substr(0, json.find('\n') + 1),
+	        "text, not login records"},
+	    {{"text_of_a_whole_number_of_records"}, std::string(120, 't'),
+	        "text, not login records: no zero byte in its first 120 "
+	        "bytes"},
+	    {{"gzip"}, std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + json,
+	        "compressed with gzip, not login records; gzip -dc < 'f' > "
+	        "'f.records' decompresses it"},
+	    {{"xz"},
+	        std::string("\xfd"
+	                    "7zXZ\0",
+	            6) +
+	            json,
+	        "compressed with xz, not login records; xz -dc"},
+	    {{"bzip2"}, "BZh91AY&SY" + json,
+	        "compressed with bzip2, not login records; bzip2 -dc"},
+	    {{"zstd"}, "\x28\xb5\x2f\xfd" + json,
+	        "compressed with zstd, not login records; zstd -dc"},
+	};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, ListContent, testing::ValuesIn(content_cases()), by_label);
+
 } // namespace
 } // namespace test

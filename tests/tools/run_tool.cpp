@@ -169,7 +169,7 @@ ToolResult run_tool(const std::vector<std::string> &args,
 void ToolFailureTest::SetUp()
 {
 	ToolTest::SetUp();
-	write_bytes("ragged", std::string(41, 'r'));
+	write_bytes("ragged", records_bytes({three_records[0]}) + "r");
 	write("good", three_records);
 	std::filesystem::create_directory(path("dir"));
 }

@@ -263,7 +263,7 @@ TEST_F(Sessions, RefusesMoreLinesInUseThanTheBound)
 
 TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 {
-	write_bytes("ragged", std::string(41, 'r'));
+	write_bytes("ragged", records_bytes({three_records[0]}) + "r");
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
 	const struct {
 		std::vector<std::string> args;

@@ -10,7 +10,6 @@
 
 #include "commands.hpp"
 #include "escape.hpp"
-#include "foreign_layout.hpp"
 #include "io.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
@@ -139,6 +138,9 @@ Outcome check(const CheckOptions &options)
 	const FileFacts &facts = opened.facts();
 	Checker checker(options.quiet);
 	Output &out = checker.out();
+	std::optional<OtherContent> other;
+	if (!options.no_layout_check)
+		other = other_content(opened);
 	std::string about = escape(file);
 	if (facts.kind == FileKind::regular) {
 		std::int64_t length = facts.length();
@@ -149,9 +151,13 @@ Outcome check(const CheckOptions &options)
 		    ", " +
 		    counted(
 		        length / record_size, "whole record", "whole records");
+		// Advice to cut another kind of file down to records would
+		// only mislead.
 		if (length % record_size != 0)
 			about += " and " + bytes_text(length % record_size) +
-			    " over\n" + escape(ragged_end(file, length));
+			    " over" +
+			    (other ? std::string()
+			           : "\n" + escape(ragged_end(file, length)));
 	} else {
 		about += std::string(": ") + describe(facts.kind);
 	}
@@ -164,15 +170,11 @@ Outcome check(const CheckOptions &options)
 	Outcome outcome = verdict.accepts && facts.kind == FileKind::regular
 	    ? Outcome::ok
 	    : Outcome::file_error;
-	std::optional<std::int64_t> foreign;
-	if (facts.kind == FileKind::regular && !options.no_layout_check)
-		foreign = foreign_records_in(
-		    opened.descriptor(), facts.start, facts.size);
-	if (foreign) {
-		// Its records read as 40-byte ones would only bury this.
+	if (other) {
+		// Its bytes read as 40-byte records would only bury this.
 		if (!options.quiet)
-			out.print("layout: {}\n1 finding\n",
-			    foreign_layout_text(*foreign));
+			out.print("{}: {}\n1 finding\n", other->what,
+			    escape(other->why));
 		outcome = Outcome::file_error;
 	} else if (facts.readable_as_records()) {
 		std::optional<std::size_t> over =

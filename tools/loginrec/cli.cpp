@@ -138,8 +138,8 @@ void add_table_flags(CLI::App *app, loginrec::TableOptions &table)
 void add_layout_check(CLI::App *app, bool &off)
 {
 	app->add_flag("--no-layout-check", off,
-	    "Read a file in the 384-byte GNU/Linux layout as 40-byte records "
-	    "all the same");
+	    "Read a file that looks like text, compressed data or the "
+	    "384-byte GNU/Linux layout as 40-byte records all the same");
 }
 
 // Names are files, or "-" for a standard stream: an empty one is a

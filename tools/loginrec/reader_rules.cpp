@@ -10,6 +10,7 @@
 
 #include <utmp.h>
 
+#include "file_content.hpp"
 #include "foreign_layout.hpp"
 #include "io.hpp"
 #include "layout.hpp"
@@ -279,17 +280,28 @@ void check_reader_name(const std::string &path)
 		throw Failure(Outcome::file_error, path + ": " + name_refused);
 }
 
-void check_layout(const RecordFile &file, bool no_layout_check)
+std::optional<OtherContent> other_content(const RecordFile &file)
 {
-	const std::string &path = file.path();
+	const FileFacts &facts = file.facts();
+	if (facts.kind != FileKind::regular)
+		return std::nullopt;
+	int fd = file.descriptor();
+	if (auto why = not_records_in(fd, facts.start, facts.size, file.path()))
+		return OtherContent{"content", *why};
 	// Before any rule of 40-byte records: a file of that layout is
 	// seldom a whole number of them, and is not a damaged file.
-	const FileFacts &facts = file.facts();
-	if (facts.kind == FileKind::regular && !no_layout_check)
-		if (auto n = foreign_records_in(
-		        file.descriptor(), facts.start, facts.size))
-			throw Failure(Outcome::file_error,
-			    path + ": " + foreign_layout_text(*n));
+	if (auto n = foreign_records_in(fd, facts.start, facts.size))
+		return OtherContent{"layout", foreign_layout_text(*n)};
+	return std::nullopt;
+}
+
+void check_layout(const RecordFile &file, bool no_layout_check)
+{
+	if (no_layout_check)
+		return;
+	if (auto other = other_content(file))
+		throw Failure(
+		    Outcome::file_error, file.path() + ": " + other->why);
 }
 
 } // namespace loginrec

@@ -129,8 +129,18 @@ bool reader_reads(const FileFacts &facts);
 // Throws a file_error Failure naming path when the reader would refuse
 // the name; "-" has none.
 void check_reader_name(const std::string &path);
+// What a regular file holds instead of 40-byte records, as its first
+// bytes tell: "content", text or a compressed file, or "layout", the
+// 384-byte layout of GNU/Linux.
+struct OtherContent {
+	const char *what;
+	std::string why;
+};
+std::optional<OtherContent> other_content(const RecordFile &file);
+
 // Throws a file_error Failure naming the file when it is a regular file
-// in the 384-byte layout and the layout is checked.
+// that holds other content, unless no_layout_check says to read it as
+// records all the same.
 void check_layout(const RecordFile &file, bool no_layout_check);
 
 } // namespace loginrec
