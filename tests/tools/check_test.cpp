@@ -2,6 +2,8 @@
 // reader's verdict.
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <sys/wait.h>
 #include <vector>
 
 #include "foreign_records.hpp"
@@ -46,9 +48,10 @@ TEST_F(Check, CheckReportsWhatItFinds)
 	EXPECT_NE(
 	    ragged.out.find("reader: refuses: size 81"), std::string::npos)
 	    << ragged.out;
-	EXPECT_NE(ragged.out.find("\nend: a partial record of 1 byte, 39 short "
-	                          "of a whole one; head -c 80 'r' > 'r.whole' "
-	                          "keeps the 2 whole records before it\n"),
+	EXPECT_NE(
+	    ragged.out.find("\nend: a partial record of 1 byte, 39 short "
+	                    "of a whole one; head -c 80 < 'r' > 'r.whole' "
+	                    "keeps the 2 whole records before it\n"),
 	    std::string::npos)
 	    << ragged.out;
 	EXPECT_NE(ragged.out.find("\n0 findings, 6 notes\n"), std::string::npos)
@@ -118,6 +121,43 @@ TEST_F(Check, NamesAForeignLayoutInsteadOfBlamingTheByteOrder)
 	ToolResult anyway = run({"check", "--no-layout-check", "f"});
 	EXPECT_NE(anyway.out.find("record 0: "), std::string::npos)
 	    << anyway.out;
+}
+
+// Runs command with sh -c in the test's directory; its exit status.
+int shell(const std::string &dir, const std::string &command)
+{
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(dir.c_str()) == 0)
+			execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+		_exit(127);
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The command check suggests for a ragged file, run by sh as a user
+// would paste it, keeps the whole records of a file of any name.
+TEST_F(Check, TheSuggestedCommandKeepsTheWholeRecordsWhateverTheName)
+{
+	const std::string names[] = {"it's", "back\\slash", "-dash", "sp ace",
+	    "esc\x1b[31mape", "new\nline", "\xff\xfe", "$(echo no)", "`x`",
+	    "a\"b"};
+	std::string whole = records_bytes({three_records[0], three_records[1]});
+	for (const std::string &name : names) {
+		write_bytes(name, whole + "part");
+		ToolResult r = run({"check", "--", name});
+		EXPECT_EQ(r.status, 1) << name;
+		std::size_t from = r.out.find("; head -c ");
+		std::size_t to = r.out.find(" keeps the 2 whole records");
+		ASSERT_TRUE(
+		    from != std::string::npos && to != std::string::npos)
+		    << r.out;
+		std::string command = r.out.substr(from + 2, to - from - 2);
+		ASSERT_EQ(shell(dir(), command), 0) << command;
+		EXPECT_EQ(read_file(path(name + ".whole")), whole) << command;
+	}
 }
 
 } // namespace

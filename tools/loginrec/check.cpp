@@ -14,6 +14,7 @@
 #include "messages.hpp"
 #include "reader_rules.hpp"
 #include "record_checker.hpp"
+#include "shell_word.hpp"
 
 namespace loginrec {
 namespace {
@@ -105,25 +106,15 @@ std::string summary(const Checker &checker)
 	return text;
 }
 
-// A word the shell takes as it stands.
-std::string shell_quoted(const std::string &word)
-{
-	std::string quoted = "'";
-	for (char c : word)
-		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-	return quoted + "'";
-}
-
 // What lies past the last whole record, and how to keep the rest.
 std::string ragged_end(const std::string &file, std::int64_t size)
 {
 	std::int64_t over = size % record_size, whole = size - over;
-	std::string kept = shell_quoted(file == "-" ? "FILE" : file);
+	std::string name = file == "-" ? "FILE" : file;
 	return "end: a partial record of " + bytes_text(over) + ", " +
 	    std::to_string(record_size - over) +
-	    " short of a whole one; head -c " + std::to_string(whole) + " " +
-	    kept + " > " +
-	    shell_quoted((file == "-" ? "FILE" : file) + ".whole") +
+	    " short of a whole one; head -c " + std::to_string(whole) + " < " +
+	    shell_word(name) + " > " + shell_word(name + ".whole") +
 	    " keeps the " +
 	    counted(whole / record_size, "whole record", "whole records") +
 	    " before it";
