@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(
 	options.reverse = q.reverse;
 	options.file = "-";
 	options.no_layout_check = true;
+	options.order = recordio::ByteOrder::native;
 	options.filter = {q.line, q.name, q.since, q.until, q.present, q.limit};
 	loginrec::sessions(options);
 	require(printed(in_process::output()) ==

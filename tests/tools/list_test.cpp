@@ -193,6 +193,71 @@ TEST_F(List, FiltersReadTimesInTheChosenByteOrder)
 	EXPECT_NE(r.out.find("root"), std::string::npos) << r.out;
 }
 
+// Without --byte-order the file's own times choose: the other order only
+// when every nonzero time fits it and none fits this host's.
+TEST_F(List, ReadsTheByteOrderTheFilesTimesFit)
+{
+	auto other = recordio::other_byte_order();
+	const std::string other_name =
+	    other == recordio::ByteOrder::big ? "big" : "little";
+	const std::string note = "loginrec: f: times read " + other_name +
+	    "-endian: they fit only that order; give --byte-order to choose\n";
+	const std::vector<Record> day = {{"tty1", "root", "", 1797926400},
+	    {"tty1", "", "", 0}, {"pts/0", "bob", "h", 1797930000}};
+	const struct {
+		const char *label;
+		std::string bytes;
+		std::vector<std::string> options;
+		bool in_the_other_order; // as the file should be read
+	} cases[] = {
+	    {"other_order", records_bytes(day, other), {}, true},
+	    {"native_order", records_bytes(day), {}, false},
+	    {"other_order_but_told_native", records_bytes(day, other),
+	        {"--byte-order", "native"}, false},
+	    {"mixed", records_bytes(day, other) + records_bytes(day), {},
+	        false},
+	    {"no_time_at_all", records_bytes({{"tty1", "root", "", 0}}), {},
+	        false},
+	};
+	for (const auto &c : cases) {
+		write_bytes("f", c.bytes);
+		for (const char *command : {"list", "sessions"}) {
+			std::vector<std::string> args = {command, "--json"};
+			args.insert(
+			    args.end(), c.options.begin(), c.options.end());
+			args.push_back("f");
+			ToolResult r = run(args);
+			EXPECT_EQ(r.status, 0) << c.label << ": " << r.err;
+			EXPECT_EQ(r.err, c.in_the_other_order ? note : "")
+			    << c.label << " " << command;
+			// The first record's time, read in the order expected.
+			std::int64_t first = recordio::record_time(
+			    c.bytes.data(),
+			    c.in_the_other_order ? other
+			                         : recordio::ByteOrder::native);
+			EXPECT_NE(r.out.find(std::to_string(first)),
+			    std::string::npos)
+			    << c.label << " " << command << ": " << r.out;
+		}
+	}
+	write_bytes("f", records_bytes(day, other));
+	ToolResult checked = run({"check", "f"});
+	EXPECT_EQ(checked.status, 1);
+	EXPECT_NE(checked.out.find("byte order: every time fits " + other_name +
+	              "-endian order only, not this host's"),
+	    std::string::npos)
+	    << checked.out;
+	EXPECT_NE(checked.out.find("loginrec list --json --all --byte-order " +
+	              other_name + " 'f' | loginrec make -o"),
+	    std::string::npos)
+	    << checked.out;
+	EXPECT_EQ(checked.out.find("looks stored in the other byte order"),
+	    std::string::npos)
+	    << checked.out;
+	EXPECT_NE(checked.out.find("\n1 finding\n"), std::string::npos)
+	    << checked.out;
+}
+
 TEST_F(List, TimeTheCalendarCannotShowIsPrintedAsANumber)
 {
 	write("f", {{"tty1", "root", "", INT64_MAX}, {"tty2", "root", "", -1}});

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "byte_order.hpp"
 #include "commands.hpp"
 #include "escape.hpp"
 #include "io.hpp"
@@ -120,6 +121,20 @@ std::string ragged_end(const std::string &file, std::int64_t size)
 	    " before it";
 }
 
+// The reader hands out times as they lie, so on this host they are
+// wrong; the command that rewrites them in this host's order.
+std::string other_order_finding(const std::string &file)
+{
+	std::string name = file == "-" ? "FILE" : file;
+	const char *other = order_name(recordio::other_byte_order());
+	return std::string("byte order: every time fits ") + other +
+	    "-endian order only, not this host's, so the reader here hands "
+	    "programs wrong times; loginrec list --json --all --byte-order " +
+	    other + " " + shell_word(name) + " | loginrec make -o " +
+	    shell_word(name + "." + order_name(recordio::ByteOrder::native)) +
+	    " rewrites it in this host's order";
+}
+
 } // namespace
 
 Outcome check(const CheckOptions &options)
@@ -168,6 +183,11 @@ Outcome check(const CheckOptions &options)
 			    escape(other->why));
 		outcome = Outcome::file_error;
 	} else if (facts.readable_as_records()) {
+		if (fits_only_the_other_order(opened)) {
+			checker.file_in_the_other_order(
+			    escape(other_order_finding(file)));
+			outcome = Outcome::file_error;
+		}
 		std::optional<std::size_t> over =
 		    check_records(opened.descriptor(), checker);
 		if (!over) {

@@ -45,7 +45,8 @@ const std::map<std::string, recordio::ByteOrder> byte_orders = {
     {"little", recordio::ByteOrder::little},
 };
 
-void add_byte_order(CLI::App *app, recordio::ByteOrder &order, const char *what)
+template <typename Order>
+void add_byte_order(CLI::App *app, Order &order, const char *what)
 {
 	app->add_option_function<std::string>(
 	       "--byte-order",
@@ -230,8 +231,9 @@ loginrec::Outcome run(int argc, char **argv)
 	add_layout_check(list_cmd, list.no_layout_check);
 	list_cmd->add_flag(
 	    "--all", list.all, "Show free slots (empty name) too");
-	add_byte_order(
-	    list_cmd, list.order, "Byte order the times are stored in");
+	add_byte_order(list_cmd, list.order,
+	    "Byte order the times are stored in (default: this host's, "
+	    "unless the file's times fit only the other)");
 	add_field_filter(list_cmd, layout::line, list.filter.line,
 	    "Only records whose line is exactly TEXT");
 	add_field_filter(list_cmd, layout::name, list.filter.name,
@@ -256,8 +258,9 @@ loginrec::Outcome run(int argc, char **argv)
 	    "--reverse", sessions.reverse, "Oldest login first");
 	add_table_flags(sessions_cmd, sessions.table);
 	add_layout_check(sessions_cmd, sessions.no_layout_check);
-	add_byte_order(
-	    sessions_cmd, sessions.order, "Byte order the times are stored in");
+	add_byte_order(sessions_cmd, sessions.order,
+	    "Byte order the times are stored in (default: this host's, "
+	    "unless the file's times fit only the other)");
 	add_field_filter(sessions_cmd, layout::line, sessions.filter.line,
 	    "Only sessions on the line TEXT");
 	add_field_filter(sessions_cmd, layout::name, sessions.filter.name,

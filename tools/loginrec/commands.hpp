@@ -32,7 +32,8 @@ struct ListOptions {
 	TableOptions table;
 	bool all = false;
 	bool no_layout_check = false; // read a foreign layout as records
-	recordio::ByteOrder order = recordio::ByteOrder::native;
+	// Empty: this host's, unless the file's times fit only the other.
+	std::optional<recordio::ByteOrder> order;
 	std::string file; // empty: the reader's default file
 	Filter filter;
 };
@@ -59,7 +60,8 @@ struct SessionsOptions {
 	bool reverse = false; // oldest first
 	bool no_layout_check = false;
 	TableOptions table;
-	recordio::ByteOrder order = recordio::ByteOrder::native;
+	// Empty: this host's, unless the file's times fit only the other.
+	std::optional<recordio::ByteOrder> order;
 	std::string file; // empty: the history file
 	SessionFilter filter;
 };

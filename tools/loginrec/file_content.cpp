@@ -14,7 +14,9 @@ struct Compression {
 
 constexpr Compression compressions[] = {
     {"\x1f\x8b", "gzip", "gzip", ".gz"},
-    {"\xfd" "7zXZ\x00", "xz", "xz", ".xz"},
+    {"\xfd"
+     "7zXZ\x00",
+        "xz", "xz", ".xz"},
     {"BZh", "bzip2", "bzip2", ".bz2"},
     {"\x28\xb5\x2f\xfd", "zstd", "zstd", ".zst"},
 };
@@ -45,7 +47,8 @@ std::string compressed(const std::string &name, const Compression &c)
 // whatever the byte order, and most hold some in their fields.
 std::string text(std::string_view head, const std::string &name)
 {
-	std::string why = "text, not login records: no zero byte in its first " +
+	std::string why =
+	    "text, not login records: no zero byte in its first " +
 	    std::to_string(head.size()) + " bytes, where records have them";
 	std::size_t first = head.find_first_not_of(" \t\r\n");
 	if (first != std::string_view::npos && head[first] == '{')
@@ -68,8 +71,8 @@ std::optional<std::string> not_records(
 	return std::nullopt;
 }
 
-std::optional<std::string> not_records_in(int fd, std::int64_t start,
-    std::int64_t size, const std::string &name)
+std::optional<std::string> not_records_in(
+    int fd, std::int64_t start, std::int64_t size, const std::string &name)
 {
 	char head[content_looked_at];
 	auto held = static_cast<std::size_t>(

@@ -22,7 +22,7 @@ std::optional<std::string> not_records(
 
 // The same for the bytes of the open regular file fd from start to
 // size, read without moving its offset.
-std::optional<std::string> not_records_in(int fd, std::int64_t start,
-    std::int64_t size, const std::string &name);
+std::optional<std::string> not_records_in(
+    int fd, std::int64_t start, std::int64_t size, const std::string &name);
 
 } // namespace loginrec

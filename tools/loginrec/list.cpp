@@ -8,6 +8,7 @@
 
 #include <utmp.h>
 
+#include "byte_order.hpp"
 #include "commands.hpp"
 #include "io.hpp"
 #include "messages.hpp"
@@ -21,8 +22,8 @@ namespace layout = recordio::layout;
 
 class Lister {
 public:
-	explicit Lister(const ListOptions &options)
-	    : options_(options), out_(STDOUT_FILENO)
+	Lister(const ListOptions &options, recordio::ByteOrder order)
+	    : options_(options), order_(order), out_(STDOUT_FILENO)
 	{}
 
 	void header()
@@ -34,8 +35,7 @@ public:
 
 	void record(const char *bytes)
 	{
-		std::int64_t time =
-		    recordio::record_time(bytes, options_.order);
+		std::int64_t time = recordio::record_time(bytes, order_);
 		if (!wanted(bytes, time))
 			return;
 		if (options_.json)
@@ -75,6 +75,7 @@ private:
 	}
 
 	const ListOptions &options_;
+	recordio::ByteOrder order_;
 	Output out_;
 };
 
@@ -177,7 +178,7 @@ Outcome list(const ListOptions &options)
 	RecordFile file(path);
 	refuse_unreadable(file, options.no_layout_check);
 
-	Lister lister(options);
+	Lister lister(options, order_to_read(file, options.order));
 	lister.header();
 	std::size_t count = walk(file, lister);
 

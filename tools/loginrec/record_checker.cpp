@@ -35,13 +35,22 @@ void Checker::record(std::size_t n, const char *bytes)
 	auto native = recordio::record_time(bytes, recordio::ByteOrder::native);
 	auto swapped =
 	    recordio::record_time(bytes, recordio::other_byte_order());
-	if (!plausible_time(native) && plausible_time(swapped)) {
+	if (!other_order_ && !plausible_time(native) &&
+	    plausible_time(swapped)) {
 		char *end = put_number(put(start(n), "time "), native);
 		end = put(
 		    end, " looks stored in the other byte order (would be ");
 		end = put_time(end, swapped);
 		finish(put(end, ")"));
 	}
+}
+
+void Checker::file_in_the_other_order(std::string_view finding)
+{
+	other_order_ = true;
+	findings_++;
+	if (!quiet_)
+		out_.print("{}\n", finding);
 }
 
 void Checker::field(std::size_t n, const char *bytes, const layout::Field &f)

@@ -25,6 +25,10 @@ public:
 	// Record n (counted from 0) of the file, its 40 bytes at bytes.
 	void record(std::size_t n, const char *bytes);
 
+	// The file's times fit only the other byte order: said once, as a
+	// finding of the whole file, instead of once a record.
+	void file_in_the_other_order(std::string_view finding);
+
 private:
 	static constexpr std::size_t longest_finding = 256;
 
@@ -38,6 +42,7 @@ private:
 	Output out_;
 	bool quiet_;
 	std::size_t findings_ = 0, notes_ = 0;
+	bool other_order_ = false;
 };
 
 } // namespace loginrec

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "backwards.hpp"
+#include "byte_order.hpp"
 #include "commands.hpp"
 #include "io.hpp"
 #include "messages.hpp"
@@ -127,6 +128,7 @@ Outcome sessions(const SessionsOptions &options)
 	accept_history(file, options.no_layout_check);
 	const std::string &path = file.path();
 	const FileFacts &facts = file.facts();
+	recordio::ByteOrder order = order_to_read(file, options.order);
 
 	SessionPrinter printer(options);
 	printer.header();
@@ -151,8 +153,8 @@ Outcome sessions(const SessionsOptions &options)
 			break;
 		std::optional<Session> s;
 		try {
-			s = pairing.take_earlier(record,
-			    recordio::record_time(record, options.order));
+			s = pairing.take_earlier(
+			    record, recordio::record_time(record, order));
 		} catch (const Failure &e) {
 			throw Failure(e.outcome, path + ": " + e.what());
 		}

@@ -27,8 +27,8 @@ std::string printed_by_awk(const std::string &name)
 		format += "%c";
 		codes += ", " + std::to_string(static_cast<unsigned char>(c));
 	}
-	return "\"$(LC_ALL=C awk 'BEGIN { printf \"" + format + "\"" +
-	    codes + " }')\"";
+	return "\"$(LC_ALL=C awk 'BEGIN { printf \"" + format + "\"" + codes +
+	    " }')\"";
 }
 
 } // namespace
