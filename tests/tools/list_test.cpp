@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -256,6 +257,35 @@ TEST_F(List, ReadsTheByteOrderTheFilesTimesFit)
 	    << checked.out;
 	EXPECT_NE(checked.out.find("\n1 finding\n"), std::string::npos)
 	    << checked.out;
+}
+
+// A cell never looks like another: spaces at a field's ends would vanish
+// into the padding, so they are escaped there; JSON keeps them.
+TEST_F(List, SpacesAtAFieldsEndsAreEscapedInTheTableOnly)
+{
+	const struct {
+		const char *name;
+		const char *cell; // the name's cell, before its padding
+	} cases[] = {
+	    {"root   ", "root\\x20\\x20\\x20"},
+	    {"  root", "\\x20\\x20root"},
+	    {"        ", "\\x20\\x20\\x20\\x20\\x20\\x20\\x20\\x20"},
+	    {"ro ot", "ro ot"},
+	    {" ", "\\x20"},
+	};
+	for (const auto &c : cases) {
+		write("f", {{"tty1", c.name, "", 0}});
+		ToolResult table = run({"list", "--no-header", "f"});
+		EXPECT_EQ(table.status, 0) << table.err;
+		EXPECT_EQ(table.out.substr(0, 10 + std::strlen(c.cell) + 1),
+		    std::string("tty1      ") + c.cell + " ")
+		    << table.out;
+		ToolResult json = run({"list", "--json", "f"});
+		EXPECT_NE(
+		    json.out.find(std::string("\"name\":\"") + c.name + "\""),
+		    std::string::npos)
+		    << json.out;
+	}
 }
 
 TEST_F(List, TimeTheCalendarCannotShowIsPrintedAsANumber)

@@ -92,6 +92,22 @@ char *put_escaped(char *out, std::string_view bytes)
 	return out;
 }
 
+char *put_cell_escaped(char *out, std::string_view bytes)
+{
+	std::size_t first = bytes.find_first_not_of(' ');
+	if (first == std::string_view::npos)
+		first = bytes.size();
+	std::size_t end = bytes.find_last_not_of(' ') + 1;
+	if (end < first)
+		end = first;
+	for (std::size_t i = 0; i < first; i++)
+		out = put_hex_escape(out, ' ', "\\");
+	out = put_escaped(out, bytes.substr(first, end - first));
+	for (std::size_t i = end; i < bytes.size(); i++)
+		out = put_hex_escape(out, ' ', "\\");
+	return out;
+}
+
 char *put_json_escaped(char *out, std::string_view bytes)
 {
 	out = copy_plain_words(out, bytes, [](std::uint64_t word) {

@@ -15,6 +15,11 @@ char *put_escaped(char *out, std::string_view bytes);
 void append_escaped(std::string &out, std::string_view bytes);
 std::string escape(std::string_view bytes);
 
+// The same for a table cell, where a space at the start or the end would
+// be lost among the padding: those are written \x20 too, so that "root "
+// and a field of spaces never look like "root" or a free slot.
+char *put_cell_escaped(char *out, std::string_view bytes);
+
 // The escaped bytes as the inside of a JSON string, which doubles each
 // escape's backslash and writes the double quote as \"; at most five
 // bytes for each byte shown.

@@ -14,7 +14,7 @@ char *put_field_cells(char *out, const char *record, Fields fields)
 	return std::accumulate(fields.begin(), fields.end(), out,
 	    [record](char *at, const layout::Field &f) {
 		    return pad(at,
-		        put_escaped(at, recordio::field_view(record, f)),
+		        put_cell_escaped(at, recordio::field_view(record, f)),
 		        f.width);
 	    });
 }
