@@ -55,5 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(
 		    std::string(f.name) + " comes back");
 	require(
 	    recordio::record_time(rebuilt, order) == time, "time comes back");
+	require(std::memcmp(rebuilt, record, sizeof record) == 0,
+	    "the JSON line gives the record back byte for byte");
 	return 0;
 }

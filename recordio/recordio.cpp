@@ -105,6 +105,18 @@ Bytes encode(const RecordView &record, ByteOrder order)
 	return out;
 }
 
+std::string_view field_bytes(const char *record, const layout::Field &field)
+{
+	std::string_view shown = field_view(record, field);
+	if (shown.size() == field.width)
+		return shown;
+	std::string_view all(record + field.offset, field.width);
+	std::size_t last = all.find_last_not_of('\0');
+	return last == std::string_view::npos || last < shown.size()
+	    ? shown
+	    : all.substr(0, last + 1);
+}
+
 std::string_view field_view(const char *record, const layout::Field &field)
 {
 	const char *start = record + field.offset;

@@ -46,6 +46,10 @@ Bytes encode(const Record &record, ByteOrder order = ByteOrder::native);
 Record decode(const unsigned char *bytes, ByteOrder order = ByteOrder::native);
 // One field of the record at bytes, as decode cuts it.
 std::string_view field_view(const char *record, const layout::Field &field);
+// All of a field's bytes that are not trailing zeros: field_view and,
+// when bytes follow its terminating zero, those too, so that writing
+// them back gives the field byte for byte.
+std::string_view field_bytes(const char *record, const layout::Field &field);
 std::int64_t record_time(const char *record, ByteOrder order);
 
 // The 8 time bytes at bytes.

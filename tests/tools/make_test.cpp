@@ -209,7 +209,10 @@ TEST_F(Make, AFailedStandardOutputIsAnError)
 TEST_F(Make, JsonRoundTripGivesBackTheSameBytes)
 {
 	std::string original =
-	    records_bytes({hostile, {}, three_records[1], {"a", "b", "c", -1}});
+	    records_bytes({hostile, {}, three_records[1], {"a", "b", "c", -1},
+	        // Bytes after each terminating zero, which check reports.
+	        {std::string("ab\0cd", 5), std::string("r\0\0\0\0\0\0z", 8),
+	            std::string("\0x", 2), 7}});
 	write_bytes("orig", original);
 	ToolResult listed = run({"list", "--json", "orig"});
 	ASSERT_EQ(listed.status, 0) << listed.err;

@@ -20,13 +20,15 @@ char *put_field_cells(char *out, const char *record, Fields fields)
 }
 
 // The fields are escaped to printable ASCII first, so a JSON string
-// needs only its quotes and backslashes escaped.
+// needs only its quotes and backslashes escaped.  Bytes after a field's
+// terminating zero are written too, its zero as \x00, so that make
+// gives the record back byte for byte.
 char *put_json_fields(char *out, const char *record, Fields fields)
 {
 	return std::accumulate(fields.begin(), fields.end(), out,
 	    [record](char *at, const layout::Field &f) {
 		    at = put(put(put(at, "\""), f.name), "\":\"");
-		    at = put_json_escaped(at, recordio::field_view(record, f));
+		    at = put_json_escaped(at, recordio::field_bytes(record, f));
 		    return put(at, "\",");
 	    });
 }
