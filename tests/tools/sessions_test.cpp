@@ -241,24 +241,76 @@ TEST_F(Sessions, TheSampleHistoryIsTheGoldenTable)
 	}
 }
 
-// More lines in use at once than the bound is refused, not held.
-TEST_F(Sessions, RefusesMoreLinesInUseThanTheBound)
+// The bound is on lines in use at once, not on lines a history names:
+// sessions one after another on ever new lines, or logouts with nothing
+// open, pass it however many; more lines open at once than it holds are
+// refused, not held.
+TEST_F(Sessions, BoundsTheLinesInUseAtOnceNotTheLinesSeen)
 {
-	for (std::size_t lines : {std::size_t{65536}, std::size_t{65537}}) {
+	auto line = [](std::size_t i) { return std::to_string(i); };
+	const struct {
+		const char *label;
+		std::size_t lines;
+		bool overlapping; // every login before every logout
+		bool logins;      // false: logouts alone
+		int status;
+	} cases[] = {
+	    {"sessions_one_after_another", 100000, false, true, 0},
+	    {"logouts_with_nothing_open", 100000, false, false, 0},
+	    {"as_many_open_as_the_bound", 65536, true, true, 0},
+	    {"one_more_open_than_the_bound", 65537, true, true, 2},
+	};
+	for (const auto &c : cases) {
 		std::vector<Record> history;
-		for (std::size_t i = 0; i < lines; i++)
-			history.push_back({std::to_string(i), "", "", 0});
+		history.reserve(2 * c.lines);
+		for (std::size_t i = 0; i < c.lines; i++) {
+			if (c.logins)
+				history.push_back({line(i), "u", "", 100});
+			if (!c.overlapping)
+				history.push_back({line(i), "", "", 200});
+		}
+		if (c.overlapping)
+			for (std::size_t i = 0; i < c.lines; i++)
+				history.push_back({line(i), "", "", 200});
 		write("wtmp", history);
-		ToolResult r = run({"sessions", "wtmp"});
-		if (lines == 65536) {
-			EXPECT_EQ(r.status, 0) << r.err;
+		ToolResult r = run({"sessions", "--json", "wtmp"});
+		EXPECT_EQ(r.status, c.status) << c.label << ": " << r.err;
+		if (c.status != 0) {
+			EXPECT_EQ(r.err,
+			    "loginrec: wtmp: more than 65536 lines in use at "
+			    "once, "
+			    "more than any system has\n")
+			    << c.label;
 			continue;
 		}
-		EXPECT_EQ(r.status, 2);
-		EXPECT_EQ(r.err,
-		    "loginrec: wtmp: more than 65536 lines in use at once, "
-		    "more than any system has\n");
+		std::size_t sessions = c.logins ? c.lines : 0;
+		EXPECT_EQ(static_cast<std::size_t>(
+		              std::count(r.out.begin(), r.out.end(), '\n')),
+		    sessions)
+		    << c.label;
+		EXPECT_EQ(r.out.find("\"end\":\"open\""), std::string::npos)
+		    << c.label;
 	}
+}
+
+// Past the bound the pairing looks back and forgets the lines no earlier
+// login needs; the sessions that span all those lines still end right.
+TEST_F(Sessions, SessionsAcrossManyLinesEndAsTheyDid)
+{
+	std::vector<Record> history = {{"X", "early", "", 1},
+	    {"Y", "early", "", 2}, {"Z", "early", "", 3}};
+	for (std::size_t i = 0; i < 70000; i++) {
+		history.push_back({std::to_string(i), "u", "", 10});
+		history.push_back({std::to_string(i), "", "", 20});
+	}
+	history.push_back({"X", "", "", 30});
+	history.push_back({"Y", "late", "", 40});
+	write("wtmp", history);
+	ToolResult r = run({"sessions", "--json", "--name", "early", "wtmp"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(summaries(r.out),
+	    (std::vector<std::string>{"early@Z 3-- open", "early@Y 2-40 gone",
+	        "early@X 1-30 logout"}));
 }
 
 TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)

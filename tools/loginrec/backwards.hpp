@@ -18,6 +18,12 @@ public:
 	// Throws a file_error Failure, naming the file as what, when a read
 	// fails or finds the file shorter than size.
 	const char *previous(const std::string &what);
+	// Where the unit handed out last starts; the units before it are
+	// still to come.
+	std::int64_t position() const
+	{
+		return next_end_ + static_cast<std::int64_t>(held_ * unit_);
+	}
 
 private:
 	static constexpr std::size_t units_per_block = 1638;

@@ -1,5 +1,7 @@
 #include "pairing.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <numeric>
@@ -54,7 +56,10 @@ const char *name_of(End end)
 	return "open";
 }
 
-Pairing::Pairing() : keys_(64), values_(64), used_(64) {}
+Pairing::Pairing(LookBack look_back)
+    : keys_(64), values_(64), used_(64), look_back_(std::move(look_back)),
+      look_back_at_(most_lines_at_once + 1)
+{}
 
 Pairing::Pending *Pairing::find(std::uint64_t line)
 {
@@ -77,9 +82,6 @@ void Pairing::set(std::uint64_t line, Pending p)
 
 void Pairing::add(std::uint64_t line, Pending p)
 {
-	if (filled_.size() >= most_lines_at_once)
-		fail_input("more than " + std::to_string(most_lines_at_once) +
-		    " lines in use at once, more than any system has");
 	if (2 * (filled_.size() + 1) > keys_.size())
 		grow();
 	std::size_t mask = keys_.size() - 1;
@@ -90,6 +92,15 @@ void Pairing::add(std::uint64_t line, Pending p)
 	keys_[i] = line;
 	values_[i] = p;
 	filled_.push_back(i);
+	if (filled_.size() < look_back_at_)
+		return;
+	keep_only_lines_in_use();
+	if (filled_.size() > most_lines_at_once)
+		fail_input("more than " + std::to_string(most_lines_at_once) +
+		    " lines in use at once, more than any system has");
+	// At least half the bound again before the next look back, so that
+	// looking back costs a bounded share of the walk.
+	look_back_at_ = std::max(most_lines_at_once + 1, 2 * filled_.size());
 }
 
 void Pairing::grow()
@@ -103,6 +114,43 @@ void Pairing::grow()
 	filled_.clear();
 	for (std::size_t i : filled)
 		add(keys[i], values[i]);
+}
+
+// A line's entry serves only a login on it before the next record on it
+// that comes (a logout replaces the entry) and before the system event
+// that ends everything earlier: so the earlier records are read, newest
+// first, up to such an event, and each line keeps its entry only when the
+// first record on it met is a login.
+void Pairing::keep_only_lines_in_use()
+{
+	std::vector<char> verdict(keys_.size(), 0); // 0 unknown, 1 keep, 2 drop
+	std::size_t unknown = filled_.size();
+	look_back_([&](const char *record) {
+		std::string_view line =
+		    recordio::field_view(record, layout::line);
+		std::string_view name =
+		    recordio::field_view(record, layout::name);
+		if (line == system_line)
+			return name != "reboot" && name != "shutdown";
+		std::uint64_t key = line_key(line);
+		Pending *entry = find(key);
+		if (entry == nullptr)
+			return true;
+		auto slot = static_cast<std::size_t>(entry - values_.data());
+		if (verdict[slot] == 0) {
+			verdict[slot] = name.empty() ? 2 : 1;
+			unknown--;
+		}
+		return unknown != 0;
+	});
+	std::vector<std::pair<std::uint64_t, Pending>> kept;
+	for (std::size_t i : filled_)
+		if (verdict[i] == 1)
+			kept.emplace_back(keys_[i], values_[i]);
+	clear();
+	look_back_at_ = SIZE_MAX; // no looking back while the table is refilled
+	for (const auto &[key, pending] : kept)
+		add(key, pending);
 }
 
 void Pairing::clear()

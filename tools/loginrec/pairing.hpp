@@ -11,11 +11,16 @@
 //
 // The rules are defined in file order; Pairing applies them newest
 // record first, so that a session is complete when its login is met and
-// the output needs no buffer.  It holds one entry per line seen since
-// the last system event, up to a bound.
+// the output needs no buffer.  It holds an entry per line seen since the
+// last system event.  When they pass the bound, it looks back through
+// the records still to come and keeps only the lines an earlier login
+// will need, those in use at that point of the file: more of them than
+// the bound is refused, and memory stays flat however many lines a
+// history names.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -53,11 +58,16 @@ inline constexpr std::size_t most_lines_at_once = 65536;
 
 class Pairing {
 public:
-	Pairing();
+	// Hands each record before the ones taken so far, newest first, to
+	// visit, until visit returns false or the file's start.
+	using LookBack =
+	    std::function<void(const std::function<bool(const char *)> &visit)>;
+
+	explicit Pairing(LookBack look_back);
 
 	// Takes the record before the ones taken so far, its time read in
 	// the file's byte order; returns the session or event it starts.
-	// Throws a bad_input Failure past most_lines_at_once.
+	// Throws a bad_input Failure past most_lines_at_once lines in use.
 	std::optional<Session> take_earlier(
 	    const char *record, std::int64_t time);
 
@@ -73,12 +83,15 @@ private:
 	void add(std::uint64_t line, Pending p); // a line not in the table
 	void grow();
 	void clear();
+	void keep_only_lines_in_use();
 
 	std::vector<std::uint64_t> keys_;
 	std::vector<Pending> values_;
 	std::vector<bool> used_;
 	std::vector<std::size_t> filled_; // the used slots, for clear()
 	std::optional<Pending> system_;   // the next reboot or shutdown
+	LookBack look_back_;
+	std::size_t look_back_at_; // the table size that makes it look back
 };
 
 } // namespace loginrec

@@ -139,7 +139,14 @@ Outcome sessions(const SessionsOptions &options)
 	};
 	Backwards records(
 	    file.descriptor(), facts.start, facts.size, layout::record_size);
-	Pairing pairing;
+	// The records before those taken, read by a reader of their own.
+	Pairing pairing([&](const std::function<bool(const char *)> &visit) {
+		Backwards earlier(file.descriptor(), facts.start,
+		    records.position(), layout::record_size);
+		while (const char *r = earlier.previous(path))
+			if (!visit(r))
+				return;
+	});
 	std::optional<Descriptor> spool;
 	std::optional<Output> spool_out;
 	std::int64_t spooled = 0;
