@@ -1,5 +1,6 @@
 // loginrec check: what it finds in each record and what it says of the
 // reader's verdict.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -25,7 +26,7 @@ TEST_F(Check, CheckReportsWhatItFinds)
 	garbage[16] = '\x1b';
 	write_bytes("f", bytes + garbage);
 
-	ToolResult r = run({"check", "f"});
+	ToolResult r = run({"check", "--verbose", "f"});
 	EXPECT_EQ(r.status, 0) << r.err;
 	for (const char *expected : {"f: 120 bytes, 3 whole records",
 	         "reader: accepts", "record 0: note: line fills its 8 bytes",
@@ -54,8 +55,37 @@ TEST_F(Check, CheckReportsWhatItFinds)
 	                    "keeps the 2 whole records before it\n"),
 	    std::string::npos)
 	    << ragged.out;
-	EXPECT_NE(ragged.out.find("\n0 findings, 6 notes\n"), std::string::npos)
+	EXPECT_NE(
+	    ragged.out.find("\n0 findings, 6 notes (fields that fill their "
+	                    "width with no terminating zero, which is "
+	                    "legal; --verbose lists them)\n"),
+	    std::string::npos)
 	    << ragged.out;
+	EXPECT_EQ(ragged.out.find("note:"), std::string::npos) << ragged.out;
+}
+
+// A kind of finding shows its first records, then one line with the
+// count; --verbose lists every one.
+TEST_F(Check, SumsUpAKindOfFindingOverManyRecords)
+{
+	std::vector<Record> records(5, {"tty1", "r\x1b", "", 1797955757});
+	records.push_back({"tty2", "root", "", 1797955757});
+	write("f", records);
+	ToolResult r = run({"check", "f"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out,
+	    "f: 240 bytes, 6 whole records\n"
+	    "reader: accepts\n"
+	    "record 0: name has non-printable bytes: \"r\\x1b\"\n"
+	    "record 1: name has non-printable bytes: \"r\\x1b\"\n"
+	    "record 2: name has non-printable bytes: \"r\\x1b\"\n"
+	    "name has non-printable bytes: 5 records, the first 0, 1, 2; "
+	    "--verbose lists every one\n"
+	    "5 findings\n");
+	ToolResult all = run({"check", "--verbose", "f"});
+	EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 8)
+	    << all.out;
+	EXPECT_NE(all.out.find("record 4: name"), std::string::npos) << all.out;
 }
 
 // check says what the reader does with each kind of file, without

@@ -94,19 +94,6 @@ std::string bytes_text(std::int64_t n)
 	return counted(n, "byte", "bytes");
 }
 
-// "2 findings, 1 note"; notes are named only when there are some.
-std::string summary(const Checker &checker)
-{
-	std::string text =
-	    counted(static_cast<std::int64_t>(checker.findings()), "finding",
-	        "findings");
-	if (checker.notes() != 0)
-		text += ", " +
-		    counted(static_cast<std::int64_t>(checker.notes()), "note",
-		        "notes");
-	return text;
-}
-
 // What lies past the last whole record, and how to keep the rest.
 std::string ragged_end(const std::string &file, std::int64_t size)
 {
@@ -142,7 +129,7 @@ Outcome check(const CheckOptions &options)
 	RecordFile opened(options.file);
 	const std::string &file = opened.path();
 	const FileFacts &facts = opened.facts();
-	Checker checker(options.quiet);
+	Checker checker(options.quiet, options.verbose);
 	Output &out = checker.out();
 	std::optional<OtherContent> other;
 	if (!options.no_layout_check)
@@ -204,7 +191,7 @@ Outcome check(const CheckOptions &options)
 			outcome = Outcome::file_error;
 		}
 		if (!options.quiet)
-			out.append(summary(checker) + "\n");
+			out.append(checker.summary() + "\n");
 	}
 	if (!out.finish())
 		fail_system("standard output", out.error());

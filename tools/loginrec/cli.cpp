@@ -298,6 +298,8 @@ loginrec::Outcome run(int argc, char **argv)
 	add_layout_check(check_cmd, check.no_layout_check);
 	check_cmd->add_flag("-q,--quiet", check.quiet,
 	    "Print only the reader's verdict; the status tells the rest");
+	check_cmd->add_flag("-v,--verbose", check.verbose,
+	    "List every finding and note, not the first few of each kind");
 	check_cmd
 	    ->add_option(
 	        "FILE", check.file, "Record file, or - for standard input")

@@ -74,7 +74,8 @@ Outcome make(const MakeOptions &options);
 struct CheckOptions {
 	std::string file;
 	bool no_layout_check = false;
-	bool quiet = false; // the verdict line alone
+	bool quiet = false;   // the verdict line alone
+	bool verbose = false; // every finding and note, a line each
 };
 
 Outcome check(const CheckOptions &options);
