@@ -222,6 +222,28 @@ TEST_F(ToolReadFault, ListStopsReadingAtTheFirstFailedWrite)
 	EXPECT_LT(freads, records / 10) << "read on after the write failed";
 }
 
+// check --verbose writes a line for every record here: once its output
+// fails, it reads no further.
+TEST_F(ToolReadFault, CheckStopsReadingAtTheFirstFailedWrite)
+{
+	const std::string full = full_device_in(dir());
+	if (full.empty()) {
+		GTEST_SKIP() << "making a full device needs root";
+	}
+	constexpr int records = 100000;
+	std::vector<Record> many(records, {"tty1", "r\x1b", "", 1797955757});
+	write("big", many);
+	ToolResult r = run_in_process(
+	    dir(), {"check", "--verbose", "big"}, Call::count, 0, full);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(
+	    r.err, "loginrec: standard output: No space left on device\n");
+	std::string counts = read_file(path(".counts"));
+	unlink(path(".counts").c_str());
+	int reads = std::stoi(counts.substr(counts.find(' ') + 1));
+	EXPECT_LT(reads, 10) << "read on after the write failed";
+}
+
 void cut_to_one_record()
 {
 	(void)truncate("good", 40);

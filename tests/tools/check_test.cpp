@@ -103,7 +103,13 @@ TEST_F(Check, SaysWhatTheReaderDoesWithEachKindOfFile)
 	        "reader: accepts: a character device shows a size of 0, so "
 	        "the reader reads whatever it gives, without end if it has "
 	        "none; list refuses it\n"},
-	    {{"check", "dir"}, 1, "dir: a directory\n", "reader: refuses: "},
+	    {{"check", "dir"}, 1, "dir: a directory\n",
+	        "reader: refuses: a directory, which cannot be read\n"},
+	    // A file of /proc shows a size of 0 and holds text all the same.
+	    {{"check", "/proc/self/status"}, 1,
+	        "/proc/self/status: 0 bytes, 0 whole records\n",
+	        "content: its size shows 0 bytes, yet it holds content, as the "
+	        "files of /proc and /sys do: not login records\n"},
 	    {{"check", "-"}, 0, "-: 120 bytes, 3 whole records\n",
 	        "reader: accepts\n"},
 	};
@@ -145,9 +151,29 @@ TEST_F(Check, NamesAForeignLayoutInsteadOfBlamingTheByteOrder)
 	    "f: 1920 bytes, 48 whole records\n"
 	    "reader: accepts\n"
 	    "layout: looks like 5 records of the 384-byte layout GNU/Linux "
-	    "systems write, not 40-byte login records (--no-layout-check "
-	    "reads it as 40-byte records anyway)\n"
+	    "systems write, not 40-byte login records; last -f 'f' or "
+	    "utmpdump 'f' reads it there (--no-layout-check reads it as "
+	    "40-byte records anyway)\n"
 	    "1 finding\n");
+	// Cut short, it is still named first, with no advice to cut it to
+	// 40-byte records.
+	write_bytes("f", foreign_bytes(five_foreign_records) + "cut");
+	ToolResult cut = run({"check", "f"});
+	EXPECT_EQ(cut.status, 1);
+	EXPECT_EQ(cut.out,
+	    "f: 1923 bytes, 48 whole records and 3 bytes over\n"
+	    "reader: refuses: size 1923 is not a whole number of 40-byte "
+	    "records\n"
+	    "layout: looks like 5 records and 3 bytes over of the 384-byte "
+	    "layout GNU/Linux systems write, not 40-byte login records; last "
+	    "-f 'f' or utmpdump 'f' reads it there (--no-layout-check reads "
+	    "it as 40-byte records anyway)\n"
+	    "1 finding\n");
+	ToolResult listed = run({"list", "f"});
+	EXPECT_EQ(listed.status, 1);
+	EXPECT_NE(listed.err.find("f: looks like 5 records and 3 bytes over"),
+	    std::string::npos)
+	    << listed.err;
 	ToolResult anyway = run({"check", "--no-layout-check", "f"});
 	EXPECT_NE(anyway.out.find("record 0: "), std::string::npos)
 	    << anyway.out;

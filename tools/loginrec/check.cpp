@@ -81,8 +81,12 @@ std::optional<std::size_t> check_records(int fd, Checker &checker)
 {
 	RecordStream records(fd);
 	std::size_t n = 0;
-	while (const char *r = records.next())
-		checker.record(n++, r);
+	// A failed write ends the check: what follows would go nowhere.
+	while (!checker.out().failed())
+		if (const char *r = records.next())
+			checker.record(n++, r);
+		else
+			break;
 	errno = records.error();
 	if (errno != 0)
 		return std::nullopt;

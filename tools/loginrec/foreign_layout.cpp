@@ -5,6 +5,7 @@
 
 #include "io.hpp"
 #include "messages.hpp"
+#include "shell_word.hpp"
 
 namespace loginrec {
 namespace {
@@ -68,8 +69,8 @@ std::optional<std::int64_t> foreign_records(
     std::string_view head, std::int64_t size)
 {
 	constexpr auto record = static_cast<std::int64_t>(foreign_record_size);
-	if (size <= 0 || size % record != 0 ||
-	    head.size() < foreign_record_size)
+	// A copy cut short is named too: its size alone proves nothing.
+	if (size < record || head.size() < foreign_record_size)
 		return std::nullopt;
 	if (!looks_foreign(head, false) && !looks_foreign(head, true))
 		return std::nullopt;
@@ -88,11 +89,19 @@ std::optional<std::int64_t> foreign_records_in(
 	return foreign_records({head, held}, length);
 }
 
-std::string foreign_layout_text(std::int64_t records)
+std::string foreign_layout_text(std::int64_t size, const std::string &name)
 {
-	return "looks like " + counted(records, "record", "records") +
+	constexpr auto record = static_cast<std::int64_t>(foreign_record_size);
+	std::string file = shell_word(name == "-" ? "FILE" : name);
+	std::string over = size % record == 0
+	    ? ""
+	    : " and " + counted(size % record, "byte", "bytes") + " over";
+	return "looks like " + counted(size / record, "record", "records") +
+	    over +
 	    " of the 384-byte layout GNU/Linux systems write, not 40-byte "
-	    "login records (--no-layout-check reads it as 40-byte records "
+	    "login records; last -f " +
+	    file + " or utmpdump " + file +
+	    " reads it there (--no-layout-check reads it as 40-byte records "
 	    "anyway)";
 }
 

@@ -17,8 +17,9 @@ namespace loginrec {
 
 inline constexpr std::size_t foreign_record_size = 384;
 
-// The number of 384-byte records the file holds when its size and the
-// records at its start, head, look like that layout; empty otherwise.
+// The number of whole 384-byte records a file of size bytes holds when
+// the records at its start, head, look like that layout; empty
+// otherwise.
 // A file of free slots alone, all zero, is not taken for one.
 std::optional<std::int64_t> foreign_records(
     std::string_view head, std::int64_t size);
@@ -28,7 +29,8 @@ std::optional<std::int64_t> foreign_records(
 std::optional<std::int64_t> foreign_records_in(
     int fd, std::int64_t start, std::int64_t size);
 
-// "looks like 5 records of the 384-byte layout ...".
-std::string foreign_layout_text(std::int64_t records);
+// "looks like 5 records of the 384-byte layout ...", for a file of size
+// bytes named name, with what reads it on a system of that layout.
+std::string foreign_layout_text(std::int64_t size, const std::string &name);
 
 } // namespace loginrec

@@ -286,12 +286,19 @@ std::optional<OtherContent> other_content(const RecordFile &file)
 	if (facts.kind != FileKind::regular)
 		return std::nullopt;
 	int fd = file.descriptor();
+	char byte = 0;
+	if (facts.length() == 0 && fd >= 0 &&
+	    ::pread(fd, &byte, 1, static_cast<off_t>(facts.start)) == 1)
+		return OtherContent{"content",
+		    "its size shows 0 bytes, yet it holds content, as the "
+		    "files of /proc and /sys do: not login records"};
 	if (auto why = not_records_in(fd, facts.start, facts.size, file.path()))
 		return OtherContent{"content", *why};
 	// Before any rule of 40-byte records: a file of that layout is
 	// seldom a whole number of them, and is not a damaged file.
-	if (auto n = foreign_records_in(fd, facts.start, facts.size))
-		return OtherContent{"layout", foreign_layout_text(*n)};
+	if (foreign_records_in(fd, facts.start, facts.size))
+		return OtherContent{
+		    "layout", foreign_layout_text(facts.length(), file.path())};
 	return std::nullopt;
 }
 
