@@ -9,7 +9,7 @@ sample="cmake ninja-build gcc g++ libcli11-dev libfmt-dev rapidjson-dev"
 packages="$sample clang clang-format clang-tidy lld
 libgtest-dev googletest libbenchmark-dev
 nlohmann-json3-dev libsimdjson-dev libclang-rt-14-dev qemu-user g++-12-powerpc-linux-gnu
-mandoc gcovr valgrind cppcheck strace pkg-config binutils make
+mandoc gcovr valgrind cppcheck strace pkg-config binutils make jq
 abigail-tools build-essential debhelper dpkg-dev lintian"
 [ "${1:-all}" = sample ] && packages=$sample
 

@@ -1,0 +1,121 @@
+// The recipes of loginrec(1) that rewrite a file, run by sh as the page
+// prints them: on a good file they do what they say; on a file the tool
+// refuses they fail, and every file is left as it was, none made.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "foreign_records.hpp"
+#include "labelled.hpp"
+#include "record_files.hpp"
+#include "run_tool.hpp"
+
+namespace test {
+namespace {
+
+// The literal block that follows the paragraph starting with heading,
+// its mdoc escapes for the backslash undone, the system's utmp replaced
+// by a file of the test's own.
+std::string recipe(const std::string &heading)
+{
+	std::ifstream page(LOGINREC_PAGE);
+	std::stringstream text;
+	text << page.rdbuf();
+	std::string all = text.str();
+	std::size_t at = all.find("\n" + heading);
+	std::size_t from = all.find(".Bd -literal", at);
+	from = all.find('\n', from) + 1;
+	std::size_t to = all.find("\n.Ed", from);
+	if (at == std::string::npos || to == std::string::npos)
+		return "";
+	std::string block = all.substr(from, to - from + 1);
+	for (std::size_t i; (i = block.find("\\e")) != std::string::npos;)
+		block.replace(i, 2, "\\");
+	for (std::size_t i;
+	     (i = block.find("/var/run/utmp")) != std::string::npos;)
+		block.replace(i, 13, "utmp");
+	return block;
+}
+
+// Runs script with sh in dir, with loginrec on the path; its status.
+int run_recipe(const std::string &dir, const std::string &script)
+{
+	std::string wrapper = "#!/bin/sh\nexec";
+	for (const std::string &word :
+	    std::vector<std::string>{LOGINREC_LAUNCHER LOGINREC_BIN})
+		wrapper += " '" + word + "'";
+	recordio::write_file(dir + "/bin/loginrec", wrapper + " \"$@\"\n");
+	chmod((dir + "/bin/loginrec").c_str(), 0755);
+	pid_t pid = fork();
+	if (pid == 0) {
+		std::string path = dir + "/bin:" + getenv("PATH");
+		if (chdir(dir.c_str()) == 0 &&
+		    setenv("PATH", path.c_str(), 1) == 0)
+			execl("/bin/sh", "sh", "-c", script.c_str(), nullptr);
+		_exit(127);
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct RecipeCase : Labelled {
+	const char *heading;
+	const char *input;  // the file the recipe reads
+	const char *output; // the file it writes
+	bool needs_jq;
+	// What the output should hold once the recipe ran on a good input.
+	std::vector<Record> good, made;
+	recordio::ByteOrder good_order;
+};
+
+class Recipe : public ToolTest,
+               public testing::WithParamInterface<RecipeCase> {};
+
+TEST_P(Recipe, DoesWhatItSaysOrFailsChangingNothing)
+{
+	const RecipeCase &c = GetParam();
+	std::string script = recipe(c.heading);
+	ASSERT_FALSE(script.empty()) << "no recipe after " << c.heading;
+	std::filesystem::create_directory(path("bin"));
+	if (c.needs_jq && run_recipe(dir(), "command -v jq >/dev/null") != 0) {
+		GTEST_SKIP() << "the recipe needs jq";
+	}
+
+	write_bytes(c.input, records_bytes(c.good, c.good_order));
+	EXPECT_EQ(run_recipe(dir(), script), 0) << script;
+	EXPECT_EQ(read_file(path(c.output)), records_bytes(c.made)) << script;
+
+	for (const char *name : {"old.jsonl", "utmp.jsonl", "fixed.jsonl"})
+		std::filesystem::remove(path(name));
+	std::filesystem::remove(path(c.output));
+	std::string foreign = foreign_bytes(five_foreign_records);
+	write_bytes(c.input, foreign);
+	EXPECT_NE(run_recipe(dir(), script), 0) << script;
+	EXPECT_EQ(read_file(path(c.input)), foreign);
+	if (std::string(c.input) != c.output) {
+		EXPECT_FALSE(std::filesystem::exists(path(c.output)));
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, Recipe,
+    testing::Values(
+        RecipeCase{{"copy_from_a_big_endian_host"},
+            "Copy a record file from a big-endian host", "old.utmp", "new.utmp",
+            false,
+            {{"tty1", "alice", "", 1797955757}, {"pts/0", "bob", "h", 9}},
+            {{"tty1", "alice", "", 1797955757}, {"pts/0", "bob", "h", 9}},
+            recordio::ByteOrder::big},
+        RecipeCase{{"correct_a_record"}, "Correct a record", "utmp", "utmp",
+            true, {{"pts/3", "dave", "h", 5}, {"pts/4", "erin", "", 6}},
+            {{"pts/3", "", "h", 5}, {"pts/4", "erin", "", 6}},
+            recordio::ByteOrder::native}),
+    by_label);
+
+} // namespace
+} // namespace test
