@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "commands.hpp"
+#include "list.hpp"
+#include "make.hpp"
 #include "object_reader.hpp"
 #include "in_process.hpp"
 

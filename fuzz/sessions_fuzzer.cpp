@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.hpp"
+#include "sessions.hpp"
 #include "in_process.hpp"
 #include "record_files.hpp"
 #include "session_model.hpp"
@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(
 	options.file = "-";
 	options.no_layout_check = true;
 	options.order = recordio::ByteOrder::native;
-	options.filter = {q.line, q.name, q.since, q.until, q.present, q.limit};
+	options.filter = {
+	    {q.line, q.name}, q.since, q.until, q.present, q.limit};
 	loginrec::sessions(options);
 	require(printed(in_process::output()) ==
 	        model::expected_sessions(history, q),

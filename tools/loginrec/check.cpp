@@ -1,6 +1,7 @@
 // check: the file as the reader sees it (its size, whole records, what
 // the reader does with it), then the findings of every record and a
 // count of them.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <unistd.h>
 
 #include "byte_order.hpp"
-#include "commands.hpp"
+#include "check.hpp"
 #include "escape.hpp"
 #include "io.hpp"
 #include "messages.hpp"
@@ -127,6 +128,20 @@ std::string other_order_finding(const std::string &file)
 }
 
 } // namespace
+
+CLI::App *add_check_command(CLI::App &app, CheckOptions &options)
+{
+	CLI::App *cmd = app.add_subcommand("check",
+	    "Report on a record file and whether the reader accepts it");
+	add_layout_check(*cmd, options.no_layout_check);
+	cmd->add_flag("-q,--quiet", options.quiet,
+	    "Print only the reader's verdict; the status tells the rest");
+	cmd->add_flag("-v,--verbose", options.verbose,
+	    "List every finding and note, not the first few of each kind");
+	add_file(*cmd, "FILE", options.file,
+	    "Record file, or - for standard input", true);
+	return cmd;
+}
 
 Outcome check(const CheckOptions &options)
 {

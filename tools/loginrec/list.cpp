@@ -1,5 +1,6 @@
 // list: the records the reader hands out, as a table or as JSON lines.
 #include <cerrno>
+#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -9,7 +10,7 @@
 #include <utmp.h>
 
 #include "byte_order.hpp"
-#include "commands.hpp"
+#include "list.hpp"
 #include "io.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
@@ -53,11 +54,7 @@ private:
 	bool wanted(const char *bytes, std::int64_t time) const
 	{
 		const Filter &f = options_.filter;
-		return (!f.line ||
-		           *f.line ==
-		               recordio::field_view(bytes, layout::line)) &&
-		    (!f.name ||
-		        *f.name == recordio::field_view(bytes, layout::name)) &&
+		return f.fields.matches(bytes) &&
 		    (!f.since || time >= *f.since) &&
 		    (!f.until || time <= *f.until);
 	}
@@ -170,6 +167,29 @@ void explain_early_stop(const RecordFile &file, std::size_t count)
 }
 
 } // namespace
+
+CLI::App *add_list_command(CLI::App &app, ListOptions &options)
+{
+	CLI::App *cmd = app.add_subcommand(
+	    "list", "Print the records of FILE (default: " _PATH_UTMP ")");
+	cmd->add_flag("--json", options.json, "One JSON object per record");
+	add_table_flags(*cmd, options.table);
+	add_layout_check(*cmd, options.no_layout_check);
+	cmd->add_flag("--all", options.all, "Show free slots (empty name) too");
+	add_byte_order(*cmd, options.order,
+	    "Byte order the times are stored in (default: this host's, "
+	    "unless the file's times fit only the other)");
+	add_field_filters(*cmd, options.filter.fields,
+	    "Only records whose line is exactly TEXT",
+	    "Only records whose name is exactly TEXT");
+	add_time_option(
+	    *cmd, "--since", options.filter.since, "Only records from TIME on");
+	add_time_option(
+	    *cmd, "--until", options.filter.until, "Only records up to TIME");
+	add_file(
+	    *cmd, "FILE", options.file, "Record file, or - for standard input");
+	return cmd;
+}
 
 Outcome list(const ListOptions &options)
 {

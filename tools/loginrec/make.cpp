@@ -1,5 +1,6 @@
 // make: JSON objects in, records out, through a replacement of the
 // target so that a failure leaves it as it was.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "commands.hpp"
+#include "make.hpp"
 #include "io.hpp"
 #include "json_record.hpp"
 #include "object_reader.hpp"
@@ -131,6 +132,18 @@ void replace_target(const MakeOptions &options)
 }
 
 } // namespace
+
+CLI::App *add_make_command(CLI::App &app, MakeOptions &options)
+{
+	CLI::App *cmd = app.add_subcommand("make",
+	    "Turn JSON lines (as list --json prints) into a record file");
+	add_file(*cmd, "-o,--output", options.output,
+	    "Record file to write, or - (the default) for standard output");
+	add_byte_order(*cmd, options.order, "Byte order to store the times in");
+	add_file(*cmd, "INPUT", options.input,
+	    "JSON lines file, or - (the default) for standard input");
+	return cmd;
+}
 
 Outcome make(const MakeOptions &options)
 {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "commands.hpp"
+#include "sessions.hpp"
 #include "io.hpp"
 #include "pairing.hpp"
 

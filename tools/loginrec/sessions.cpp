@@ -2,6 +2,7 @@
 // last(1) prints them, read from the end of the file so that memory does
 // not grow with it.  Oldest first spools the same sessions to an
 // unlinked temporary file and reads that backwards.
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,7 @@
 
 #include "backwards.hpp"
 #include "byte_order.hpp"
-#include "commands.hpp"
+#include "sessions.hpp"
 #include "io.hpp"
 #include "messages.hpp"
 #include "pairing.hpp"
@@ -27,9 +28,7 @@ namespace layout = recordio::layout;
 
 bool wanted(const Session &s, const SessionFilter &f)
 {
-	const char *record = reinterpret_cast<const char *>(s.record.data());
-	if ((f.line && *f.line != recordio::field_view(record, layout::line)) ||
-	    (f.name && *f.name != recordio::field_view(record, layout::name)))
+	if (!f.fields.matches(reinterpret_cast<const char *>(s.record.data())))
 		return false;
 	// An event is an instant: inside the window or not, never present.
 	if (s.event)
@@ -119,6 +118,35 @@ int open_spool()
 }
 
 } // namespace
+
+CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
+{
+	CLI::App *cmd = app.add_subcommand("sessions",
+	    std::string("Pair the records of a login history into sessions, "
+	                "from its end back (default FILE: ") +
+	        history_path + ")");
+	cmd->add_flag("--json", options.json, "One JSON object per session");
+	cmd->add_flag("--reverse", options.reverse, "Oldest login first");
+	add_table_flags(*cmd, options.table);
+	add_layout_check(*cmd, options.no_layout_check);
+	add_byte_order(*cmd, options.order,
+	    "Byte order the times are stored in (default: this host's, "
+	    "unless the file's times fit only the other)");
+	SessionFilter &f = options.filter;
+	add_field_filters(*cmd, f.fields, "Only sessions on the line TEXT",
+	    "Only sessions of the user TEXT");
+	add_time_option(*cmd, "--since", f.since,
+	    "Only sessions that last until TIME or later");
+	add_time_option(
+	    *cmd, "--until", f.until, "Only sessions that began by TIME");
+	add_time_option(
+	    *cmd, "--present", f.present, "Only sessions open at TIME");
+	add_count_option(
+	    *cmd, "-n", f.limit, "Only the first N sessions of the output");
+	add_file(*cmd, "FILE", options.file,
+	    "History file, or - for standard input");
+	return cmd;
+}
 
 Outcome sessions(const SessionsOptions &options)
 {

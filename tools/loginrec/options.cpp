@@ -1,0 +1,164 @@
+#include "options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <ctime>
+#include <map>
+
+#include "escape.hpp"
+#include "layout.hpp"
+#include "time_text.hpp"
+
+namespace loginrec {
+namespace {
+
+namespace layout = recordio::layout;
+
+const std::map<std::string, recordio::ByteOrder> byte_orders = {
+    {"native", recordio::ByteOrder::native},
+    {"big", recordio::ByteOrder::big},
+    {"little", recordio::ByteOrder::little},
+};
+
+template <typename Order>
+void add_order(CLI::App &app, Order &order, const char *what)
+{
+	app.add_option_function<std::string>(
+	       "--byte-order",
+	       [&order](
+	           const std::string &name) { order = byte_orders.at(name); },
+	       what)
+	    ->check(CLI::IsMember(byte_orders))
+	    ->option_text("native|big|little");
+}
+
+void add_field_filter(CLI::App &app, const layout::Field &field,
+    std::optional<std::string> &bytes, const char *what)
+{
+	std::string flag = "--" + std::string(field.name);
+	std::size_t width = field.width;
+	app.add_option_function<std::string>(
+	       flag,
+	       [=, &bytes](const std::string &text) {
+		       bytes = unescape(text);
+		       if (!bytes)
+			       throw CLI::ValidationError(
+			           flag, text + ": malformed hex escape");
+		       if (bytes->size() > width)
+			       throw CLI::ValidationError(flag,
+			           text + ": longer than " +
+			               std::to_string(width) + " bytes");
+	       },
+	       what)
+	    ->option_text("TEXT");
+}
+
+// Names are files, or "-" for a standard stream: an empty one is a
+// mistake, not the default.
+const CLI::Validator file_name(
+    [](const std::string &name) {
+	    return name.empty() ? std::string("an empty name names no file")
+	                        : std::string();
+    },
+    "", "file name");
+
+} // namespace
+
+bool FieldFilter::matches(const char *record) const
+{
+	return (!line || *line == recordio::field_view(record, layout::line)) &&
+	    (!name || *name == recordio::field_view(record, layout::name));
+}
+
+void add_field_filters(CLI::App &app, FieldFilter &filter,
+    const char *line_help, const char *name_help)
+{
+	add_field_filter(app, layout::line, filter.line, line_help);
+	add_field_filter(app, layout::name, filter.name, name_help);
+}
+
+void add_time_option(CLI::App &app, const char *flag,
+    std::optional<std::int64_t> &time, const char *what)
+{
+	app.add_option_function<std::string>(
+	       flag,
+	       [=, &time](const std::string &text) {
+		       time = text == "now"
+		           ? std::optional<std::int64_t>(std::time(nullptr))
+		           : parse_time(text);
+		       if (!time)
+			       throw CLI::ValidationError(
+			           flag, text + ": " + time_problem(text));
+	       },
+	       what)
+	    ->option_text("TIME");
+}
+
+// Decimal digits and nothing else, so "010" is ten; no sign, no space,
+// and no more than a 64-bit count holds.
+std::optional<std::size_t> parse_count(const std::string &text)
+{
+	if (text.empty() ||
+	    text.find_first_not_of("0123456789") != std::string::npos)
+		return std::nullopt;
+	std::size_t n = 0;
+	auto [end, error] =
+	    std::from_chars(text.data(), text.data() + text.size(), n);
+	if (error != std::errc() || end != text.data() + text.size())
+		return std::nullopt;
+	return n;
+}
+
+void add_count_option(CLI::App &app, const char *flag,
+    std::optional<std::size_t> &count, const char *what)
+{
+	app.add_option_function<std::string>(
+	       flag,
+	       [=, &count](const std::string &text) {
+		       count = parse_count(text);
+		       if (!count)
+			       throw CLI::ValidationError(flag,
+			           text +
+			               ": not a count (decimal digits, 0 or "
+			               "more)");
+	       },
+	       what)
+	    ->option_text("N");
+}
+
+void add_byte_order(CLI::App &app, recordio::ByteOrder &order, const char *what)
+{
+	add_order(app, order, what);
+}
+
+void add_byte_order(
+    CLI::App &app, std::optional<recordio::ByteOrder> &order, const char *what)
+{
+	add_order(app, order, what);
+}
+
+void add_table_flags(CLI::App &app, TableOptions &table)
+{
+	app.add_flag("--no-header", table.no_header,
+	    "Leave out the table's header line");
+	app.add_flag("--local", table.local,
+	    "Show times in the local zone (TZ), with its offset");
+}
+
+void add_layout_check(CLI::App &app, bool &off)
+{
+	app.add_flag("--no-layout-check", off,
+	    "Read a file that looks like text, compressed data or the "
+	    "384-byte GNU/Linux layout as 40-byte records all the same");
+}
+
+void add_file(CLI::App &app, const char *name, std::string &file,
+    const char *what, bool required)
+{
+	CLI::Option *option =
+	    app.add_option(name, file, what)->check(file_name);
+	if (required)
+		option->required();
+}
+
+} // namespace loginrec

@@ -1,0 +1,59 @@
+// What the commands share on their command lines: the options a table
+// and a field filter take, and the helpers that add each kind of flag
+// to a command, each reading its value the one way the tool reads it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "recordio.hpp"
+
+namespace CLI {
+class App;
+}
+
+namespace loginrec {
+
+// How a table looks.  The header stays when the output is not a
+// terminal: without it the columns say nothing, and scripts take
+// --json or --no-header.
+struct TableOptions {
+	bool no_header = false;
+	bool local = false; // times in the local zone, with their offset
+};
+
+// --line and --name: each that is set must be the field's exact bytes up
+// to its terminating zero.
+struct FieldFilter {
+	std::optional<std::string> line;
+	std::optional<std::string> name;
+
+	bool matches(const char *record) const;
+};
+
+// --line and --name, written with the tool's escapes.
+void add_field_filters(CLI::App &app, FieldFilter &filter,
+    const char *line_help, const char *name_help);
+// A TIME option: the forms parse_time() reads, or "now".
+void add_time_option(CLI::App &app, const char *flag,
+    std::optional<std::int64_t> &time, const char *what);
+// A count: decimal digits alone.
+void add_count_option(CLI::App &app, const char *flag,
+    std::optional<std::size_t> &count, const char *what);
+std::optional<std::size_t> parse_count(const std::string &text);
+// --byte-order, as given or, when empty, judged from the file.
+void add_byte_order(
+    CLI::App &app, recordio::ByteOrder &order, const char *what);
+void add_byte_order(
+    CLI::App &app, std::optional<recordio::ByteOrder> &order, const char *what);
+// --no-header and --local.
+void add_table_flags(CLI::App &app, TableOptions &table);
+// --no-layout-check.
+void add_layout_check(CLI::App &app, bool &off);
+// A file operand or option value, "-" for a standard stream; an empty
+// name is a usage error, not the default.
+void add_file(CLI::App &app, const char *name, std::string &file,
+    const char *what, bool required = false);
+
+} // namespace loginrec
