@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "escape.hpp"
 #include "in_process.hpp"
@@ -26,8 +27,8 @@ void times(std::int64_t t)
 {
 	std::string shown = loginrec::format_time(t);
 	if (t < first_shown || t > last_shown)
-		require(shown == std::to_string(t) ||
-		        shown == "@" + std::to_string(t),
+		require(std::string_view(shown).substr(
+		            shown.starts_with('@')) == std::to_string(t),
 		    "a number: " + shown);
 	require(loginrec::parse_time(shown) == t, "reads back: " + shown);
 	char local[loginrec::longest_local_time];

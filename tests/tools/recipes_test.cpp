@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,21 @@
 
 namespace test {
 namespace {
+
+// text with every from in it written as to.
+std::string replaced(
+    std::string_view text, std::string_view from, std::string_view to)
+{
+	std::string out;
+	for (std::size_t i = 0; i < text.size();)
+		if (text.substr(i).starts_with(from)) {
+			out.append(to);
+			i += from.size();
+		} else {
+			out.push_back(text[i++]);
+		}
+	return out;
+}
 
 // The literal block that follows the paragraph starting with heading,
 // its mdoc escapes for the backslash undone, the system's utmp replaced
@@ -33,13 +49,8 @@ std::string recipe(const std::string &heading)
 	std::size_t to = all.find("\n.Ed", from);
 	if (at == std::string::npos || to == std::string::npos)
 		return "";
-	std::string block = all.substr(from, to - from + 1);
-	for (std::size_t i; (i = block.find("\\e")) != std::string::npos;)
-		block.replace(i, 2, "\\");
-	for (std::size_t i;
-	     (i = block.find("/var/run/utmp")) != std::string::npos;)
-		block.replace(i, 13, "utmp");
-	return block;
+	std::string_view block(all.data() + from, to - from + 1);
+	return replaced(replaced(block, "\\e", "\\"), "/var/run/utmp", "utmp");
 }
 
 // Runs script with sh in dir, with loginrec on the path; its status.

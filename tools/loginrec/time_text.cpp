@@ -1,5 +1,6 @@
 #include "time_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -159,13 +160,17 @@ bool compact_form(std::string_view text)
 // "YYYYMMDD" or "YYYYMMDDhhmmss", in UTC.
 std::optional<std::int64_t> parse_compact(std::string_view t)
 {
-	std::string iso = std::string(t.substr(0, 4)) + "-" +
-	    std::string(t.substr(4, 2)) + "-" + std::string(t.substr(6, 2));
-	if (t.size() == 14)
-		iso += "T" + std::string(t.substr(8, 2)) + ":" +
-		    std::string(t.substr(10, 2)) + ":" +
-		    std::string(t.substr(12, 2)) + "Z";
-	return parse_iso(iso);
+	// Laid out as the extended form, which is read the one way.
+	char iso[] = "YYYY-MM-DDThh:mm:ssZ";
+	std::copy_n(t.begin(), 4, iso);
+	std::copy_n(t.begin() + 4, 2, iso + 5);
+	std::copy_n(t.begin() + 6, 2, iso + 8);
+	if (t.size() == 8)
+		return parse_iso({iso, date_size});
+	std::copy_n(t.begin() + 8, 2, iso + 11);
+	std::copy_n(t.begin() + 10, 2, iso + 14);
+	std::copy_n(t.begin() + 12, 2, iso + 17);
+	return parse_iso({iso, sizeof iso - 1});
 }
 
 // A number too far out for the calendar; one that would read back as
