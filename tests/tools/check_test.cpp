@@ -110,7 +110,7 @@ TEST_F(Check, SaysWhatTheReaderDoesWithEachKindOfFile)
 	        "/proc/self/status: 0 bytes, 0 whole records\n",
 	        "content: its size shows 0 bytes, yet it holds content, as the "
 	        "files of /proc and /sys do: not login records\n"},
-	    {{"check", "-"}, 0, "-: 120 bytes, 3 whole records\n",
+	    {{"check", "-"}, 0, "<stdin>: 120 bytes, 3 whole records\n",
 	        "reader: accepts\n"},
 	};
 	for (const auto &c : cases) {

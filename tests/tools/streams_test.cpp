@@ -49,7 +49,8 @@ TEST_F(Streams, StandardInputIsReadFromWhereItStands)
 		const char *out; // expected within stdout
 	} cases[] = {
 	    {{"list", "--json", "-"}, "\"name\":\"bob\""},
-	    {{"check", "-"}, "-: 80 bytes from offset 40, 2 whole records\n"},
+	    {{"check", "-"},
+	        "<stdin>: 80 bytes from offset 40, 2 whole records\n"},
 	    {{"sessions", "--json", "-"}, "\"name\":\"bob\""},
 	};
 	for (const auto &c : cases) {
@@ -63,7 +64,8 @@ TEST_F(Streams, StandardInputIsReadFromWhereItStands)
 	    run({"list", "-"}, records_bytes(three_records) + "x", skipped);
 	EXPECT_EQ(ragged.status, 1);
 	EXPECT_EQ(ragged.err,
-	    "loginrec: -: the 81 bytes from offset 40 are not a whole number "
+	    "loginrec: <stdin>: the 81 bytes from offset 40 are not a whole "
+	    "number "
 	    "of 40-byte records\n");
 }
 

@@ -86,7 +86,7 @@ recordio::ByteOrder order_to_read(
 	if (!fits_only_the_other_order(file))
 		return recordio::ByteOrder::native;
 	recordio::ByteOrder other = recordio::other_byte_order();
-	complain(file.path() + ": times read " + order_name(other) +
+	complain(file.name() + ": times read " + order_name(other) +
 	    "-endian: they fit only that order; give --byte-order to choose");
 	return other;
 }

@@ -32,22 +32,10 @@ struct Verdict {
 	std::string why;
 };
 
-// Asked of the reader where it has the file; standard input, read from
-// where it stands, is judged by the reader's rules.
 Verdict ask_reader(const RecordFile &file)
 {
-	const FileFacts &facts = file.facts();
-	if (file.path() != "-" && !reader_takes_name(file.path()))
-		return {false, name_refused};
-	if (facts.kind == FileKind::regular)
-		if (auto why = facts.refusal())
-			return {false, *why};
-	bool directory = facts.kind == FileKind::directory;
-	bool reads = point_reader_at(file) ? reader_reads(facts) : !directory;
-	if (!reads)
-		return {false,
-		    directory ? "a directory, which cannot be read"
-		              : "read error"};
+	if (auto why = reader_refusal(file))
+		return {false, *why};
 	return {true, ""};
 }
 
@@ -153,7 +141,7 @@ Outcome check(const CheckOptions &options)
 	std::optional<OtherContent> other;
 	if (!options.no_layout_check)
 		other = other_content(opened);
-	std::string about = escape(file);
+	std::string about = escape(opened.name());
 	if (facts.kind == FileKind::regular) {
 		std::int64_t length = facts.length();
 		about += ": " + bytes_text(length) +
@@ -197,7 +185,7 @@ Outcome check(const CheckOptions &options)
 		std::optional<std::size_t> over =
 		    check_records(opened.descriptor(), checker);
 		if (!over) {
-			complain_errno(file, errno);
+			complain_errno(opened.name(), errno);
 			outcome = Outcome::file_error;
 		} else if (*over != 0 && facts.kind != FileKind::regular) {
 			// The reader drops them without a word.

@@ -84,7 +84,7 @@ void refuse_unreadable(const RecordFile &file, bool no_layout_check)
 	const FileFacts &facts = file.facts();
 	if (!facts.readable_as_records())
 		throw Failure(Outcome::file_error,
-		    file.path() + ": " + describe(facts.kind) +
+		    file.name() + ": " + describe(facts.kind) +
 		        ", not a regular file or FIFO");
 }
 
@@ -118,14 +118,14 @@ std::size_t walk(const RecordFile &file, Lister &lister)
 	}
 	if (records.error() != 0)
 		throw Failure(Outcome::file_error,
-		    file.path() + ": read error after record " +
+		    file.name() + ": read error after record " +
 		        std::to_string(count) + ": " +
 		        std::strerror(records.error()));
 	if (records.left_over() != 0 && !lister.failed()) {
 		if (!lister.finish())
 			fail_system("standard output", lister.error());
 		throw Failure(Outcome::file_error,
-		    file.path() + ": " +
+		    file.name() + ": " +
 		        counted(static_cast<std::int64_t>(records.left_over()),
 		            "byte", "bytes") +
 		        " at the end make no whole record; " +
@@ -144,7 +144,7 @@ void explain_refusal(const RecordFile &file, std::size_t count)
 	if (before.kind != FileKind::regular || count != 0)
 		return;
 	if (auto why = before.refusal())
-		throw Failure(Outcome::file_error, file.path() + ": " + *why);
+		throw Failure(Outcome::file_error, file.name() + ": " + *why);
 }
 
 void explain_early_stop(const RecordFile &file, std::size_t count)
@@ -158,12 +158,12 @@ void explain_early_stop(const RecordFile &file, std::size_t count)
 	std::optional<std::int64_t> now = file.size_now();
 	if (now && *now < before.size)
 		throw Failure(Outcome::file_error,
-		    file.path() + ": the file shrank while it was read; " +
+		    file.name() + ": the file shrank while it was read; " +
 		        counted(static_cast<std::int64_t>(count), "record",
 		            "records") +
 		        " listed");
 	throw Failure(Outcome::file_error,
-	    file.path() + ": read error after record " + std::to_string(count));
+	    file.name() + ": read error after record " + std::to_string(count));
 }
 
 } // namespace

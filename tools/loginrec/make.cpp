@@ -73,20 +73,11 @@ void encode_input(int fd, const std::string &input_name,
 	}
 }
 
-bool standard(const std::string &name)
-{
-	return name.empty() || name == "-";
-}
-
-std::string input_name(const std::string &input)
-{
-	return standard(input) ? "<stdin>" : input;
-}
-
 int open_input(const std::string &input)
 {
-	int fd = standard(input) ? standard_input()
-	                         : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+	int fd = standard_stream(input)
+	    ? standard_input()
+	    : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		fail_system(input, errno);
 	return fd;
@@ -147,7 +138,7 @@ CLI::App *add_make_command(CLI::App &app, MakeOptions &options)
 
 Outcome make(const MakeOptions &options)
 {
-	if (standard(options.output)) {
+	if (standard_stream(options.output)) {
 		write_to_standard_output(options);
 		return Outcome::ok;
 	}

@@ -1,264 +1,21 @@
 #include "reader_rules.hpp"
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <fmt/format.h>
-#include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utmp.h>
 
 #include "file_content.hpp"
 #include "foreign_layout.hpp"
-#include "io.hpp"
-#include "layout.hpp"
 #include "messages.hpp"
 
 namespace loginrec {
-namespace {
-
-constexpr std::size_t stream_block = 1638 * recordio::layout::record_size;
-
-std::string open_error_text(int err)
-{
-	switch (err) {
-	case ENOENT:
-		return "no such file";
-	case EACCES:
-		return "permission denied";
-	default:
-		return std::strerror(err);
-	}
-}
-
-bool opened_here(FileKind kind)
-{
-	return kind == FileKind::regular || kind == FileKind::directory ||
-	    kind == FileKind::fifo;
-}
-
-bool same_file(const struct stat &a, const struct stat &b)
-{
-	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-std::string proc_name(int fd)
-{
-	return "/proc/self/fd/" + std::to_string(fd);
-}
-
-} // namespace
-
-int standard_input()
-{
-	if (standard_input_was_closed())
-		throw Failure(Outcome::file_error, "standard input is closed");
-	return STDIN_FILENO;
-}
 
 bool reader_takes_name(std::string_view path)
 {
 	constexpr std::size_t longest_path = 1023;
 	return !path.empty() && path.size() <= longest_path &&
 	    path.back() != 'x';
-}
-
-FileKind kind_of(mode_t mode)
-{
-	if (S_ISREG(mode))
-		return FileKind::regular;
-	if (S_ISDIR(mode))
-		return FileKind::directory;
-	if (S_ISCHR(mode))
-		return FileKind::character_device;
-	if (S_ISBLK(mode))
-		return FileKind::block_device;
-	if (S_ISFIFO(mode))
-		return FileKind::fifo;
-	if (S_ISSOCK(mode))
-		return FileKind::socket;
-	return FileKind::other;
-}
-
-const char *describe(FileKind kind)
-{
-	switch (kind) {
-	case FileKind::regular:
-		return "a regular file";
-	case FileKind::directory:
-		return "a directory";
-	case FileKind::character_device:
-		return "a character device";
-	case FileKind::block_device:
-		return "a block device";
-	case FileKind::fifo:
-		return "a FIFO";
-	case FileKind::socket:
-		return "a socket";
-	case FileKind::other:
-		break;
-	}
-	return "not a regular file";
-}
-
-std::optional<std::string> FileFacts::refusal() const
-{
-	if (length() %
-	        static_cast<std::int64_t>(recordio::layout::record_size) !=
-	    0)
-		return start == 0
-		    ? fmt::format("size {} is not a whole number of {}-byte "
-		                  "records",
-		          size, recordio::layout::record_size)
-		    : fmt::format("the {} bytes from offset {} are not a whole "
-		                  "number of {}-byte records",
-		          length(), start, recordio::layout::record_size);
-	return std::nullopt;
-}
-
-RecordFile::RecordFile(const std::string &path) : path_(path)
-{
-	if (path == "-") {
-		fd_ = standard_input();
-		struct stat st {};
-		if (::fstat(fd_, &st) != 0)
-			fail_system(path, errno);
-		facts_.kind = kind_of(st.st_mode);
-		facts_.size = st.st_size;
-		if (facts_.kind == FileKind::regular) {
-			off_t at = ::lseek(fd_, 0, SEEK_CUR);
-			facts_.start = at > 0 ? at : 0;
-		}
-		return;
-	}
-	open_named();
-	if (facts_.kind == FileKind::regular ||
-	    facts_.kind == FileKind::directory)
-		give_reader_the_same_file();
-}
-
-RecordFile::~RecordFile()
-{
-	if (fd_ > STDERR_FILENO)
-		::close(fd_);
-}
-
-// The name is looked up once, into a descriptor that opens nothing (a
-// device's open may act, or wait); what it found is opened through
-// /proc, or, without /proc, by the name again and checked to be the
-// same file.
-void RecordFile::open_named()
-{
-	auto fail = [&](int err) {
-		throw Failure(
-		    Outcome::file_error, path_ + ": " + open_error_text(err));
-	};
-	Descriptor place(::open(path_.c_str(), O_PATH | O_CLOEXEC));
-	struct stat found {};
-	if (place.get() < 0)
-		fail(errno);
-	if (::fstat(place.get(), &found) != 0)
-		fail(errno);
-	facts_.kind = kind_of(found.st_mode);
-	facts_.size = found.st_size;
-	if (!opened_here(facts_.kind))
-		return;
-	constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-	fd_ = ::open(proc_name(place.get()).c_str(), flags);
-	if (fd_ < 0 && errno == ENOENT)
-		fd_ = ::open(path_.c_str(), flags);
-	if (fd_ < 0)
-		fail(errno);
-	struct stat st {};
-	if (::fstat(fd_, &st) != 0)
-		fail(errno);
-	if (!same_file(st, found))
-		throw Failure(Outcome::file_error,
-		    path_ + ": replaced by another file while it was opened");
-	facts_.size = st.st_size;
-}
-
-void RecordFile::give_reader_the_same_file()
-{
-	std::string name = proc_name(fd_);
-	struct stat ours {
-	}, theirs{};
-	if (::fstat(fd_, &ours) == 0 && ::stat(name.c_str(), &theirs) == 0 &&
-	    same_file(ours, theirs))
-		reader_name_ = name;
-}
-
-std::optional<std::int64_t> RecordFile::size_now() const
-{
-	struct stat st {};
-	if (fd_ < 0 || ::fstat(fd_, &st) != 0)
-		return std::nullopt;
-	return st.st_size;
-}
-
-const char *RecordStream::next()
-{
-	constexpr std::size_t record = recordio::layout::record_size;
-	if (held_ - at_ < record && !fill())
-		return nullptr;
-	const char *r = buffer_.get() + at_;
-	at_ += record;
-	return r;
-}
-
-// Keeps the partial record at the end of the block and reads more after
-// it; false at the end of the file or on an error.
-bool RecordStream::fill()
-{
-	std::size_t part = held_ - at_;
-	std::memmove(buffer_.get(), buffer_.get() + at_, part);
-	held_ = part;
-	at_ = 0;
-	while (held_ < recordio::layout::record_size) {
-		ssize_t got =
-		    read_some(fd_, buffer_.get() + held_, stream_block - held_);
-		if (got > 0) {
-			held_ += static_cast<std::size_t>(got);
-			continue;
-		}
-		if (got < 0 && errno == EAGAIN && wait_for_data())
-			continue;
-		if (got < 0)
-			error_ = errno;
-		return false;
-	}
-	return true;
-}
-
-// A FIFO opened without waiting reads as ended until a writer comes: it
-// is waited for, as a reader's open of it would, and then read as usual.
-RecordStream::RecordStream(int fd) : fd_(fd), buffer_(new char[stream_block])
-{
-	struct stat st {};
-	int flags = ::fcntl(fd_, F_GETFL);
-	if (::fstat(fd_, &st) != 0 || !S_ISFIFO(st.st_mode) || flags < 0 ||
-	    (flags & O_NONBLOCK) == 0)
-		return;
-	if (wait_for_data())
-		(void)::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-}
-
-bool RecordStream::wait_for_data()
-{
-	struct pollfd p {
-		fd_, POLLIN, 0
-	};
-	int n = 0;
-	do
-		n = ::poll(&p, 1, -1);
-	while (n < 0 && errno == EINTR);
-	if (n < 0 || (p.revents & (POLLIN | POLLHUP)) == 0) {
-		error_ = n < 0 ? errno : EIO;
-		return false;
-	}
-	return true;
 }
 
 bool point_reader_at(const RecordFile &file)
@@ -274,9 +31,25 @@ bool reader_reads(const FileFacts &facts)
 	return reads;
 }
 
+std::optional<std::string> reader_refusal(const RecordFile &file)
+{
+	const FileFacts &facts = file.facts();
+	if (!standard_stream(file.path()) && !reader_takes_name(file.path()))
+		return name_refused;
+	if (facts.kind == FileKind::regular)
+		if (auto why = facts.refusal())
+			return why;
+	bool directory = facts.kind == FileKind::directory;
+	// Standard input, read from where it stands, goes by the rules.
+	bool reads = point_reader_at(file) ? reader_reads(facts) : !directory;
+	if (reads)
+		return std::nullopt;
+	return directory ? "a directory, which cannot be read" : "read error";
+}
+
 void check_reader_name(const std::string &path)
 {
-	if (path != "-" && !reader_takes_name(path))
+	if (!standard_stream(path) && !reader_takes_name(path))
 		throw Failure(Outcome::file_error, path + ": " + name_refused);
 }
 
@@ -308,7 +81,7 @@ void check_layout(const RecordFile &file, bool no_layout_check)
 		return;
 	if (auto other = other_content(file))
 		throw Failure(
-		    Outcome::file_error, file.path() + ": " + other->why);
+		    Outcome::file_error, file.name() + ": " + other->why);
 }
 
 } // namespace loginrec

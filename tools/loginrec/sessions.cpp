@@ -49,16 +49,14 @@ void accept_history(const RecordFile &file, bool no_layout_check)
 {
 	check_layout(file, no_layout_check);
 	const FileFacts &facts = file.facts();
-	const std::string &path = file.path();
+	const std::string &path = file.name();
 	if (facts.kind != FileKind::regular)
 		throw Failure(Outcome::file_error,
 		    path + ": " + describe(facts.kind) +
 		        "; sessions reads a regular file from its end, so save "
 		        "the stream to a file first");
-	if (auto why = facts.refusal())
+	if (auto why = reader_refusal(file))
 		throw Failure(Outcome::file_error, path + ": " + *why);
-	if (point_reader_at(file) && !reader_reads(facts))
-		throw Failure(Outcome::file_error, path + ": read error");
 }
 
 // A session as the spool holds it: its fields back to back, as this
@@ -154,7 +152,7 @@ Outcome sessions(const SessionsOptions &options)
 	check_reader_name(name);
 	RecordFile file(name);
 	accept_history(file, options.no_layout_check);
-	const std::string &path = file.path();
+	const std::string &path = file.name();
 	const FileFacts &facts = file.facts();
 	recordio::ByteOrder order = order_to_read(file, options.order);
 
