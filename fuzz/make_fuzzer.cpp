@@ -10,7 +10,7 @@
 
 #include "list.hpp"
 #include "make.hpp"
-#include "object_reader.hpp"
+#include "value_reader.hpp"
 #include "in_process.hpp"
 
 namespace {
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(
 		}
 		require(records.size() % recordio::layout::record_size == 0,
 		    "whole records");
-		require(longest_value(input) <= loginrec::longest_object,
+		require(longest_value(input) <= loginrec::longest_value,
 		    "no value past the limit is accepted");
 		if (records.empty())
 			continue;

@@ -12,7 +12,7 @@
 #include "make.hpp"
 #include "io.hpp"
 #include "json_record.hpp"
-#include "object_reader.hpp"
+#include "value_reader.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
 #include "replacement.hpp"
@@ -20,42 +20,32 @@
 namespace loginrec {
 namespace {
 
-// The next object's record, or null for one longer than longest_object.
-// The reader holds all of an object that is not too long, so one that
-// runs past what is held is too long, unless the input ends in it.
-const recordio::Bytes *next_record(
-    ObjectReader &objects, JsonRecordParser &parser, recordio::ByteOrder order)
-{
-	std::optional<std::size_t> length =
-	    parser.read(objects.held(), objects.held_ascii());
-	if (!length && objects.held_to_the_end() &&
-	    objects.held().size() <= longest_object)
-		parser.fail_at_the_end();
-	if (!length || *length > longest_object)
-		return nullptr;
-	const recordio::Bytes &record = parser.build(order);
-	objects.consume(*length);
-	return &record;
-}
-
-// Encodes every object of the input into out; a failure names the
-// input, and the line and column where the input is at fault.
+// Encodes every value of the input into out, value by value: its text,
+// the record it makes, the record appended.  A failure names the input,
+// and the line and column where the input is at fault.
 void encode_input(int fd, const std::string &input_name,
     recordio::ByteOrder order, Output &out)
 {
-	ObjectReader objects(fd);
+	ValueReader values(fd);
 	JsonRecordParser parser;
 	auto where = [&](std::size_t offset) {
-		TextPosition at = objects.position_of(offset);
+		TextPosition at = values.position_of(offset);
 		return input_name + ":" + std::to_string(at.line) + ":" +
 		    std::to_string(at.column) + ": ";
 	};
-	for (;;) {
-		const recordio::Bytes *bytes = nullptr;
+	while (!out.failed()) {
+		const recordio::Bytes *record = nullptr;
 		try {
-			if (!objects.next_value())
+			if (!values.next_value())
 				return;
-			bytes = next_record(objects, parser, order);
+			std::optional<std::size_t> length =
+			    parser.read(values.held(), values.held_ascii());
+			if (values.too_long(length))
+				break;
+			if (!length)
+				parser.fail_at_the_end();
+			record = &parser.build(order);
+			values.consume(*length);
 		} catch (const Failure &e) {
 			throw Failure(e.outcome,
 			    (e.outcome == Outcome::bad_input
@@ -63,14 +53,12 @@ void encode_input(int fd, const std::string &input_name,
 			            : input_name + ": ") +
 			        e.what());
 		}
-		if (bytes == nullptr)
-			fail_input(where(0) + "a value longer than " +
-			    std::to_string(longest_object) + " bytes");
-		out.append({reinterpret_cast<const char *>(bytes->data()),
-		    bytes->size()});
-		if (out.failed())
-			return;
+		out.append({reinterpret_cast<const char *>(record->data()),
+		    record->size()});
 	}
+	if (!out.failed())
+		fail_input(where(0) + "a value longer than " +
+		    std::to_string(longest_value) + " bytes");
 }
 
 int open_input(const std::string &input)

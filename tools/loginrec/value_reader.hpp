@@ -2,12 +2,13 @@
 // separated by any whitespace, on one line each or over many.  The input
 // is read in large blocks into one buffer, and the parser takes each
 // value where it lies, in place.  Before each value the buffer holds at
-// least longest_object bytes of it, or the rest of the input, so a value
+// least longest_value bytes of it, or the rest of the input, so a value
 // that runs past what is held is too long; no value is held beyond that
 // bound, so no input can exhaust memory.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,15 +16,15 @@ namespace loginrec {
 
 // No record object comes near this; a longer value is refused before it
 // is held whole.
-inline constexpr std::size_t longest_object = std::size_t{64} * 1024;
+inline constexpr std::size_t longest_value = std::size_t{64} * 1024;
 
 struct TextPosition {
 	std::size_t line = 1, column = 1; // from 1
 };
 
-class ObjectReader {
+class ValueReader {
 public:
-	explicit ObjectReader(int fd);
+	explicit ValueReader(int fd);
 
 	// Skips whitespace up to the next value; false at the end of the
 	// input.  Throws a file_error Failure when a read fails.
@@ -38,6 +39,15 @@ public:
 	bool held_to_the_end() const { return at_end_; }
 	// Whether held() is all ASCII, and so UTF-8.
 	bool held_ascii();
+	// Whether the value is longer than longest_value, given its length
+	// as the parser found it in held(), or none when it ran past what
+	// is held: all of a value that is not too long is held, so one that
+	// runs past is too long, unless the input ends in it.
+	bool too_long(std::optional<std::size_t> length) const
+	{
+		return length ? *length > longest_value
+		              : !at_end_ || end_ - begin_ > longest_value;
+	}
 	// The value, of this length, is done with.
 	void consume(std::size_t length) { begin_ += length; }
 

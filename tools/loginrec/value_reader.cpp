@@ -1,4 +1,4 @@
-#include "object_reader.hpp"
+#include "value_reader.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,11 +19,11 @@ bool space(char c)
 } // namespace
 
 // Room for two values at the longest, and the zero after them.
-ObjectReader::ObjectReader(int fd) : fd_(fd), buffer_(2 * longest_object + 1) {}
+ValueReader::ValueReader(int fd) : fd_(fd), buffer_(2 * longest_value + 1) {}
 
 // Keeps what is not yet done with at the front, then reads more; false
 // at the end of the input.
-bool ObjectReader::fill()
+bool ValueReader::fill()
 {
 	if (at_end_)
 		return false;
@@ -58,12 +58,12 @@ bool ObjectReader::fill()
 	return got > 0;
 }
 
-bool ObjectReader::next_value()
+bool ValueReader::next_value()
 {
 	for (;;) {
 		while (begin_ < end_ && space(buffer_[begin_]))
 			begin_++;
-		if (end_ - begin_ >= longest_object ||
+		if (end_ - begin_ >= longest_value ||
 		    (begin_ < end_ && at_end_))
 			return true;
 		if (!fill())
@@ -71,7 +71,7 @@ bool ObjectReader::next_value()
 	}
 }
 
-bool ObjectReader::held_ascii()
+bool ValueReader::held_ascii()
 {
 	constexpr std::uint64_t high_bits = 0x8080808080808080u;
 	high_ = std::max(high_, begin_);
@@ -87,7 +87,7 @@ bool ObjectReader::held_ascii()
 	return high_ == end_;
 }
 
-TextPosition ObjectReader::position_of(std::size_t offset) const
+TextPosition ValueReader::position_of(std::size_t offset) const
 {
 	std::size_t at = begin_ + offset;
 	auto before = std::lower_bound(newlines_.begin(), newlines_.end(), at);

@@ -1,0 +1,109 @@
+// The members of a JSON record object, checked and built into a record.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "messages.hpp"
+#include "record_fields.hpp"
+#include "record_test.hpp"
+
+namespace loginrec {
+namespace {
+
+// The error of building what fill gave the fields, or "" when built.
+std::string problem(const std::function<void(RecordFields &)> &fill)
+{
+	RecordFields fields;
+	fields.clear();
+	fill(fields);
+	try {
+		fields.build(recordio::ByteOrder::native);
+	} catch (const Failure &e) {
+		return e.what();
+	}
+	return "";
+}
+
+TEST(RecordFields, BuildsTheRecordFromItsMembersInAnyOrder)
+{
+	RecordFields fields;
+	fields.clear();
+	fields.key("time");
+	fields.integer(1797955757);
+	fields.key("host");
+	fields.string("h\\x00x");
+	fields.key("name");
+	fields.string("alice");
+	const recordio::Bytes &record = fields.build(recordio::ByteOrder::big);
+	EXPECT_EQ(std::string(reinterpret_cast<const char *>(record.data()),
+	              record.size()),
+	    test::records_bytes(
+	        {{"", "alice", std::string("h\0x", 3), 1797955757}},
+	        recordio::ByteOrder::big));
+	fields.clear();
+	EXPECT_EQ(fields.build(recordio::ByteOrder::native), recordio::Bytes{});
+}
+
+TEST(RecordFields, NamesWhatIsWrongWithAMember)
+{
+	const struct {
+		std::function<void(RecordFields &)> fill;
+		const char *problem;
+	} cases[] = {
+	    {[](RecordFields &f) { f.key("user"); }, "unknown key \"user\""},
+	    {[](RecordFields &f) {
+		     f.key("name");
+		     f.string("a");
+		     f.key("name");
+		     f.string("b");
+	     },
+	        "duplicate key \"name\""},
+	    {[](RecordFields &f) {
+		     f.key("time");
+		     f.string("now");
+	     },
+	        "time is not an integer"},
+	    {[](RecordFields &f) {
+		     f.key("time");
+		     f.other();
+	     },
+	        "time is not an integer"},
+	    {[](RecordFields &f) {
+		     f.key("time");
+		     f.out_of_range();
+	     },
+	        "time is out of range for a signed 64-bit integer"},
+	    {[](RecordFields &f) {
+		     f.key("line");
+		     f.integer(5);
+	     },
+	        "line is not a string"},
+	    {[](RecordFields &f) {
+		     f.key("name");
+		     f.string("\\x4");
+	     },
+	        "name has a malformed hex escape"},
+	    {[](RecordFields &f) {
+		     f.key("name");
+		     f.string("ninechars");
+	     },
+	        "name is longer than 8 bytes"},
+	    {[](RecordFields &f) {
+		     f.key("host");
+		     f.string("\xed\xb0\x80");
+	     },
+	        "host holds a lone UTF-16 surrogate, which is no character"},
+	    {[](RecordFields &f) {
+		     f.key("name");
+		     f.string("\\x41\\x42");
+	     },
+	        ""},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(problem(c.fill), c.problem);
+}
+
+} // namespace
+} // namespace loginrec

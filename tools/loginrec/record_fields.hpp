@@ -1,0 +1,70 @@
+// The members of one JSON record object as they come: which keys were
+// given, each field's bytes, the time, and what is wrong with them; and
+// the record they make.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "layout.hpp"
+#include "recordio.hpp"
+
+namespace loginrec {
+
+class RecordFields {
+public:
+	// Forgets the object before.
+	void clear();
+
+	// A key of the object: the member it names takes the values that
+	// follow.  An unknown or repeated key is noted, to be refused.
+	void key(std::string_view name);
+	// Whether the key met last names a member.
+	bool in_member() const { return current_ != unknown; }
+
+	// The member's value: a string, an integer, a number too large for
+	// 64 bits, or any other value (a fraction, an array, null...).
+	void string(std::string_view text);
+	void integer(std::int64_t value);
+	void out_of_range();
+	void other();
+
+	// The record, valid until the next build; throws a bad_input
+	// Failure naming the first thing wrong.
+	const recordio::Bytes &build(recordio::ByteOrder order);
+
+private:
+	enum class State { absent, given, malformed, surrogate, wrong_type };
+	enum class TimeState { absent, given, out_of_range, not_integer };
+	struct Text {
+		recordio::layout::Field field;
+		State state = State::absent;
+		// The field's bytes: the parsed string itself, which lives in
+		// the input being parsed, or its unescaping.
+		std::string_view bytes;
+		std::string unescaped;
+
+		void take(std::string_view text);
+		void check() const;
+	};
+	static constexpr std::size_t fields =
+	    recordio::layout::text_fields.size();
+	static constexpr std::size_t time = fields, unknown = fields + 1;
+
+	bool seen(std::size_t member) const;
+	Text *text();
+	void check_time() const;
+
+	Text texts_[fields] = {
+	    {recordio::layout::line, State::absent, {}, {}},
+	    {recordio::layout::name, State::absent, {}, {}},
+	    {recordio::layout::host, State::absent, {}, {}}};
+	TimeState time_state_ = TimeState::absent;
+	std::int64_t time_ = 0;
+	std::size_t current_ = unknown;
+	std::string key_problem_;
+	recordio::Bytes record_{};
+};
+
+} // namespace loginrec
