@@ -193,6 +193,34 @@ TEST_F(Sessions, JsonHasExactlyTheDocumentedKeys)
 	    "\n");
 }
 
+// As last(1) shows them: hours and minutes under a day, days before them
+// from a day on.
+TEST_F(Sessions, DurationsReadAsLastShowsThem)
+{
+	const struct {
+		std::int64_t seconds;
+		const char *cell;
+	} cases[] = {
+	    {0, " 00:00\n"},
+	    {59, " 00:00\n"},
+	    {3600 + 120, " 01:02\n"},
+	    {86399, " 23:59\n"},
+	    {86400, " 1+00:00\n"},
+	    {3 * 86400 + 4 * 3600 + 5 * 60, " 3+04:05\n"},
+	    {-60, " -00:01\n"},
+	    {-86400, " -1+00:00\n"},
+	};
+	for (const auto &c : cases) {
+		write("wtmp",
+		    {{"tty1", "alice", "", 1000000},
+		        {"tty1", "", "", 1000000 + c.seconds}});
+		ToolResult r = run({"sessions", "--no-header", "wtmp"});
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_TRUE(r.out.ends_with(c.cell))
+		    << c.seconds << ": " << r.out;
+	}
+}
+
 TEST_F(Sessions, ADurationPastSixtyFourBitsIsOverflowNotAWrongNumber)
 {
 	const struct {

@@ -14,8 +14,9 @@ namespace {
 
 namespace layout = recordio::layout;
 
-// "3+04:05": days, hours and minutes; negative when the logout was
-// recorded before the login.
+// "04:05" under a day, "3+04:05" from a day on, as last(1) shows them:
+// days, hours and minutes; negative when the logout was recorded before
+// the login.
 char *put_duration(char *out, std::int64_t seconds)
 {
 	if (seconds < 0) {
@@ -23,8 +24,11 @@ char *put_duration(char *out, std::int64_t seconds)
 		seconds = seconds == INT64_MIN ? INT64_MAX : -seconds;
 	}
 	std::int64_t minutes = seconds / 60;
-	out = put_number(out, minutes / (std::int64_t{24} * 60));
-	*out++ = '+';
+	std::int64_t days = minutes / (std::int64_t{24} * 60);
+	if (days != 0) {
+		out = put_number(out, days);
+		*out++ = '+';
+	}
 	auto hours = static_cast<int>(minutes / 60 % 24);
 	auto mins = static_cast<int>(minutes % 60);
 	*out++ = static_cast<char>('0' + hours / 10);
