@@ -98,8 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(
 	options.file = "-";
 	options.no_layout_check = true;
 	options.order = recordio::ByteOrder::native;
-	options.filter = {
-	    {q.line, q.name}, q.since, q.until, q.present, q.limit};
+	auto values = [](const std::optional<std::string> &v) {
+		return v ? std::vector<std::string>{*v}
+		         : std::vector<std::string>{};
+	};
+	options.filter = {{values(q.line), values(q.name), {}}, q.since,
+	    q.until, q.present, q.limit};
 	loginrec::sessions(options);
 	require(printed(in_process::output()) ==
 	        model::expected_sessions(history, q),

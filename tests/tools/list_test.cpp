@@ -178,7 +178,15 @@ INSTANTIATE_TEST_SUITE_P(Filters, ListFilter,
         FilterCase{{"until_a_compact_time"}, {"--until", "20261222080000"},
             {"root", "bob", ""}},
         FilterCase{{"until_at_seconds"}, {"--until", "@1797926400"},
-            {"root", "bob", ""}}),
+            {"root", "bob", ""}},
+        FilterCase{{"any_of_several_names"}, {"--name", "ann", "--name", "bob"},
+            {"bob", "ann"}},
+        FilterCase{{"host"}, {"--host", "h"}, {"bob", "root"}},
+        FilterCase{{"every_option_and_any_value"},
+            {"--host", "h", "--name", "root", "--name", "ann"}, {"root"}},
+        FilterCase{{"short_since_and_until"},
+            {"-s", "2026-12-22T08:00:00Z", "-t", "1797930000"},
+            {"bob", "root", ""}}),
     by_label);
 
 TEST_F(List, FiltersReadTimesInTheChosenByteOrder)

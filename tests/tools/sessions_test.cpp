@@ -166,6 +166,32 @@ TEST_F(Sessions, TakesTheFirstNOfEitherOrder)
 	EXPECT_EQ(none.out, "");
 }
 
+TEST_F(Sessions, TakesTheShortOptionsOfLast)
+{
+	write("wtmp", day);
+	const struct {
+		std::vector<std::string> short_form, long_form;
+	} cases[] = {
+	    {{"-p", "160"}, {"--present", "160"}},
+	    {{"-s", "250", "-t", "300"}, {"--since", "250", "--until", "300"}},
+	    {{"-n", "1"}, {"--limit", "1"}},
+	};
+	for (const auto &c : cases) {
+		std::vector<std::string> args = {"sessions", "--json"};
+		args.insert(
+		    args.end(), c.short_form.begin(), c.short_form.end());
+		args.push_back("wtmp");
+		ToolResult short_run = run(args);
+		args = {"sessions", "--json"};
+		args.insert(args.end(), c.long_form.begin(), c.long_form.end());
+		args.push_back("wtmp");
+		ToolResult long_run = run(args);
+		EXPECT_EQ(short_run.status, 0) << short_run.err;
+		EXPECT_EQ(short_run.out, long_run.out) << c.short_form[0];
+		EXPECT_FALSE(short_run.out.empty()) << c.short_form[0];
+	}
+}
+
 TEST_F(Sessions, ReadsACountInDecimalWhateverItsLeadingZeros)
 {
 	constexpr int lines = 12;

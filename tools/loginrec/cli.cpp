@@ -4,6 +4,7 @@
 #include "cli.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -108,6 +109,61 @@ std::string unknown_command(std::string_view word)
 	return message + all + ")";
 }
 
+// The options a command knows, as a user writes them.
+std::vector<std::string> option_names(const CLI::App &command)
+{
+	std::vector<std::string> names;
+	for (const CLI::Option *o : command.get_options()) {
+		for (const std::string &n : o->get_lnames())
+			names.push_back("--" + n);
+		for (const std::string &n : o->get_snames())
+			names.push_back("-" + n);
+	}
+	return names;
+}
+
+// "unknown option '--presnt'; did you mean '--present'?", or the first
+// argument no operand was left for.
+std::string extras_text(const CLI::App &command, const CLI::ExtrasError &e)
+{
+	std::vector<std::string> extras;
+	std::string_view text = e.what();
+	text.remove_prefix(std::min(text.size(), text.find(": ") + 2));
+	for (std::size_t at = 0; at < text.size();) {
+		std::size_t end = std::min(text.size(), text.find(' ', at));
+		extras.emplace_back(text.substr(at, end - at));
+		at = end + 1;
+	}
+	for (const std::string &word : extras)
+		if (word.size() > 1 && word[0] == '-') {
+			std::string flag = word.substr(0, word.find('='));
+			std::string message = "unknown option '" + flag + "'";
+			if (auto meant =
+			        loginrec::closest(flag, option_names(command)))
+				message += "; did you mean '" + *meant + "'?";
+			return message;
+		}
+	return "unexpected argument '" + (extras.empty() ? "" : extras[0]) +
+	    "'";
+}
+
+// What went wrong, in the tool's words rather than the parser's.
+std::string parse_problem(const CLI::App &command, const CLI::ParseError &e)
+{
+	std::string what = e.what();
+	std::string option = what.substr(0, what.find(':'));
+	if (const auto *extras = dynamic_cast<const CLI::ExtrasError *>(&e))
+		return extras_text(command, *extras);
+	if (dynamic_cast<const CLI::ArgumentMismatch *>(&e) != nullptr)
+		return what.find("At Most") != std::string::npos
+		    ? option + " is given more than once"
+		    : option + " needs a value";
+	if (dynamic_cast<const CLI::ConversionError *>(&e) != nullptr)
+		return "a value of the wrong kind: " +
+		    what.substr(what.find(':') + 1);
+	return what;
+}
+
 // One line that says what is wrong, and where to read more.
 Outcome usage_error(
     const CLI::App &app, const CLI::ParseError &e, int argc, char **argv)
@@ -119,9 +175,11 @@ Outcome usage_error(
 		loginrec::complain(unknown_command(argv[1]));
 	else if (sub.empty() && argc <= 1)
 		loginrec::complain("a command is required: " + listed_names());
+	else if (sub.empty())
+		loginrec::complain(e.what());
 	else
-		loginrec::complain(sub.empty() ? std::string(e.what())
-		                               : sub + ": " + e.what());
+		loginrec::complain(sub + ": " +
+		    parse_problem(*app.get_subcommands().back(), e));
 	std::string command = sub.empty() ? "loginrec" : "loginrec " + sub;
 	(void)loginrec::write_all(
 	    STDERR_FILENO, "Try '" + command + " --help'.\n");

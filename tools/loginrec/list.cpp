@@ -179,13 +179,11 @@ CLI::App *add_list_command(CLI::App &app, ListOptions &options)
 	add_byte_order(*cmd, options.order,
 	    "Byte order the times are stored in (default: this host's, "
 	    "unless the file's times fit only the other)");
-	add_field_filters(*cmd, options.filter.fields,
-	    "Only records whose line is exactly TEXT",
-	    "Only records whose name is exactly TEXT");
-	add_time_option(
-	    *cmd, "--since", options.filter.since, "Only records from TIME on");
-	add_time_option(
-	    *cmd, "--until", options.filter.until, "Only records up to TIME");
+	add_field_filters(*cmd, options.filter.fields, "records");
+	add_time_option(*cmd, "-s,--since", options.filter.since,
+	    "Only records from TIME on");
+	add_time_option(*cmd, "-t,--until", options.filter.until,
+	    "Only records up to TIME");
 	add_file(
 	    *cmd, "FILE", options.file, "Record file, or - for standard input");
 	return cmd;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <algorithm>
 #include <ctime>
 #include <map>
 
@@ -33,24 +34,37 @@ void add_order(CLI::App &app, Order &order, const char *what)
 }
 
 void add_field_filter(CLI::App &app, const layout::Field &field,
-    std::optional<std::string> &bytes, const char *what)
+    std::vector<std::string> &values, const std::string &what)
 {
 	std::string flag = "--" + std::string(field.name);
 	std::size_t width = field.width;
-	app.add_option_function<std::string>(
+	app.add_option_function<std::vector<std::string>>(
 	       flag,
-	       [=, &bytes](const std::string &text) {
-		       bytes = unescape(text);
-		       if (!bytes)
-			       throw CLI::ValidationError(
-			           flag, text + ": malformed hex escape");
-		       if (bytes->size() > width)
-			       throw CLI::ValidationError(flag,
-			           text + ": longer than " +
-			               std::to_string(width) + " bytes");
+	       [=, &values](const std::vector<std::string> &texts) {
+		       for (const std::string &text : texts) {
+			       std::optional<std::string> bytes =
+			           unescape(text);
+			       if (!bytes)
+				       throw CLI::ValidationError(flag,
+				           text + ": malformed hex escape");
+			       if (bytes->size() > width)
+				       throw CLI::ValidationError(flag,
+				           text + ": longer than " +
+				               std::to_string(width) +
+				               " bytes");
+			       values.push_back(*bytes);
+		       }
 	       },
 	       what)
-	    ->option_text("TEXT");
+	    ->option_text("TEXT")
+	    ->allow_extra_args(false)
+	    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+bool any_is(const std::vector<std::string> &values, std::string_view field)
+{
+	return values.empty() ||
+	    std::find(values.begin(), values.end(), field) != values.end();
 }
 
 // Names are files, or "-" for a standard stream: an empty one is a
@@ -62,19 +76,29 @@ const CLI::Validator file_name(
     },
     "", "file name");
 
+// How messages name an option given as "-s,--since": by its long name.
+std::string shown_flag(const char *flag)
+{
+	std::string_view f(flag);
+	return std::string(f.substr(f.rfind(',') + 1));
+}
+
 } // namespace
 
 bool FieldFilter::matches(const char *record) const
 {
-	return (!line || *line == recordio::field_view(record, layout::line)) &&
-	    (!name || *name == recordio::field_view(record, layout::name));
+	return any_is(lines, recordio::field_view(record, layout::line)) &&
+	    any_is(names, recordio::field_view(record, layout::name)) &&
+	    any_is(hosts, recordio::field_view(record, layout::host));
 }
 
-void add_field_filters(CLI::App &app, FieldFilter &filter,
-    const char *line_help, const char *name_help)
+void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 {
-	add_field_filter(app, layout::line, filter.line, line_help);
-	add_field_filter(app, layout::name, filter.name, name_help);
+	std::string only = std::string("Only ") + what + " whose ";
+	const char *any = " is exactly TEXT (again for any of several)";
+	add_field_filter(app, layout::line, filter.lines, only + "line" + any);
+	add_field_filter(app, layout::name, filter.names, only + "name" + any);
+	add_field_filter(app, layout::host, filter.hosts, only + "host" + any);
 }
 
 void add_time_option(CLI::App &app, const char *flag,
@@ -82,13 +106,13 @@ void add_time_option(CLI::App &app, const char *flag,
 {
 	app.add_option_function<std::string>(
 	       flag,
-	       [=, &time](const std::string &text) {
+	       [shown = shown_flag(flag), &time](const std::string &text) {
 		       time = text == "now"
 		           ? std::optional<std::int64_t>(std::time(nullptr))
 		           : parse_time(text);
 		       if (!time)
 			       throw CLI::ValidationError(
-			           flag, text + ": " + time_problem(text));
+			           shown, text + ": " + time_problem(text));
 	       },
 	       what)
 	    ->option_text("TIME");
@@ -114,10 +138,10 @@ void add_count_option(CLI::App &app, const char *flag,
 {
 	app.add_option_function<std::string>(
 	       flag,
-	       [=, &count](const std::string &text) {
+	       [shown = shown_flag(flag), &count](const std::string &text) {
 		       count = parse_count(text);
 		       if (!count)
-			       throw CLI::ValidationError(flag,
+			       throw CLI::ValidationError(shown,
 			           text +
 			               ": not a count (decimal digits, 0 or "
 			               "more)");

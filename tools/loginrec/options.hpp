@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "recordio.hpp"
 
@@ -23,19 +24,20 @@ struct TableOptions {
 	bool local = false; // times in the local zone, with their offset
 };
 
-// --line and --name: each that is set must be the field's exact bytes up
-// to its terminating zero.
+// --line, --name and --host, each as often as wanted: a record matches
+// when, for every option given, its field's bytes up to the terminating
+// zero are exactly one of the values given.
 struct FieldFilter {
-	std::optional<std::string> line;
-	std::optional<std::string> name;
+	std::vector<std::string> lines, names, hosts;
 
 	bool matches(const char *record) const;
 };
 
-// --line and --name, written with the tool's escapes.
-void add_field_filters(CLI::App &app, FieldFilter &filter,
-    const char *line_help, const char *name_help);
-// A TIME option: the forms parse_time() reads, or "now".
+// --line, --name and --host, written with the tool's escapes; what
+// names the kind of thing the command shows ("records", "sessions").
+void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what);
+// A TIME option, flag such as "-s,--since": the forms parse_time()
+// reads, or "now".
 void add_time_option(CLI::App &app, const char *flag,
     std::optional<std::int64_t> &time, const char *what);
 // A count: decimal digits alone.

@@ -56,8 +56,7 @@ private:
 	Text *text();
 	void check_time() const;
 
-	Text texts_[fields] = {
-	    {recordio::layout::line, State::absent, {}, {}},
+	Text texts_[fields] = {{recordio::layout::line, State::absent, {}, {}},
 	    {recordio::layout::name, State::absent, {}, {}},
 	    {recordio::layout::host, State::absent, {}, {}}};
 	TimeState time_state_ = TimeState::absent;

@@ -131,16 +131,15 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	    "Byte order the times are stored in (default: this host's, "
 	    "unless the file's times fit only the other)");
 	SessionFilter &f = options.filter;
-	add_field_filters(*cmd, f.fields, "Only sessions on the line TEXT",
-	    "Only sessions of the user TEXT");
-	add_time_option(*cmd, "--since", f.since,
+	add_field_filters(*cmd, f.fields, "sessions");
+	add_time_option(*cmd, "-s,--since", f.since,
 	    "Only sessions that last until TIME or later");
 	add_time_option(
-	    *cmd, "--until", f.until, "Only sessions that began by TIME");
+	    *cmd, "-t,--until", f.until, "Only sessions that began by TIME");
 	add_time_option(
-	    *cmd, "--present", f.present, "Only sessions open at TIME");
-	add_count_option(
-	    *cmd, "-n", f.limit, "Only the first N sessions of the output");
+	    *cmd, "-p,--present", f.present, "Only sessions open at TIME");
+	add_count_option(*cmd, "-n,--limit", f.limit,
+	    "Only the first N sessions of the output");
 	add_file(*cmd, "FILE", options.file,
 	    "History file, or - for standard input");
 	return cmd;
