@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 
 using in_process::require;
 
-const char *const lines[] = {"tty1", "pts/0", "pts/1", "~", "console"};
+const char *const lines[] = {"tty1", "pts/0", "pts/1", "~", "console", "|"};
 const char *const names[] = {
     "", "alice", "bob", "carol", "reboot", "shutdown", "runlevel"};
 
@@ -85,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(
 		std::uint8_t what = in.next();
 		// Mostly forward, sometimes back: logouts before their logins.
 		time += static_cast<std::int8_t>(in.next());
-		model::HistoryRecord r{lines[what % 5], names[what / 5 % 7],
-		    (what & 0x80) ? "h" : "", time};
+		model::HistoryRecord r{lines[what % std::size(lines)],
+		    names[what / 5 % 7], (what & 0x80) ? "h" : "", time};
 		history.push_back(r);
 		records.push_back({r.line, r.name, r.host, r.time});
 	}

@@ -11,6 +11,12 @@ bool system_event(const HistoryRecord &r)
 	return r.line == "~" && (r.name == "reboot" || r.name == "shutdown");
 }
 
+// The clock before a change, and after: events that end nothing.
+bool clock_event(const HistoryRecord &r)
+{
+	return r.line == "|" || r.line == "{" || r.line == "}";
+}
+
 // What ends the login at index i: the first later record on its line,
 // or the first later reboot or shutdown, whichever comes first.
 ExpectedSession session_of(
@@ -61,7 +67,7 @@ std::vector<ExpectedSession> expected_sessions(
 	std::vector<ExpectedSession> all;
 	for (std::size_t i = 0; i < history.size(); i++) {
 		const HistoryRecord &r = history[i];
-		if (system_event(r))
+		if (system_event(r) || clock_event(r))
 			all.push_back({r.name, r.line, r.host, r.time,
 			    std::nullopt, std::nullopt, std::nullopt});
 		else if (r.line != "~" && !r.name.empty())

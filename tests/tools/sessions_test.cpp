@@ -166,6 +166,43 @@ TEST_F(Sessions, TakesTheFirstNOfEitherOrder)
 	EXPECT_EQ(none.out, "");
 }
 
+// Changes of the clock are events that end nothing; --no-system and
+// --system leave out the system's rows, or show them alone.
+TEST_F(Sessions, ShowsTheSystemsRowsAsEventsOrLeavesThemOut)
+{
+	write("wtmp",
+	    {{"tty1", "alice", "", 100}, {"|", "date", "", 150},
+	        {"{", "date", "", 160}, {"~", "reboot", "k", 170},
+	        {"pts/0", "bob", "", 180}, {"}", "date", "", 190},
+	        {"pts/0", "", "", 200}});
+	const struct {
+		std::vector<std::string> options;
+		std::vector<std::string> newest_first;
+	} cases[] = {
+	    {{},
+	        {"date@} 190-- -", "bob@pts/0 180-200 logout",
+	            "reboot@~ 170-- -", "date@{ 160-- -", "date@| 150-- -",
+	            "alice@tty1 100-170 crash"}},
+	    {{"--no-system"},
+	        {"bob@pts/0 180-200 logout", "alice@tty1 100-170 crash"}},
+	    {{"--system"},
+	        {"date@} 190-- -", "reboot@~ 170-- -", "date@{ 160-- -",
+	            "date@| 150-- -"}},
+	};
+	for (const auto &c : cases) {
+		std::vector<std::string> args = {"sessions", "--json"};
+		args.insert(args.end(), c.options.begin(), c.options.end());
+		args.push_back("wtmp");
+		ToolResult r = run(args);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(summaries(r.out), c.newest_first);
+	}
+	ToolResult both = run({"sessions", "--system", "--no-system", "wtmp"});
+	EXPECT_EQ(both.status, 2);
+	EXPECT_EQ(both.err.substr(0, both.err.find('\n')),
+	    "loginrec: sessions: --no-system cannot be given with --system");
+}
+
 TEST_F(Sessions, TakesTheShortOptionsOfLast)
 {
 	write("wtmp", day);

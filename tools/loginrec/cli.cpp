@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -38,10 +39,14 @@ int exit_status(Outcome outcome)
 }
 
 // The options of every command, filled as the command line is parsed.
+// The table below reaches each member through a lambda, which cppcheck
+// does not follow.
 struct Options {
 	loginrec::ListOptions list;
 	loginrec::SessionsOptions sessions;
+	// cppcheck-suppress unusedStructMember
 	loginrec::MakeOptions make;
+	// cppcheck-suppress unusedStructMember
 	loginrec::CheckOptions check;
 };
 
@@ -76,9 +81,9 @@ const Command commands[] = {
 
 std::vector<std::string> command_names()
 {
-	std::vector<std::string> names;
-	for (const Command &c : commands)
-		names.emplace_back(c.name);
+	std::vector<std::string> names(std::size(commands));
+	std::transform(std::begin(commands), std::end(commands), names.begin(),
+	    [](const Command &c) { return std::string(c.name); });
 	return names;
 }
 
@@ -113,11 +118,15 @@ std::string unknown_command(std::string_view word)
 std::vector<std::string> option_names(const CLI::App &command)
 {
 	std::vector<std::string> names;
+	auto add = [&names](const std::vector<std::string> &some,
+	               const char *dashes) {
+		std::transform(some.begin(), some.end(),
+		    std::back_inserter(names),
+		    [dashes](const std::string &n) { return dashes + n; });
+	};
 	for (const CLI::Option *o : command.get_options()) {
-		for (const std::string &n : o->get_lnames())
-			names.push_back("--" + n);
-		for (const std::string &n : o->get_snames())
-			names.push_back("-" + n);
+		add(o->get_lnames(), "--");
+		add(o->get_snames(), "-");
 	}
 	return names;
 }
@@ -134,15 +143,15 @@ std::string extras_text(const CLI::App &command, const CLI::ExtrasError &e)
 		extras.emplace_back(text.substr(at, end - at));
 		at = end + 1;
 	}
-	for (const std::string &word : extras)
-		if (word.size() > 1 && word[0] == '-') {
-			std::string flag = word.substr(0, word.find('='));
-			std::string message = "unknown option '" + flag + "'";
-			if (auto meant =
-			        loginrec::closest(flag, option_names(command)))
-				message += "; did you mean '" + *meant + "'?";
-			return message;
-		}
+	auto option = std::find_if(extras.begin(), extras.end(),
+	    [](const std::string &w) { return w.size() > 1 && w[0] == '-'; });
+	if (option != extras.end()) {
+		std::string flag = option->substr(0, option->find('='));
+		std::string message = "unknown option '" + flag + "'";
+		if (auto meant = loginrec::closest(flag, option_names(command)))
+			message += "; did you mean '" + *meant + "'?";
+		return message;
+	}
 	return "unexpected argument '" + (extras.empty() ? "" : extras[0]) +
 	    "'";
 }
@@ -158,6 +167,9 @@ std::string parse_problem(const CLI::App &command, const CLI::ParseError &e)
 		return what.find("At Most") != std::string::npos
 		    ? option + " is given more than once"
 		    : option + " needs a value";
+	if (dynamic_cast<const CLI::ExcludesError *>(&e) != nullptr)
+		return what.substr(0, what.find(' ')) +
+		    " cannot be given with " + what.substr(what.rfind(' ') + 1);
 	if (dynamic_cast<const CLI::ConversionError *>(&e) != nullptr)
 		return "a value of the wrong kind: " +
 		    what.substr(what.find(':') + 1);
@@ -201,9 +213,9 @@ Outcome run(int argc, char **argv)
 	app.require_subcommand(1);
 	app.set_version_flag("--version", "loginrec " LOGINREC_VERSION);
 	Options options;
-	std::vector<CLI::App *> added;
-	for (const Command &c : commands)
-		added.push_back(c.add(app, options));
+	std::vector<CLI::App *> added(std::size(commands));
+	std::transform(std::begin(commands), std::end(commands), added.begin(),
+	    [&](const Command &c) { return c.add(app, options); });
 
 	try {
 		app.parse(argc, argv);

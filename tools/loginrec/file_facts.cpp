@@ -182,12 +182,12 @@ void RecordFile::open_named()
 
 void RecordFile::give_reader_the_same_file()
 {
-	std::string name = proc_name(fd_);
+	std::string same = proc_name(fd_);
 	struct stat ours {
 	}, theirs{};
-	if (::fstat(fd_, &ours) == 0 && ::stat(name.c_str(), &theirs) == 0 &&
+	if (::fstat(fd_, &ours) == 0 && ::stat(same.c_str(), &theirs) == 0 &&
 	    same_file(ours, theirs))
-		reader_name_ = name;
+		reader_name_ = same;
 }
 
 std::optional<std::int64_t> RecordFile::size_now() const

@@ -17,6 +17,12 @@ namespace layout = recordio::layout;
 
 constexpr std::string_view system_line = "~";
 
+// The lines of a change of the clock: the time before it, and after.
+bool clock_line(std::string_view line)
+{
+	return line == "|" || line == "{" || line == "}";
+}
+
 // The line as a number: its bytes up to the first zero, zero-padded, so
 // that what follows a terminator does not tell two lines apart.
 std::uint64_t line_key(std::string_view line)
@@ -166,7 +172,10 @@ std::optional<Session> Pairing::take_earlier(
 	std::string_view line = recordio::field_view(record, layout::line);
 	std::string_view name = recordio::field_view(record, layout::name);
 	Session s;
-	if (line == system_line) {
+	if (clock_line(line)) {
+		// An event of its own: it neither opens nor ends a session.
+		s.event = true;
+	} else if (line == system_line) {
 		if (name != "reboot" && name != "shutdown")
 			return std::nullopt;
 		// Nothing before it lasts past it.

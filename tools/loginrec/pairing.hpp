@@ -7,6 +7,8 @@
 // - on line "~", "reboot" ends every open session ("crash": the system
 //   restarted without their logouts) and "shutdown" does ("down"); both
 //   are system events; other "~" records are ignored;
+// - a record on line "|" (the clock before a change) or "{" or "}" (after
+//   it) is a system event too, and ends nothing;
 // - a session still open at the end of the file is "open".
 //
 // The rules are defined in file order; Pairing applies them newest

@@ -23,14 +23,13 @@ char *put_duration(char *out, std::int64_t seconds)
 		*out++ = '-';
 		seconds = seconds == INT64_MIN ? INT64_MAX : -seconds;
 	}
-	std::int64_t minutes = seconds / 60;
-	std::int64_t days = minutes / (std::int64_t{24} * 60);
-	if (days != 0) {
-		out = put_number(out, days);
+	constexpr std::int64_t day = 86400;
+	if (seconds >= day) {
+		out = put_number(out, seconds / day);
 		*out++ = '+';
 	}
-	auto hours = static_cast<int>(minutes / 60 % 24);
-	auto mins = static_cast<int>(minutes % 60);
+	auto hours = static_cast<int>(seconds % day / 3600);
+	auto mins = static_cast<int>(seconds % 3600 / 60);
 	*out++ = static_cast<char>('0' + hours / 10);
 	*out++ = static_cast<char>('0' + hours % 10);
 	*out++ = ':';

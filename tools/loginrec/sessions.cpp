@@ -28,6 +28,10 @@ namespace layout = recordio::layout;
 
 bool wanted(const Session &s, const SessionFilter &f)
 {
+	using Rows = SessionFilter::SystemRows;
+	if ((s.event && f.system == Rows::left_out) ||
+	    (!s.event && f.system == Rows::alone))
+		return false;
 	if (!f.fields.matches(reinterpret_cast<const char *>(s.record.data())))
 		return false;
 	// An event is an instant: inside the window or not, never present.
@@ -140,6 +144,15 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	    *cmd, "-p,--present", f.present, "Only sessions open at TIME");
 	add_count_option(*cmd, "-n,--limit", f.limit,
 	    "Only the first N sessions of the output");
+	CLI::Option *no_system = cmd->add_flag_callback(
+	    "--no-system",
+	    [&f] { f.system = SessionFilter::SystemRows::left_out; },
+	    "Leave out reboots, shutdowns and changes of the clock");
+	cmd->add_flag_callback(
+	       "--system",
+	       [&f] { f.system = SessionFilter::SystemRows::alone; },
+	       "Show only reboots, shutdowns and changes of the clock")
+	    ->excludes(no_system);
 	add_file(*cmd, "FILE", options.file,
 	    "History file, or - for standard input");
 	return cmd;

@@ -19,6 +19,13 @@ struct SessionFilter {
 	std::optional<std::int64_t> until;
 	std::optional<std::int64_t> present; // sessions open at this time
 	std::optional<std::size_t> limit;    // the first N of the output
+	// Reboots, shutdowns and changes of the clock: shown among the
+	// sessions, left out, or shown alone.
+	enum class SystemRows {
+		shown,
+		left_out,
+		alone
+	} system = SystemRows::shown;
 };
 
 struct SessionsOptions {

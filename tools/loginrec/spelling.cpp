@@ -26,10 +26,13 @@ std::optional<std::string> closest(
     std::string_view word, const std::vector<std::string> &known)
 {
 	constexpr std::size_t farthest = 2;
-	for (const std::string &k : known)
-		if (edit_distance(word, k) <= farthest)
-			return k;
-	return std::nullopt;
+	auto near =
+	    std::find_if(known.begin(), known.end(), [&](const std::string &k) {
+		    return edit_distance(word, k) <= farthest;
+	    });
+	if (near == known.end())
+		return std::nullopt;
+	return *near;
 }
 
 } // namespace loginrec
