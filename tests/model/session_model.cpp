@@ -43,6 +43,28 @@ ExpectedSession session_of(
 	return s;
 }
 
+// The boot a reboot at index i starts: up to the next shutdown (down) or
+// reboot (crash), or still running.
+ExpectedSession boot_of(
+    const std::vector<HistoryRecord> &history, std::size_t i)
+{
+	const HistoryRecord &reboot = history[i];
+	ExpectedSession s{reboot.name, reboot.line, reboot.host, reboot.time,
+	    std::nullopt, "running", std::nullopt};
+	for (std::size_t j = i + 1; j < history.size(); j++) {
+		const HistoryRecord &r = history[j];
+		if (!system_event(r))
+			continue;
+		s.end = r.name == "reboot" ? "crash" : "down";
+		s.logout = r.time;
+		std::int64_t span = 0;
+		if (!__builtin_sub_overflow(r.time, reboot.time, &span))
+			s.duration = span;
+		break;
+	}
+	return s;
+}
+
 bool wanted(const ExpectedSession &s, const SessionQuery &q)
 {
 	if ((q.name && *q.name != s.name) || (q.line && *q.line != s.line))
@@ -67,7 +89,9 @@ std::vector<ExpectedSession> expected_sessions(
 	std::vector<ExpectedSession> all;
 	for (std::size_t i = 0; i < history.size(); i++) {
 		const HistoryRecord &r = history[i];
-		if (system_event(r) || clock_event(r))
+		if (r.line == "~" && r.name == "reboot")
+			all.push_back(boot_of(history, i));
+		else if (system_event(r) || clock_event(r))
 			all.push_back({r.name, r.line, r.host, r.time,
 			    std::nullopt, std::nullopt, std::nullopt});
 		else if (r.line != "~" && !r.name.empty())

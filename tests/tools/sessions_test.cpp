@@ -70,8 +70,9 @@ std::vector<PairingCase> pairing_cases()
 	            {"l3", "c", "", 120}, {"~", "reboot", "k", 200},
 	            {"l1", "d", "", 300}},
 	        {},
-	        {"d@l1 300-- open", "reboot@~ 200-- -", "c@l3 120-200 crash",
-	            "b@l2 110-200 crash", "a@l1 100-200 crash"}},
+	        {"d@l1 300-- open", "reboot@~ 200-- running",
+	            "c@l3 120-200 crash", "b@l2 110-200 crash",
+	            "a@l1 100-200 crash"}},
 	    {{"a_shutdown"},
 	        {{"l1", "a", "", 100}, {"l2", "b", "", 110},
 	            {"l2", "", "", 150}, {"~", "shutdown", "k", 200}},
@@ -81,7 +82,7 @@ std::vector<PairingCase> pairing_cases()
 	    {{"a_logout_after_the_reboot_ends_nothing_before_it"},
 	        {{"l1", "a", "", 100}, {"~", "reboot", "", 200},
 	            {"l1", "", "", 300}},
-	        {}, {"reboot@~ 200-- -", "a@l1 100-200 crash"}},
+	        {}, {"reboot@~ 200-- running", "a@l1 100-200 crash"}},
 	    {{"open_at_the_end"}, {{"l1", "a", "", 100}}, {},
 	        {"a@l1 100-- open"}},
 	    {{"a_logout_before_its_login_gives_a_negative_duration"},
@@ -109,9 +110,17 @@ std::vector<PairingCase> pairing_cases()
 	        {"alice@tty1 100-300 logout"}},
 	    {{"an_open_session_lasts_for_ever"}, {{"l1", "a", "", 100}},
 	        {"--since", "9000000000"}, {"a@l1 100-- open"}},
-	    {{"events_in_the_window_only"},
-	        {{"~", "reboot", "", 100}, {"~", "reboot", "", 300}},
-	        {"--since", "200", "--until", "400"}, {"reboot@~ 300-- -"}},
+	    {{"boots_that_overlap_the_window"},
+	        {{"~", "reboot", "", 100}, {"~", "reboot", "", 300},
+	            {"~", "shutdown", "", 350}},
+	        {"--since", "200", "--until", "340"},
+	        {"reboot@~ 300-350 down", "reboot@~ 100-300 crash"}},
+	    {{"a_boot_ends_down_at_a_shutdown_and_crash_at_a_reboot"},
+	        {{"~", "reboot", "", 100}, {"~", "shutdown", "", 200},
+	            {"~", "reboot", "", 300}, {"~", "reboot", "", 400}},
+	        {},
+	        {"reboot@~ 400-- running", "reboot@~ 300-400 crash",
+	            "shutdown@~ 200-- -", "reboot@~ 100-200 down"}},
 	    {{"present_at_the_login"}, day, {"--present", "150"},
 	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
 	    {{"present_just_before_the_logout"}, day, {"--present", "199"},
@@ -119,9 +128,11 @@ std::vector<PairingCase> pairing_cases()
 	    {{"not_present_at_the_logout"}, day, {"--present", "200"},
 	        {"alice@tty1 100-300 logout"}},
 	    {{"not_present_before_the_login"}, day, {"--present", "99"}, {}},
-	    {{"present_in_an_open_session_and_never_an_event"},
-	        {{"~", "reboot", "", 50}, {"l1", "a", "", 100}},
-	        {"--present", "5000000000"}, {"a@l1 100-- open"}},
+	    {{"present_in_an_open_session_and_boot_and_never_an_event"},
+	        {{"~", "shutdown", "", 40}, {"~", "reboot", "", 50},
+	            {"l1", "a", "", 100}},
+	        {"--present", "5000000000"},
+	        {"a@l1 100-- open", "reboot@~ 50-- running"}},
 	    {{"filters_combine"}, day, {"--name", "alice", "--present", "250"},
 	        {"alice@tty1 100-300 logout"}},
 	};
@@ -181,12 +192,12 @@ TEST_F(Sessions, ShowsTheSystemsRowsAsEventsOrLeavesThemOut)
 	} cases[] = {
 	    {{},
 	        {"date@} 190-- -", "bob@pts/0 180-200 logout",
-	            "reboot@~ 170-- -", "date@{ 160-- -", "date@| 150-- -",
-	            "alice@tty1 100-170 crash"}},
+	            "reboot@~ 170-- running", "date@{ 160-- -",
+	            "date@| 150-- -", "alice@tty1 100-170 crash"}},
 	    {{"--no-system"},
 	        {"bob@pts/0 180-200 logout", "alice@tty1 100-170 crash"}},
 	    {{"--system"},
-	        {"date@} 190-- -", "reboot@~ 170-- -", "date@{ 160-- -",
+	        {"date@} 190-- -", "reboot@~ 170-- running", "date@{ 160-- -",
 	            "date@| 150-- -"}},
 	};
 	for (const auto &c : cases) {
@@ -250,7 +261,7 @@ TEST_F(Sessions, JsonHasExactlyTheDocumentedKeys)
 	ASSERT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.out,
 	    "{\"name\":\"reboot\",\"line\":\"~\",\"host\":\"k\",\"login\":200,"
-	    "\"logout\":null,\"end\":null,\"duration\":null}\n"
+	    "\"logout\":null,\"end\":\"running\",\"duration\":null}\n"
 	    "{\"name\":\"a\\\\x5c\",\"line\":\"\\\\x1b[1m\",\"host\":\"h\","
 	    "\"login\":100,\"logout\":200,\"end\":\"crash\",\"duration\":100}"
 	    "\n");

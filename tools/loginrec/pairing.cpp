@@ -56,6 +56,8 @@ const char *name_of(End end)
 		return "crash";
 	case End::down:
 		return "down";
+	case End::running:
+		return "running";
 	case End::open:
 		break;
 	}
@@ -174,15 +176,22 @@ std::optional<Session> Pairing::take_earlier(
 	Session s;
 	if (clock_line(line)) {
 		// An event of its own: it neither opens nor ends a session.
-		s.event = true;
+		s.event = s.system = true;
 	} else if (line == system_line) {
 		if (name != "reboot" && name != "shutdown")
 			return std::nullopt;
+		s.system = true;
+		if (name == "reboot") {
+			// Its boot ends at the next reboot or shutdown, if any.
+			s.end = system_ ? system_->end : End::running;
+			s.end_time = system_ ? system_->time : 0;
+		} else {
+			s.event = true;
+		}
 		// Nothing before it lasts past it.
 		clear();
 		system_ =
 		    Pending{name == "reboot" ? End::crash : End::down, time};
-		s.event = true;
 	} else {
 		std::uint64_t key = line_key(line);
 		if (name.empty()) {

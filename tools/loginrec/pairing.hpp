@@ -5,8 +5,10 @@
 // - a record with an empty name on L is a logout: it ends the session
 //   open on L ("logout"), and is ignored when none is;
 // - on line "~", "reboot" ends every open session ("crash": the system
-//   restarted without their logouts) and "shutdown" does ("down"); both
-//   are system events; other "~" records are ignored;
+//   restarted without their logouts) and "shutdown" does ("down"); a
+//   reboot starts a boot, which the next shutdown ends ("down"), or the
+//   next reboot ("crash"), or which is still "running"; a shutdown is a
+//   system event; other "~" records are ignored;
 // - a record on line "|" (the clock before a change) or "{" or "}" (after
 //   it) is a system event too, and ends nothing;
 // - a session still open at the end of the file is "open".
@@ -30,19 +32,25 @@
 
 namespace loginrec {
 
-enum class End : std::uint8_t { logout, gone, crash, down, open };
+enum class End : std::uint8_t { logout, gone, crash, down, open, running };
 
 const char *name_of(End end); // "logout", ...
 
+// A session, a boot (from a reboot to the shutdown or crash that ends
+// it), or an event (a shutdown, a change of the clock).
 struct Session {
-	recordio::Bytes record; // the login, or the system event
+	recordio::Bytes record; // the login, the reboot, or the event
 	std::int64_t login = 0;
-	std::int64_t end_time = 0; // unless open
+	std::int64_t end_time = 0; // unless open or running
 	End end = End::open;
-	bool event = false; // a reboot or shutdown, not a session
+	bool event = false;  // an instant, not a span
+	bool system = false; // a boot or a system event, not a user's
 
-	// Whether the session has ended, and so has a duration.
-	bool ended() const { return !event && end != End::open; }
+	// Whether the span has ended, and so has a duration.
+	bool ended() const
+	{
+		return !event && end != End::open && end != End::running;
+	}
 	// The seconds from login to end_time, or none when it has not ended
 	// or the span does not fit in 64 bits (hostile or corrupt times).
 	std::optional<std::int64_t> duration() const

@@ -109,10 +109,10 @@ void SessionPrinter::json(const Session &s)
 	    put(out_.room(longest_row), "{"), record_of(s), shown_fields);
 	end = put_number(put(end, "\"login\":"), s.login);
 	end = put(end, ",\"logout\":");
-	if (s.event || s.end == End::open)
-		end = put(end, "null");
-	else
+	if (s.ended())
 		end = put_number(end, s.end_time);
+	else
+		end = put(end, "null");
 	end = put(end, ",\"end\":");
 	end = s.event ? put(end, "null")
 	              : put(put(put(end, "\""), name_of(s.end)), "\"");

@@ -29,8 +29,8 @@ namespace layout = recordio::layout;
 bool wanted(const Session &s, const SessionFilter &f)
 {
 	using Rows = SessionFilter::SystemRows;
-	if ((s.event && f.system == Rows::left_out) ||
-	    (!s.event && f.system == Rows::alone))
+	if ((s.system && f.system == Rows::left_out) ||
+	    (!s.system && f.system == Rows::alone))
 		return false;
 	if (!f.fields.matches(reinterpret_cast<const char *>(s.record.data())))
 		return false;
@@ -38,7 +38,7 @@ bool wanted(const Session &s, const SessionFilter &f)
 	if (s.event)
 		return !f.present && (!f.since || s.login >= *f.since) &&
 		    (!f.until || s.login <= *f.until);
-	bool open = s.end == End::open;
+	bool open = s.end == End::open || s.end == End::running;
 	if (f.present &&
 	    (s.login > *f.present || (!open && *f.present >= s.end_time)))
 		return false;
@@ -66,7 +66,7 @@ void accept_history(const RecordFile &file, bool no_layout_check)
 // A session as the spool holds it: its fields back to back, as this
 // process has them, with no padding, whose bytes nothing has set.
 constexpr std::size_t spooled_size =
-    sizeof(recordio::Bytes) + 2 * sizeof(std::int64_t) + 2;
+    sizeof(recordio::Bytes) + 2 * sizeof(std::int64_t) + 3;
 
 template <typename T> char *put_bytes(char *out, const T &value)
 {
@@ -89,7 +89,8 @@ void put_spooled(Output &out, const Session &s)
 	at = put_bytes(at, s.login);
 	at = put_bytes(at, s.end_time);
 	at = put_bytes(at, s.end);
-	out.wrote(put_bytes(at, s.event));
+	at = put_bytes(at, s.event);
+	out.wrote(put_bytes(at, s.system));
 }
 
 Session take_spooled(const char *at)
@@ -99,7 +100,8 @@ Session take_spooled(const char *at)
 	at = take_bytes(at, s.login);
 	at = take_bytes(at, s.end_time);
 	at = take_bytes(at, s.end);
-	take_bytes(at, s.event);
+	at = take_bytes(at, s.event);
+	take_bytes(at, s.system);
 	return s;
 }
 
