@@ -214,6 +214,32 @@ TEST_F(Sessions, ShowsTheSystemsRowsAsEventsOrLeavesThemOut)
 	    "loginrec: sessions: --no-system cannot be given with --system");
 }
 
+// Under --local a time without a zone is the local clock's, wherever
+// --local stands on the command line.
+TEST_F(Sessions, ReadsATimeWithoutAZoneOnTheClockTheTableShows)
+{
+	write("wtmp", {{"tty1", "alice", "", 1797926400}});
+	setenv("TZ", "CET-1", 1);
+	const struct {
+		std::vector<std::string> args;
+		bool shown;
+	} cases[] = {
+	    {{"sessions", "--json", "-p", "2026-12-22 08:30", "wtmp"}, true},
+	    {{"sessions", "--json", "-p", "2026-12-22 08:30", "--local",
+	         "wtmp"},
+	        false},
+	    {{"sessions", "--json", "--local", "-p", "2026-12-22 09:30",
+	         "wtmp"},
+	        true},
+	};
+	for (const auto &c : cases) {
+		ToolResult r = run(c.args);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(!r.out.empty(), c.shown) << c.args[4] << c.args[5];
+	}
+	unsetenv("TZ");
+}
+
 TEST_F(Sessions, TakesTheShortOptionsOfLast)
 {
 	write("wtmp", day);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "time_text.hpp"
@@ -72,14 +73,88 @@ TEST(ParseTime, RefusesWhatIsNeitherTheShownFormNorSeconds)
 	for (const char *text :
 	    {"", "2026-13-01T00:00:00Z", "2026-02-29T00:00:00Z",
 	        "2026-12-22T24:00:00Z", "2026-12-22T08:60:00Z",
-	        "2026-12-22T08:00:60Z", "2026-12-22T08:00:00",
-	        "2026-12-22 08:00:00Z", "2026-12-22T08:00:00+1:00",
+	        "2026-12-22T08:00:60Z", "2026-12-22T08:00:00+1:00",
+	        "2026-12-22T08:00Z+", "2026-12-22T8:00", "2026-12-22  08:00",
+	        "25:00", "12:60", "8:00", "+5", "-5 min", "-5mins", "-min",
+	        "+1fortnight", "Today", "yesterday ",
 	        "2026-12-22T08:00:00+01:60", "2026-12-22T08:00:00+0100",
 	        "2026-12-22T08:00:00z", "2026-12-2", "2026-12-22T",
 	        "+026-12-22T08:00:00Z", "12abc", " 12", "9223372036854775808"})
 		EXPECT_EQ(parse_time(text), std::nullopt) << text;
 	EXPECT_EQ(parse_time("2024-02-29T00:00:00Z"), 1709164800);
 	EXPECT_EQ(parse_time("-12"), -12);
+}
+
+// The forms people type, read against a fixed now: 2026-12-22T16:09:17Z.
+TEST(ParseTime, TakesTheFormsPeopleTypeAgainstNow)
+{
+	constexpr std::int64_t now = 1797955757, today = 1797897600;
+	const struct {
+		const char *text;
+		std::int64_t time;
+	} cases[] = {
+	    {"2026-12-22 08:00:00", 1797926400},
+	    {"2026-12-22 08:00", 1797926400},
+	    {"2026-12-22T08:00", 1797926400},
+	    {"2026-12-22T08:00:00", 1797926400},
+	    {"2026-12-22 09:00+01:00", 1797926400},
+	    {"2026-12-22T08:00:00+00:19:32", 1797926400 - 1172},
+	    {"08:00", 1797926400},
+	    {"08:00:30", 1797926430},
+	    {"today", today},
+	    {"yesterday", today - 86400},
+	    {"tomorrow", today + 86400},
+	    {"now", now},
+	    {"-5min", now - 300},
+	    {"+2h", now + 7200},
+	    {"-3days", now - 3 * 86400},
+	    {"+1week", now + 7 * 86400},
+	    {"-1w", now - 7 * 86400},
+	    {"-10s", now - 10},
+	    {"-10sec", now - 10},
+	    {"+1hour", now + 3600},
+	    {"-2hours", now - 7200},
+	    {"+1d", now + 86400},
+	    {"+1day", now + 86400},
+	    {"-2weeks", now - 14 * 86400},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(parse_time(c.text, Zone::utc, now), c.time) << c.text;
+	EXPECT_EQ(
+	    parse_time("+9223372036854775807s", Zone::utc, now), std::nullopt);
+}
+
+// Read in the local zone: days start at its midnight, and a time its
+// clock skips or shows twice is refused, naming the offsets.
+TEST(ParseTime, ReadsATimeWithoutAZoneInTheLocalZone)
+{
+	setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+	tzset();
+	// 2026-10-25: the clock goes from 03:00 CEST back to 02:00 CET.
+	constexpr std::int64_t now = 1792900800; // 2026-10-25T12:00:00+01:00
+	EXPECT_EQ(parse_time("2026-10-25", Zone::local, now),
+	    parse_time("2026-10-25T00:00:00+02:00"));
+	EXPECT_EQ(parse_time("today", Zone::local, now),
+	    parse_time("2026-10-25T00:00:00+02:00"));
+	EXPECT_EQ(parse_time("2026-10-25 12:00", Zone::local, now),
+	    parse_time("2026-10-25T12:00:00+01:00"));
+	EXPECT_EQ(parse_time("2026-07-01 12:00", Zone::local, now),
+	    parse_time("2026-07-01T12:00:00+02:00"));
+	EXPECT_EQ(
+	    parse_time("2026-10-25 02:30", Zone::local, now), std::nullopt);
+	EXPECT_EQ(time_problem("2026-10-25 02:30", Zone::local, now),
+	    "the local clock shows 2026-10-25 02:30 twice: add +02:00 or "
+	    "+01:00 "
+	    "to choose");
+	EXPECT_EQ(
+	    parse_time("2026-03-29 02:30", Zone::local, now), std::nullopt);
+	EXPECT_EQ(time_problem("2026-03-29 02:30", Zone::local, now),
+	    "the local clock skips 2026-03-29 02:30 (it moves from +01:00 to "
+	    "+02:00 then): give an offset");
+	EXPECT_EQ(parse_time("2026-10-25 02:30", Zone::utc, now),
+	    parse_time("2026-10-25T02:30:00Z"));
+	unsetenv("TZ");
+	tzset();
 }
 
 TEST(ParseTime, TakesAnOffsetOrADateAlone)
@@ -96,9 +171,7 @@ TEST(ParseTime, TakesAnOffsetOrADateAlone)
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(parse_time(c.text), c.time) << c.text;
-	EXPECT_NE(time_problem("2026-12-22T08:00:00").find("no zone"),
-	    std::string::npos);
-	EXPECT_EQ(time_problem("soon").find("no zone"), std::string::npos);
+	EXPECT_NE(time_problem("soon").find("not a time"), std::string::npos);
 }
 
 TEST(LocalTime, ShowsTheZonesOffset)
@@ -135,7 +208,8 @@ TEST(LocalTime, ATimeShiftedPastTheCalendarIsShownAsSeconds)
 	} cases[] = {
 	    {"AAA-24:59:59", 253402300799 - 86400, "253402214399"},
 	    {"AAA+24:59:59", -62167219200 + 86400, "-62167132800"},
-	    {"AAA-24:59:59", 253402300799 - 89999, "9999-12-31T23:59:59+24:59"},
+	    {"AAA-24:59:59", 253402300799 - 89999,
+	        "9999-12-31T23:59:59+24:59:59"},
 	};
 	for (const auto &c : cases) {
 		setenv("TZ", c.zone, 1);

@@ -180,10 +180,11 @@ CLI::App *add_list_command(CLI::App &app, ListOptions &options)
 	    "Byte order the times are stored in (default: this host's, "
 	    "unless the file's times fit only the other)");
 	add_field_filters(*cmd, options.filter.fields, "records");
+	const bool &local = options.table.local;
 	add_time_option(*cmd, "-s,--since", options.filter.since,
-	    "Only records from TIME on");
+	    "Only records from TIME on", local);
 	add_time_option(*cmd, "-t,--until", options.filter.until,
-	    "Only records up to TIME");
+	    "Only records up to TIME", local);
 	add_file(
 	    *cmd, "FILE", options.file, "Record file, or - for standard input");
 	return cmd;

@@ -102,17 +102,20 @@ void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 }
 
 void add_time_option(CLI::App &app, const char *flag,
-    std::optional<std::int64_t> &time, const char *what)
+    std::optional<std::int64_t> &time, const char *what, const bool &local)
 {
+	// Callbacks run once the whole command line is parsed, in the order
+	// the options were added: --local is known by then.
 	app.add_option_function<std::string>(
 	       flag,
-	       [shown = shown_flag(flag), &time](const std::string &text) {
-		       time = text == "now"
-		           ? std::optional<std::int64_t>(std::time(nullptr))
-		           : parse_time(text);
+	       [shown = shown_flag(flag), &time, &local](
+	           const std::string &text) {
+		       Zone zone = local ? Zone::local : Zone::utc;
+		       std::int64_t now = std::time(nullptr);
+		       time = parse_time(text, zone, now);
 		       if (!time)
-			       throw CLI::ValidationError(
-			           shown, text + ": " + time_problem(text));
+			       throw CLI::ValidationError(shown,
+			           text + ": " + time_problem(text, zone, now));
 	       },
 	       what)
 	    ->option_text("TIME");

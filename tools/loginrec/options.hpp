@@ -36,10 +36,11 @@ struct FieldFilter {
 // --line, --name and --host, written with the tool's escapes; what
 // names the kind of thing the command shows ("records", "sessions").
 void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what);
-// A TIME option, flag such as "-s,--since": the forms parse_time()
-// reads, or "now".
+// A TIME option, flag such as "-s,--since": the forms read_time()
+// reads, a time without a zone in the local zone when local is set by
+// then (its flag is added before).
 void add_time_option(CLI::App &app, const char *flag,
-    std::optional<std::int64_t> &time, const char *what);
+    std::optional<std::int64_t> &time, const char *what, const bool &local);
 // A count: decimal digits alone.
 void add_count_option(CLI::App &app, const char *flag,
     std::optional<std::size_t> &count, const char *what);

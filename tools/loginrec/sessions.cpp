@@ -138,12 +138,13 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	    "unless the file's times fit only the other)");
 	SessionFilter &f = options.filter;
 	add_field_filters(*cmd, f.fields, "sessions");
+	const bool &local = options.table.local;
 	add_time_option(*cmd, "-s,--since", f.since,
-	    "Only sessions that last until TIME or later");
-	add_time_option(
-	    *cmd, "-t,--until", f.until, "Only sessions that began by TIME");
-	add_time_option(
-	    *cmd, "-p,--present", f.present, "Only sessions open at TIME");
+	    "Only sessions that last until TIME or later", local);
+	add_time_option(*cmd, "-t,--until", f.until,
+	    "Only sessions that began by TIME", local);
+	add_time_option(*cmd, "-p,--present", f.present,
+	    "Only sessions open at TIME", local);
 	add_count_option(*cmd, "-n,--limit", f.limit,
 	    "Only the first N sessions of the output");
 	CLI::Option *no_system = cmd->add_flag_callback(

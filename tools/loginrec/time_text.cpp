@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace loginrec {
 namespace {
@@ -16,6 +19,7 @@ using namespace std::chrono;
 constexpr std::int64_t first_shown = -62167219200;
 constexpr std::int64_t last_shown = 253402300799;
 constexpr std::int64_t seconds_per_day = 86400;
+constexpr std::size_t date_size = 10; // "YYYY-MM-DD"
 
 char *put_digits(char *out, unsigned value, int width)
 {
@@ -59,52 +63,6 @@ std::optional<std::int64_t> parse_date(std::string_view t)
 	if (!date.ok())
 		return std::nullopt;
 	return days_since_epoch(date);
-}
-
-// "HH:MM:SS" at t[at], as seconds into the day.
-std::optional<std::int64_t> parse_clock(std::string_view t, std::size_t at)
-{
-	if (t.size() < at + 8 || t[at + 2] != ':' || t[at + 5] != ':')
-		return std::nullopt;
-	auto h = digits_at(t, at, 2), mi = digits_at(t, at + 3, 2),
-	     s = digits_at(t, at + 6, 2);
-	if (!h || !mi || !s || *h > 23 || *mi > 59 || *s > 59)
-		return std::nullopt;
-	return std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *s;
-}
-
-// "Z", or "+HH:MM" / "-HH:MM", as seconds east of UTC.
-std::optional<std::int64_t> parse_zone(std::string_view zone)
-{
-	if (zone == "Z")
-		return 0;
-	if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') ||
-	    zone[3] != ':')
-		return std::nullopt;
-	auto h = digits_at(zone, 1, 2), mi = digits_at(zone, 4, 2);
-	if (!h || !mi || *h > 23 || *mi > 59)
-		return std::nullopt;
-	std::int64_t east = std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60;
-	return zone[0] == '-' ? -east : east;
-}
-
-constexpr std::size_t date_size = 10, clock_end = 19;
-
-std::optional<std::int64_t> parse_iso(std::string_view t)
-{
-	auto days = parse_date(t);
-	if (!days)
-		return std::nullopt;
-	if (t.size() == date_size)
-		return *days * seconds_per_day;
-	if (t[date_size] != 'T')
-		return std::nullopt;
-	auto clock = parse_clock(t, date_size + 1);
-	auto zone = t.size() > clock_end ? parse_zone(t.substr(clock_end))
-	                                 : std::nullopt;
-	if (!clock || !zone)
-		return std::nullopt;
-	return *days * seconds_per_day + *clock - *zone;
 }
 
 // "YYYY-MM-DDT" of the day, remembered for the next time: the times of
@@ -157,22 +115,6 @@ bool compact_form(std::string_view text)
 	    text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// "YYYYMMDD" or "YYYYMMDDhhmmss", in UTC.
-std::optional<std::int64_t> parse_compact(std::string_view t)
-{
-	// Laid out as the extended form, which is read the one way.
-	char iso[] = "YYYY-MM-DDThh:mm:ssZ";
-	std::copy_n(t.begin(), 4, iso);
-	std::copy_n(t.begin() + 4, 2, iso + 5);
-	std::copy_n(t.begin() + 6, 2, iso + 8);
-	if (t.size() == 8)
-		return parse_iso({iso, date_size});
-	std::copy_n(t.begin() + 8, 2, iso + 11);
-	std::copy_n(t.begin() + 10, 2, iso + 14);
-	std::copy_n(t.begin() + 12, 2, iso + 17);
-	return parse_iso({iso, sizeof iso - 1});
-}
-
 // A number too far out for the calendar; one that would read back as
 // a compact date is marked as seconds, "@N".
 char *put_seconds(char *out, std::int64_t time)
@@ -185,7 +127,234 @@ char *put_seconds(char *out, std::int64_t time)
 	return std::copy(text.begin(), text.end(), out);
 }
 
+// A day and a second of it on the clock of some zone, and the offset
+// the text gave, if any.
+struct Civil {
+	std::int64_t days = 0;
+	std::int64_t second = 0;
+	std::optional<std::int64_t> offset;
+};
+
+std::int64_t offset_at(std::int64_t t)
+{
+	std::time_t at = static_cast<std::time_t>(t);
+	std::tm local{};
+	if (::localtime_r(&at, &local) == nullptr)
+		return 0;
+	return local.tm_gmtoff;
+}
+
+// "+01:00", "-00:19:32": an offset as the tool prints it.
+std::string offset_text(std::int64_t offset)
+{
+	char text[16];
+	char *end = text;
+	*end++ = offset < 0 ? '-' : '+';
+	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
+	end = put_digits(end, east / 3600, 2);
+	*end++ = ':';
+	end = put_digits(end, east / 60 % 60, 2);
+	if (east % 60 != 0) {
+		*end++ = ':';
+		end = put_digits(end, east % 60, 2);
+	}
+	return {text, static_cast<std::size_t>(end - text)};
+}
+
+// The instant a time of the local clock names: none when a change of
+// offset skips it, two when one repeats it; the offsets in force two
+// days either side are the candidates, and each is kept only if the
+// clock shows that time at the instant it gives.
+TimeReading local_instant(std::string_view text, std::int64_t wall)
+{
+	constexpr std::int64_t two_days = 2 * seconds_per_day;
+	std::int64_t before = offset_at(wall - two_days),
+	             after = offset_at(wall + two_days);
+	std::vector<std::int64_t> instants;
+	for (std::int64_t offset : {before, after})
+		if (offset_at(wall - offset) == offset &&
+		    std::find(instants.begin(), instants.end(),
+		        wall - offset) == instants.end())
+			instants.push_back(wall - offset);
+	std::string shown(text);
+	if (instants.size() == 1)
+		return {instants[0], ""};
+	if (instants.empty())
+		return {std::nullopt,
+		    "the local clock skips " + shown + " (it moves from " +
+		        offset_text(before) + " to " + offset_text(after) +
+		        " then): give an offset"};
+	return {std::nullopt,
+	    "the local clock shows " + shown + " twice: add " +
+	        offset_text(before) + " or " + offset_text(after) +
+	        " to choose"};
+}
+
+TimeReading instant(std::string_view text, const Civil &c, Zone zone)
+{
+	std::int64_t wall = c.days * seconds_per_day + c.second;
+	if (c.offset)
+		return {wall - *c.offset, ""};
+	if (zone == Zone::utc)
+		return {wall, ""};
+	return local_instant(text, wall);
+}
+
+// The day, on the zone's calendar, of the instant t.
+std::int64_t day_of(std::int64_t t, Zone zone)
+{
+	std::int64_t shifted = t + (zone == Zone::local ? offset_at(t) : 0);
+	std::int64_t days = shifted / seconds_per_day;
+	return shifted % seconds_per_day < 0 ? days - 1 : days;
+}
+
+// "hh:mm" or "hh:mm:ss" at t[at]: seconds into the day, and the length.
+std::optional<std::pair<std::int64_t, std::size_t>> clock_at(
+    std::string_view t, std::size_t at)
+{
+	if (t.size() < at + 5 || t[at + 2] != ':')
+		return std::nullopt;
+	auto h = digits_at(t, at, 2), mi = digits_at(t, at + 3, 2);
+	std::optional<int> sec = 0;
+	std::size_t length = 5;
+	if (t.size() >= at + 8 && t[at + 5] == ':') {
+		sec = digits_at(t, at + 6, 2);
+		length = 8;
+	}
+	if (!h || !mi || !sec || *h > 23 || *mi > 59 || *sec > 59)
+		return std::nullopt;
+	return std::pair{
+	    std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *sec, length};
+}
+
+// "Z", "+HH:MM" or "+HH:MM:SS" (or with "-"), as seconds east of UTC.
+std::optional<std::int64_t> zone_offset(std::string_view zone)
+{
+	if (zone == "Z")
+		return 0;
+	if ((zone.size() != 6 && zone.size() != 9) ||
+	    (zone[0] != '+' && zone[0] != '-') || zone[3] != ':' ||
+	    (zone.size() == 9 && zone[6] != ':'))
+		return std::nullopt;
+	auto h = digits_at(zone, 1, 2), mi = digits_at(zone, 4, 2);
+	std::optional<int> sec = zone.size() == 9 ? digits_at(zone, 7, 2) : 0;
+	if (!h || !mi || !sec || *h > 24 || *mi > 59 || *sec > 59)
+		return std::nullopt;
+	std::int64_t east =
+	    std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *sec;
+	return zone[0] == '-' ? -east : east;
+}
+
+// A date, then optionally "T" or " " and a clock, then optionally a zone.
+std::optional<Civil> calendar_time(std::string_view t)
+{
+	auto days = parse_date(t);
+	if (!days)
+		return std::nullopt;
+	Civil c{*days, 0, std::nullopt};
+	if (t.size() == date_size)
+		return c;
+	if (t[date_size] != 'T' && t[date_size] != ' ')
+		return std::nullopt;
+	auto clock = clock_at(t, date_size + 1);
+	if (!clock)
+		return std::nullopt;
+	c.second = clock->first;
+	std::string_view rest = t.substr(date_size + 1 + clock->second);
+	if (!rest.empty()) {
+		c.offset = zone_offset(rest);
+		if (!c.offset)
+			return std::nullopt;
+	}
+	return c;
+}
+
+// "YYYYMMDD" or "YYYYMMDDhhmmss".
+std::optional<Civil> compact_time(std::string_view t)
+{
+	char iso[] = "YYYY-MM-DDThh:mm:ss";
+	std::copy_n(t.begin(), 4, iso);
+	std::copy_n(t.begin() + 4, 2, iso + 5);
+	std::copy_n(t.begin() + 6, 2, iso + 8);
+	if (t.size() == 8)
+		return calendar_time({iso, date_size});
+	std::copy_n(t.begin() + 8, 2, iso + 11);
+	std::copy_n(t.begin() + 10, 2, iso + 14);
+	std::copy_n(t.begin() + 12, 2, iso + 17);
+	return calendar_time({iso, sizeof iso - 1});
+}
+
+// "-5min", "+2h", "-3days", "+1week": seconds from now.
+std::optional<std::int64_t> relative_seconds(std::string_view t)
+{
+	if (t.size() < 3 || (t[0] != '+' && t[0] != '-'))
+		return std::nullopt;
+	std::size_t unit = t.find_first_not_of("0123456789", 1);
+	if (unit == 1 || unit == std::string_view::npos)
+		return std::nullopt;
+	std::int64_t n = 0;
+	auto [ptr, ec] = std::from_chars(t.data() + 1, t.data() + unit, n);
+	if (ec != std::errc{})
+		return std::nullopt;
+	static const std::pair<std::string_view, std::int64_t> units[] = {
+	    {"s", 1}, {"sec", 1}, {"min", 60}, {"h", 3600}, {"hour", 3600},
+	    {"hours", 3600}, {"d", seconds_per_day}, {"day", seconds_per_day},
+	    {"days", seconds_per_day}, {"w", 7 * seconds_per_day},
+	    {"week", 7 * seconds_per_day}, {"weeks", 7 * seconds_per_day}};
+	for (const auto &[name, size] : units)
+		if (t.substr(unit) == name) {
+			std::int64_t seconds = 0;
+			if (__builtin_mul_overflow(n, size, &seconds))
+				return std::nullopt;
+			return t[0] == '-' ? -seconds : seconds;
+		}
+	return std::nullopt;
+}
+
+std::optional<std::int64_t> plain_seconds(std::string_view text)
+{
+	if (text.starts_with('@'))
+		text.remove_prefix(1);
+	std::int64_t seconds = 0;
+	const char *end = text.data() + text.size();
+	auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
+	if (text.empty() || ec != std::errc{} || ptr != end)
+		return std::nullopt;
+	return seconds;
+}
+
 } // namespace
+
+TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
+{
+	if (text == "now")
+		return {now, ""};
+	std::int64_t today = day_of(now, zone);
+	for (auto [name, day] :
+	    {std::pair{"today", today}, std::pair{"yesterday", today - 1},
+	        std::pair{"tomorrow", today + 1}})
+		if (text == name)
+			return instant(text, Civil{day, 0, std::nullopt}, zone);
+	if (auto c = calendar_time(text))
+		return instant(text, *c, zone);
+	if (compact_form(text))
+		if (auto c = compact_time(text))
+			return instant(text, *c, zone);
+	if (auto clock = clock_at(text, 0);
+	    clock && clock->second == text.size())
+		return instant(
+		    text, Civil{today, clock->first, std::nullopt}, zone);
+	if (auto ahead = relative_seconds(text)) {
+		std::int64_t t = 0;
+		if (!__builtin_add_overflow(now, *ahead, &t))
+			return {t, ""};
+		return {std::nullopt, "too far from now"};
+	}
+	if (!compact_form(text))
+		if (auto seconds = plain_seconds(text))
+			return {seconds, ""};
+	return {std::nullopt, ""};
+}
 
 char *put_time(char *out, std::int64_t time)
 {
@@ -213,7 +382,12 @@ char *put_local_time(char *out, std::int64_t time)
 	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
 	out = put_digits(out, east / 3600, 2);
 	*out++ = ':';
-	return put_digits(out, east / 60 % 60, 2);
+	out = put_digits(out, east / 60 % 60, 2);
+	// Historic zones are seconds away from UTC, as +00:19:32.
+	if (east % 60 == 0)
+		return out;
+	*out++ = ':';
+	return put_digits(out, east % 60, 2);
 }
 
 std::string format_time(std::int64_t time)
@@ -222,30 +396,23 @@ std::string format_time(std::int64_t time)
 	return {text, put_time(text, time)};
 }
 
-std::string time_problem(std::string_view text)
+std::string time_problem(std::string_view text, Zone zone, std::int64_t now)
 {
-	if (text.size() == clock_end && parse_date(text) &&
-	    text[date_size] == 'T' && parse_clock(text, date_size + 1))
-		return "no zone: add Z for UTC, or an offset such as +01:00";
-	return "not a time (expected YYYY-MM-DDTHH:MM:SSZ, an offset such as "
-	       "+01:00 in place of the Z, a date YYYY-MM-DD, YYYYMMDD or "
-	       "YYYYMMDDhhmmss in UTC, seconds as N or @N, or now)";
+	TimeReading r = read_time(text, zone, now);
+	if (!r.problem.empty())
+		return r.problem;
+	return "not a time (expected YYYY-MM-DDThh:mm:ssZ or an offset such as "
+	       "+01:00 in place of the Z, the same without a zone, with a "
+	       "space "
+	       "for the T or without the seconds, YYYY-MM-DD, YYYYMMDD, "
+	       "YYYYMMDDhhmmss, hh:mm[:ss] today, today, yesterday, tomorrow, "
+	       "-5min, +2h, -3days, seconds as N or @N, or now)";
 }
 
-std::optional<std::int64_t> parse_time(std::string_view text)
+std::optional<std::int64_t> parse_time(
+    std::string_view text, Zone zone, std::int64_t now)
 {
-	if (auto t = parse_iso(text))
-		return t;
-	if (compact_form(text))
-		return parse_compact(text);
-	if (text.starts_with('@'))
-		text.remove_prefix(1);
-	std::int64_t seconds = 0;
-	const char *end = text.data() + text.size();
-	auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
-	if (text.empty() || ec != std::errc{} || ptr != end)
-		return std::nullopt;
-	return seconds;
+	return read_time(text, zone, now).time;
 }
 
 } // namespace loginrec

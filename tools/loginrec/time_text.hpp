@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,16 +18,36 @@ std::string format_time(std::int64_t time);
 
 // The same in the local zone (TZ), with its offset:
 // "2026-12-22T17:09:17+01:00".
-inline constexpr std::size_t longest_local_time = 25;
+inline constexpr std::size_t longest_local_time = 28;
+// The width of a column of local times: those of zones a whole minute
+// away from UTC, as all are today.
+inline constexpr std::size_t local_time_column = 25;
 char *put_local_time(char *out, std::int64_t time); // room for the longest
 
-// A time as format_time shows it, with a UTC offset instead of the Z
-// ("2026-12-22T09:00:00+01:00"), a date alone (the start of that day in
-// UTC), last(1)'s YYYYMMDD and YYYYMMDDhhmmss (exactly 8 or 14 digits,
-// in UTC), or a number of seconds, bare or after an "@".
-std::optional<std::int64_t> parse_time(std::string_view text);
+// The zone a time written without one is read in: UTC, or the local
+// zone (TZ) when the output is shown in it.
+enum class Zone { utc, local };
 
-// Why text is no time, for a message: it names a missing zone.
-std::string time_problem(std::string_view text);
+struct TimeReading {
+	std::optional<std::int64_t> time;
+	std::string problem; // why not, when it can say more than "not a time"
+};
+
+// A time as the tool prints it (UTC, or with an offset, seconds in it
+// for a historic zone), the same without a zone, with a space for the T
+// or without the seconds; a date alone (the start of that day);
+// last(1)'s YYYYMMDD and YYYYMMDDhhmmss; hh:mm[:ss] (that time today);
+// today, yesterday, tomorrow (the day's start); -5min, +2h, -3days,
+// +1week (s, sec, min, h, hour(s), d, day(s), w, week(s)) from now; a
+// number of seconds, bare or after an "@"; or now.  A time without a
+// zone, and a day, are read in zone; in the local zone a time its clock
+// skips, or shows twice, is refused, saying so.
+TimeReading read_time(std::string_view text, Zone zone, std::int64_t now);
+std::optional<std::int64_t> parse_time(std::string_view text,
+    Zone zone = Zone::utc, std::int64_t now = std::time(nullptr));
+
+// Why text is no time, for a message.
+std::string time_problem(std::string_view text, Zone zone = Zone::utc,
+    std::int64_t now = std::time(nullptr));
 
 } // namespace loginrec
