@@ -56,7 +56,7 @@ std::string listed(const std::string &records, recordio::ByteOrder order)
 	loginrec::ListOptions list;
 	list.json = true;
 	list.order = order;
-	list.file = "-";
+	list.files = {"-"};
 	list.no_layout_check = true;
 	loginrec::list(list);
 	return in_process::output();

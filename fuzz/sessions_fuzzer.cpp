@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(
 	loginrec::SessionsOptions options;
 	options.json = true;
 	options.reverse = q.reverse;
-	options.file = "-";
+	options.files = {"-"};
 	options.no_layout_check = true;
 	options.order = recordio::ByteOrder::native;
 	auto values = [](const std::optional<std::string> &v) {

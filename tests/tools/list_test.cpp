@@ -395,6 +395,21 @@ TEST_F(List, TableWithoutHeaderOrInTheLocalZone)
 	unsetenv("TZ");
 }
 
+TEST_F(List, ListsSeveralFilesInTurnUnderOneHeader)
+{
+	write("a", {{"tty1", "alice", "", 100}});
+	write("b", {{"tty2", "bob", "", 200}, {"tty3", "carol", "", 300}});
+	ToolResult r = run({"list", "--no-header", "a", "b"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+	EXPECT_LT(r.out.find("alice"), r.out.find("carol")) << r.out;
+	ToolResult missing = run({"list", "--json", "a", "nothing", "b"});
+	EXPECT_EQ(missing.status, 1);
+	EXPECT_EQ(missing.err, "loginrec: nothing: no such file\n");
+	EXPECT_NE(missing.out.find("alice"), std::string::npos) << missing.out;
+	EXPECT_EQ(missing.out.find("bob"), std::string::npos) << missing.out;
+}
+
 TEST_F(List, ReadsStandardInputForDash)
 {
 	ToolResult r =

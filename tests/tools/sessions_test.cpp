@@ -240,6 +240,34 @@ TEST_F(Sessions, ReadsATimeWithoutAZoneOnTheClockTheTableShows)
 	unsetenv("TZ");
 }
 
+// Rotated files, given oldest first, are one history: a login in the
+// older and its logout in the newer are one session.
+TEST_F(Sessions, SeveralFilesAreOneHistory)
+{
+	write(
+	    "wtmp.1", {{"tty1", "alice", "", 100}, {"pts/0", "bob", "", 150}});
+	write("wtmp",
+	    {{"pts/0", "", "", 200}, {"~", "reboot", "", 300},
+	        {"tty2", "carol", "", 400}});
+	ToolResult r = run({"sessions", "--json", "wtmp.1", "wtmp"});
+	ASSERT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(summaries(r.out),
+	    (std::vector<std::string>{"carol@tty2 400-- open",
+	        "reboot@~ 300-- running", "bob@pts/0 150-200 logout",
+	        "alice@tty1 100-300 crash"}));
+	ToolResult oldest =
+	    run({"sessions", "--json", "--reverse", "wtmp.1", "wtmp"});
+	EXPECT_EQ(summaries(oldest.out).front(), "alice@tty1 100-300 crash");
+
+	write_bytes("ragged", records_bytes({three_records[0]}) + "r");
+	ToolResult refused = run({"sessions", "wtmp.1", "ragged", "wtmp"});
+	EXPECT_EQ(refused.status, 1);
+	EXPECT_EQ(refused.err,
+	    "loginrec: ragged: size 41 is not a whole number of 40-byte "
+	    "records\n");
+	EXPECT_EQ(refused.out, "");
+}
+
 TEST_F(Sessions, TakesTheShortOptionsOfLast)
 {
 	write("wtmp", day);

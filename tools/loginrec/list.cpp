@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include <utmp.h>
 
@@ -23,12 +24,19 @@ namespace layout = recordio::layout;
 
 class Lister {
 public:
-	Lister(const ListOptions &options, recordio::ByteOrder order)
-	    : options_(options), order_(order), out_(STDOUT_FILENO)
+	explicit Lister(const ListOptions &options)
+	    : options_(options), out_(STDOUT_FILENO)
 	{}
 
+	// The byte order of the file whose records come next.
+	void read_in(recordio::ByteOrder order) { order_ = order; }
+
+	// Once, before the first file's records, when it is known to be
+	// one that can be listed.
 	void header()
 	{
+		if (std::exchange(headed_, true))
+			return;
 		if (!options_.json && !options_.table.no_header)
 			out_.append(
 			    "LINE      NAME      HOST              TIME\n");
@@ -72,8 +80,9 @@ private:
 	}
 
 	const ListOptions &options_;
-	recordio::ByteOrder order_;
+	recordio::ByteOrder order_ = recordio::ByteOrder::native;
 	Output out_;
+	bool headed_ = false;
 };
 
 // Refuses, before anything is read, a file that could not be walked to
@@ -105,9 +114,6 @@ std::size_t walk(const RecordFile &file, Lister &lister)
 		endutent();
 		return count;
 	}
-	const FileFacts &facts = file.facts();
-	if (facts.kind == FileKind::regular && facts.refusal())
-		return 0;
 	RecordStream records(file.descriptor());
 	while (!lister.failed()) {
 		const char *r = records.next();
@@ -136,14 +142,14 @@ std::size_t walk(const RecordFile &file, Lister &lister)
 	return count;
 }
 
-// The reader stops at the end of the file, at a refusal and at a
-// failure alike; the file's facts from before tell them apart.
-void explain_refusal(const RecordFile &file, std::size_t count)
+// The reader gives nothing of a regular file whose size it refuses,
+// and cannot say why: the file's facts do.
+void refuse_ragged(const RecordFile &file)
 {
-	const FileFacts &before = file.facts();
-	if (before.kind != FileKind::regular || count != 0)
+	const FileFacts &facts = file.facts();
+	if (facts.kind != FileKind::regular)
 		return;
-	if (auto why = before.refusal())
+	if (auto why = facts.refusal())
 		throw Failure(Outcome::file_error, file.name() + ": " + *why);
 }
 
@@ -185,26 +191,47 @@ CLI::App *add_list_command(CLI::App &app, ListOptions &options)
 	    "Only records from TIME on", local);
 	add_time_option(*cmd, "-t,--until", options.filter.until,
 	    "Only records up to TIME", local);
-	add_file(
-	    *cmd, "FILE", options.file, "Record file, or - for standard input");
+	add_files(*cmd, "FILE", options.files,
+	    "Record files, listed in turn, or - for standard input");
 	return cmd;
+}
+
+// Lists one file's records; a failure stops the listing, with the rest
+// of the files unread.
+void list_file(
+    const std::string &path, const ListOptions &options, Lister &lister)
+{
+	check_reader_name(path);
+	RecordFile file(path);
+	refuse_unreadable(file, options.no_layout_check);
+	refuse_ragged(file);
+	lister.header();
+	lister.read_in(order_to_read(file, options.order));
+	std::size_t count = walk(file, lister);
+	if (lister.failed())
+		return;
+	explain_early_stop(file, count);
 }
 
 Outcome list(const ListOptions &options)
 {
-	std::string path = options.file.empty() ? _PATH_UTMP : options.file;
-	check_reader_name(path);
-	RecordFile file(path);
-	refuse_unreadable(file, options.no_layout_check);
-
-	Lister lister(options, order_to_read(file, options.order));
-	lister.header();
-	std::size_t count = walk(file, lister);
-
-	explain_refusal(file, count);
+	std::vector<std::string> files = options.files;
+	if (files.empty())
+		files.emplace_back(_PATH_UTMP);
+	Lister lister(options);
+	for (const std::string &path : files) {
+		try {
+			list_file(path, options, lister);
+		} catch (const Failure &) {
+			// What was listed before the failure is shown first.
+			(void)lister.finish();
+			throw;
+		}
+		if (lister.failed())
+			break;
+	}
 	if (!lister.finish())
 		fail_system("standard output", lister.error());
-	explain_early_stop(file, count);
 	return Outcome::ok;
 }
 

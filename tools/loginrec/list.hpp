@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "messages.hpp"
 #include "options.hpp"
@@ -25,7 +26,7 @@ struct ListOptions {
 	bool no_layout_check = false; // read a foreign layout as records
 	// Empty: this host's, unless the file's times fit only the other.
 	std::optional<recordio::ByteOrder> order;
-	std::string file; // empty: the reader's default file
+	std::vector<std::string> files; // none: the reader's default file
 	Filter filter;
 };
 

@@ -179,6 +179,12 @@ void add_layout_check(CLI::App &app, bool &off)
 	    "384-byte GNU/Linux layout as 40-byte records all the same");
 }
 
+void add_files(CLI::App &app, const char *name, std::vector<std::string> &files,
+    const char *what)
+{
+	app.add_option(name, files, what)->check(file_name);
+}
+
 void add_file(CLI::App &app, const char *name, std::string &file,
     const char *what, bool required)
 {

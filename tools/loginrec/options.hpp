@@ -58,5 +58,8 @@ void add_layout_check(CLI::App &app, bool &off);
 // name is a usage error, not the default.
 void add_file(CLI::App &app, const char *name, std::string &file,
     const char *what, bool required = false);
+// Any number of file operands, each as add_file() takes one.
+void add_files(CLI::App &app, const char *name, std::vector<std::string> &files,
+    const char *what);
 
 } // namespace loginrec

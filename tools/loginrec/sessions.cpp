@@ -4,6 +4,7 @@
 // unlinked temporary file and reads that backwards.
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <memory>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,68 @@ int open_spool()
 	return fd;
 }
 
+// The files of a history, read as one from the newest's end back to the
+// oldest's start, each in its own byte order.
+class History {
+public:
+	History(const SessionsOptions &options)
+	{
+		std::vector<std::string> names = options.files;
+		if (names.empty())
+			names.emplace_back(history_path);
+		for (const std::string &name : names) {
+			check_reader_name(name);
+			auto file = std::make_unique<RecordFile>(name);
+			accept_history(*file, options.no_layout_check);
+			orders_.push_back(order_to_read(*file, options.order));
+			files_.push_back(std::move(file));
+		}
+		current_ = files_.size();
+	}
+
+	// The record before the one handed out last; null at the start of
+	// the oldest file.
+	const char *previous()
+	{
+		for (;;) {
+			if (reader_)
+				if (const char *r = reader_->previous(name()))
+					return r;
+			if (current_ == 0)
+				return nullptr;
+			current_--;
+			const FileFacts &f = files_[current_]->facts();
+			reader_.emplace(files_[current_]->descriptor(), f.start,
+			    f.size, layout::record_size);
+		}
+	}
+
+	const std::string &name() const { return files_[current_]->name(); }
+	recordio::ByteOrder order() const { return orders_[current_]; }
+
+	// Hands the records before the one handed out last, newest first,
+	// to visit until it returns false, from a reader of their own.
+	void look_back(const std::function<bool(const char *)> &visit) const
+	{
+		for (std::size_t i = current_ + 1; i-- > 0;) {
+			const FileFacts &f = files_[i]->facts();
+			Backwards earlier(files_[i]->descriptor(), f.start,
+			    i == current_ ? reader_->position() : f.size,
+			    layout::record_size);
+			while (
+			    const char *r = earlier.previous(files_[i]->name()))
+				if (!visit(r))
+					return;
+		}
+	}
+
+private:
+	std::vector<std::unique_ptr<RecordFile>> files_;
+	std::vector<recordio::ByteOrder> orders_;
+	std::size_t current_ = 0;
+	std::optional<Backwards> reader_;
+};
+
 } // namespace
 
 CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
@@ -156,20 +219,14 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	       [&f] { f.system = SessionFilter::SystemRows::alone; },
 	       "Show only reboots, shutdowns and changes of the clock")
 	    ->excludes(no_system);
-	add_file(*cmd, "FILE", options.file,
-	    "History file, or - for standard input");
+	add_files(*cmd, "FILE", options.files,
+	    "History files, oldest first, or - for standard input");
 	return cmd;
 }
 
 Outcome sessions(const SessionsOptions &options)
 {
-	std::string name = options.file.empty() ? history_path : options.file;
-	check_reader_name(name);
-	RecordFile file(name);
-	accept_history(file, options.no_layout_check);
-	const std::string &path = file.name();
-	const FileFacts &facts = file.facts();
-	recordio::ByteOrder order = order_to_read(file, options.order);
+	History history(options);
 
 	SessionPrinter printer(options);
 	printer.header();
@@ -178,15 +235,8 @@ Outcome sessions(const SessionsOptions &options)
 		return printer.failed() ||
 		    (options.filter.limit && shown >= *options.filter.limit);
 	};
-	Backwards records(
-	    file.descriptor(), facts.start, facts.size, layout::record_size);
-	// The records before those taken, read by a reader of their own.
 	Pairing pairing([&](const std::function<bool(const char *)> &visit) {
-		Backwards earlier(file.descriptor(), facts.start,
-		    records.position(), layout::record_size);
-		while (const char *r = earlier.previous(path))
-			if (!visit(r))
-				return;
+		history.look_back(visit);
 	});
 	std::optional<Descriptor> spool;
 	std::optional<Output> spool_out;
@@ -196,15 +246,16 @@ Outcome sessions(const SessionsOptions &options)
 		spool_out.emplace(spool->get());
 	}
 	while (!limit_reached()) {
-		const char *record = records.previous(path);
+		const char *record = history.previous();
 		if (record == nullptr)
 			break;
 		std::optional<Session> s;
 		try {
-			s = pairing.take_earlier(
-			    record, recordio::record_time(record, order));
+			s = pairing.take_earlier(record,
+			    recordio::record_time(record, history.order()));
 		} catch (const Failure &e) {
-			throw Failure(e.outcome, path + ": " + e.what());
+			throw Failure(
+			    e.outcome, history.name() + ": " + e.what());
 		}
 		if (!s || !wanted(*s, options.filter))
 			continue;

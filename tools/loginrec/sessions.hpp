@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "messages.hpp"
 #include "options.hpp"
@@ -35,7 +36,8 @@ struct SessionsOptions {
 	TableOptions table;
 	// Empty: this host's, unless the file's times fit only the other.
 	std::optional<recordio::ByteOrder> order;
-	std::string file; // empty: the history file
+	// Oldest first, as rotation leaves them; none: the history file.
+	std::vector<std::string> files;
 	SessionFilter filter;
 };
 
