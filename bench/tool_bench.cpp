@@ -114,7 +114,9 @@ int main()
 	                  walk = LOGINREC_WALK_ONCE;
 	const std::string records = dir + "/records",
 	                  json = dir + "/records.jsonl", made = dir + "/made",
-	                  history = dir + "/history";
+	                  history = dir + "/history",
+	                  older = dir + "/history.1",
+	                  newer = dir + "/history.0";
 	const std::string record_block = bench::thousand_records(),
 	                  history_block = bench::thousand_history_records();
 
@@ -123,6 +125,9 @@ int main()
 	for (std::int64_t n = 1000; n <= max_n; n *= 10) {
 		make_records(records, n, record_block);
 		make_records(history, n, history_block);
+		// The same number of records, as two rotated files.
+		make_records(older, n / 2, history_block);
+		make_records(newer, n - n / 2, history_block);
 		best_of(
 		    1, {tool, "list", "--json", records}, "/dev/null", json);
 		int times = n >= 1'000'000 ? 3 : 5;
@@ -161,6 +166,8 @@ int main()
 		        "/dev/null"},
 		    {"sessions --reverse",
 		        {tool, "sessions", "--reverse", history}, "/dev/null"},
+		    {"sessions, 2 files", {tool, "sessions", older, newer},
+		        "/dev/null"},
 		};
 		for (const Command &c : history_commands) {
 			Run r = best_of(times, c.args, c.in);
@@ -170,7 +177,8 @@ int main()
 		}
 		std::fflush(stdout);
 	}
-	for (const std::string &f : {records, json, made, history})
+	for (const std::string &f :
+	    {records, json, made, history, older, newer})
 		std::remove(f.c_str());
 	rmdir(dir.c_str());
 	return 0;
