@@ -1,5 +1,6 @@
 // Escapes and times: escaping any bytes reads back as them; every time
-// the calendar shows reads back, in UTC and in a local zone, and any
+// the calendar shows reads back, in UTC and in local zones of every
+// kind of offset, and any
 // other is shown as its number (marked "@N" where it would read as a
 // date); and what the options take as a field or
 // a time is what the tool shows back.
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -38,12 +40,22 @@ void times(std::int64_t t)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+// Zones the times are shown in: a half-hour offset with summer time,
+// summer time in Europe, one seconds away from UTC as historic zones
+// are, and the farthest offsets there are.
+const char *const zones[] = {"NST3:30NDT,M3.2.0,M11.1.0",
+    "CET-1CEST,M3.5.0,M10.5.0/3", "LMT-0:19:32", "AAA-24:59:59", "BBB+24:59:59",
+    "UTC0"};
+
+void show_times_in(std::uint8_t choice)
 {
-	// A zone with a half-hour offset and summer time.
-	setenv("TZ", "NST3:30NDT,M3.2.0,M11.1.0", 1);
+	static std::size_t shown = std::size(zones);
+	std::size_t zone = choice % std::size(zones);
+	if (zone == shown)
+		return;
+	setenv("TZ", zones[zone], 1);
 	tzset();
-	return 0;
+	shown = zone;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(
@@ -53,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(
 	require(loginrec::unescape(loginrec::escape(bytes)) == bytes,
 	    "escapes read back");
 
+	show_times_in(
+	    size > sizeof(std::int64_t) ? data[sizeof(std::int64_t)] : 0);
 	std::int64_t t = 0;
 	std::memcpy(&t, bytes.data(), std::min(size, sizeof t));
 	times(t);
