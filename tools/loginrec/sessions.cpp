@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "backwards.hpp"
+#include "history.hpp"
 #include "byte_order.hpp"
 #include "sessions.hpp"
 #include "io.hpp"
@@ -45,23 +46,6 @@ bool wanted(const Session &s, const SessionFilter &f)
 		return false;
 	return (!f.until || s.login <= *f.until) &&
 	    (!f.since || open || s.end_time >= *f.since);
-}
-
-// The history file must be one the reader accepts, asked of the reader
-// itself where it has the file; it is read from its end, so it must be
-// a regular file.
-void accept_history(const RecordFile &file, bool no_layout_check)
-{
-	check_layout(file, no_layout_check);
-	const FileFacts &facts = file.facts();
-	const std::string &path = file.name();
-	if (facts.kind != FileKind::regular)
-		throw Failure(Outcome::file_error,
-		    path + ": " + describe(facts.kind) +
-		        "; sessions reads a regular file from its end, so save "
-		        "the stream to a file first");
-	if (auto why = reader_refusal(file))
-		throw Failure(Outcome::file_error, path + ": " + *why);
 }
 
 // A session as the spool holds it: its fields back to back, as this
@@ -122,68 +106,6 @@ int open_spool()
 	return fd;
 }
 
-// The files of a history, read as one from the newest's end back to the
-// oldest's start, each in its own byte order.
-class History {
-public:
-	History(const SessionsOptions &options)
-	{
-		std::vector<std::string> names = options.files;
-		if (names.empty())
-			names.emplace_back(history_path);
-		for (const std::string &name : names) {
-			check_reader_name(name);
-			auto file = std::make_unique<RecordFile>(name);
-			accept_history(*file, options.no_layout_check);
-			orders_.push_back(order_to_read(*file, options.order));
-			files_.push_back(std::move(file));
-		}
-		current_ = files_.size();
-	}
-
-	// The record before the one handed out last; null at the start of
-	// the oldest file.
-	const char *previous()
-	{
-		for (;;) {
-			if (reader_)
-				if (const char *r = reader_->previous(name()))
-					return r;
-			if (current_ == 0)
-				return nullptr;
-			current_--;
-			const FileFacts &f = files_[current_]->facts();
-			reader_.emplace(files_[current_]->descriptor(), f.start,
-			    f.size, layout::record_size);
-		}
-	}
-
-	const std::string &name() const { return files_[current_]->name(); }
-	recordio::ByteOrder order() const { return orders_[current_]; }
-
-	// Hands the records before the one handed out last, newest first,
-	// to visit until it returns false, from a reader of their own.
-	void look_back(const std::function<bool(const char *)> &visit) const
-	{
-		for (std::size_t i = current_ + 1; i-- > 0;) {
-			const FileFacts &f = files_[i]->facts();
-			Backwards earlier(files_[i]->descriptor(), f.start,
-			    i == current_ ? reader_->position() : f.size,
-			    layout::record_size);
-			while (
-			    const char *r = earlier.previous(files_[i]->name()))
-				if (!visit(r))
-					return;
-		}
-	}
-
-private:
-	std::vector<std::unique_ptr<RecordFile>> files_;
-	std::vector<recordio::ByteOrder> orders_;
-	std::size_t current_ = 0;
-	std::optional<Backwards> reader_;
-};
-
 } // namespace
 
 CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
@@ -226,7 +148,7 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 
 Outcome sessions(const SessionsOptions &options)
 {
-	History history(options);
+	History history(options.files, options.no_layout_check, options.order);
 
 	SessionPrinter printer(options);
 	printer.header();

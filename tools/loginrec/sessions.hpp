@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "messages.hpp"
+#include "history.hpp"
 #include "options.hpp"
 #include "recordio.hpp"
 
@@ -40,8 +41,6 @@ struct SessionsOptions {
 	std::vector<std::string> files;
 	SessionFilter filter;
 };
-
-inline constexpr const char *history_path = "/var/log/wtmp";
 
 CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options);
 Outcome sessions(const SessionsOptions &options);

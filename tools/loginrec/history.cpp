@@ -1,0 +1,45 @@
+#include "history.hpp"
+
+#include "byte_order.hpp"
+#include "messages.hpp"
+#include "reader_rules.hpp"
+
+namespace loginrec {
+namespace {
+
+// The history file must be one the reader accepts, asked of the reader
+// itself where it has the file; it is read from its end, so it must be
+// a regular file.
+void accept_history(const RecordFile &file, bool no_layout_check)
+{
+	check_layout(file, no_layout_check);
+	const FileFacts &facts = file.facts();
+	const std::string &path = file.name();
+	if (facts.kind != FileKind::regular)
+		throw Failure(Outcome::file_error,
+		    path + ": " + describe(facts.kind) +
+		        "; sessions reads a regular file from its end, so save "
+		        "the stream to a file first");
+	if (auto why = reader_refusal(file))
+		throw Failure(Outcome::file_error, path + ": " + *why);
+}
+
+} // namespace
+
+History::History(const std::vector<std::string> &names_given,
+    bool no_layout_check, std::optional<recordio::ByteOrder> order)
+{
+	std::vector<std::string> names = names_given;
+	if (names.empty())
+		names.emplace_back(history_path);
+	for (const std::string &name : names) {
+		check_reader_name(name);
+		auto file = std::make_unique<RecordFile>(name);
+		accept_history(*file, no_layout_check);
+		orders_.push_back(order_to_read(*file, order));
+		files_.push_back(std::move(file));
+	}
+	current_ = files_.size();
+}
+
+} // namespace loginrec
