@@ -168,6 +168,9 @@ int main()
 		        {tool, "sessions", "--reverse", history}, "/dev/null"},
 		    {"sessions, 2 files", {tool, "sessions", older, newer},
 		        "/dev/null"},
+		    {"usage", {tool, "usage", history}, "/dev/null"},
+		    {"usage --by day", {tool, "usage", "--by", "day", history},
+		        "/dev/null"},
 		};
 		for (const Command &c : history_commands) {
 			Run r = best_of(times, c.args, c.in);

@@ -1,8 +1,12 @@
 // sessions against its model: fuzzed histories of a few hundred
 // records over a handful of lines, names and the system events, in both
 // orders and with the filters, give the sessions a plain look-ahead
-// pairing of every record gives.
+// pairing of every record gives; and usage sums those sessions, clipped
+// to the window, per user.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <iterator>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "sessions.hpp"
+#include "usage.hpp"
 #include "in_process.hpp"
 #include "record_files.hpp"
 #include "session_model.hpp"
@@ -71,6 +76,46 @@ std::vector<model::ExpectedSession> printed(const std::string &out)
 	return all;
 }
 
+// What usage --json prints: seconds and sessions per user.
+std::map<std::string, std::pair<std::int64_t, std::int64_t>> used(
+    const std::string &out)
+{
+	std::map<std::string, std::pair<std::int64_t, std::int64_t>> all;
+	std::istringstream lines_in(out);
+	for (std::string line; std::getline(lines_in, line);) {
+		auto j = nlohmann::json::parse(line);
+		all[j["key"]] = {j["seconds"], j["sessions"]};
+	}
+	return all;
+}
+
+// The model's sessions of every user, each clipped to [since, until],
+// an open one counted to until or to the newest record's time.
+std::map<std::string, std::pair<std::int64_t, std::int64_t>> model_usage(
+    const std::vector<model::HistoryRecord> &history,
+    const model::SessionQuery &q)
+{
+	std::map<std::string, std::pair<std::int64_t, std::int64_t>> all;
+	if (history.empty())
+		return all;
+	for (const model::ExpectedSession &s :
+	    model::expected_sessions(history, {})) {
+		if (!s.end || s.line == "~")
+			continue; // events and boots
+		std::int64_t start =
+		    std::max(s.login, q.since.value_or(INT64_MIN));
+		std::int64_t end = s.logout
+		    ? *s.logout
+		    : q.until.value_or(history.back().time);
+		end = std::min(end, q.until.value_or(INT64_MAX));
+		if (end <= start)
+			continue;
+		all[s.name].first += end - start;
+		all[s.name].second++;
+	}
+	return all;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(
@@ -109,5 +154,17 @@ extern "C" int LLVMFuzzerTestOneInput(
 	require(printed(in_process::output()) ==
 	        model::expected_sessions(history, q),
 	    "sessions as the model pairs them");
+
+	in_process::prepare(recordio::encode_file(records));
+	loginrec::UsageOptions usage;
+	usage.json = true;
+	usage.files = {"-"};
+	usage.no_layout_check = true;
+	usage.order = recordio::ByteOrder::native;
+	usage.since = q.since;
+	usage.until = q.until;
+	loginrec::usage(usage);
+	require(used(in_process::output()) == model_usage(history, q),
+	    "usage sums the model's sessions, clipped");
 	return 0;
 }

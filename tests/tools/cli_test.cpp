@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
                         "loginrec: 'lis' is not a loginrec command; did you "
                         "mean 'list'?\nTry 'loginrec --help'.\n"},
         ToolFailure{{"unknown_command"}, {"frobnicate"}, "", 2,
-            "'frobnicate' is not a loginrec command (list, sessions, make, "
+            "'frobnicate' is not a loginrec command (list, sessions, usage, "
+            "make, "
             "check)"},
         ToolFailure{{"list_an_empty_name"}, {"list", ""}, "", 2,
             "an empty name names no file"},
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
         ToolFailure{{"make_to_an_empty_name"}, {"make", "-o", ""}, "", 2,
             "an empty name names no file"},
         ToolFailure{{"no_subcommand"}, {}, "", 2,
-            "a command is required: list, sessions, make or check\nTry "
+            "a command is required: list, sessions, usage, make or check\nTry "
             "'loginrec "
             "--help'.\n"},
         ToolFailure{{"option_before_any_command"}, {"--colour"}, "", 2,

@@ -19,6 +19,7 @@
 #include "messages.hpp"
 #include "sessions.hpp"
 #include "spelling.hpp"
+#include "usage.hpp"
 
 namespace {
 
@@ -45,6 +46,8 @@ struct Options {
 	loginrec::ListOptions list;
 	loginrec::SessionsOptions sessions;
 	// cppcheck-suppress unusedStructMember
+	loginrec::UsageOptions usage;
+	// cppcheck-suppress unusedStructMember
 	loginrec::MakeOptions make;
 	// cppcheck-suppress unusedStructMember
 	loginrec::CheckOptions check;
@@ -67,6 +70,11 @@ const Command commands[] = {
 	        return loginrec::add_sessions_command(app, o.sessions);
         },
         [](const Options &o) { return loginrec::sessions(o.sessions); }},
+    {"usage",
+        [](CLI::App &app, Options &o) {
+	        return loginrec::add_usage_command(app, o.usage);
+        },
+        [](const Options &o) { return loginrec::usage(o.usage); }},
     {"make",
         [](CLI::App &app, Options &o) {
 	        return loginrec::add_make_command(app, o.make);

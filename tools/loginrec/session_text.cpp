@@ -14,9 +14,8 @@ namespace {
 
 namespace layout = recordio::layout;
 
-// "04:05" under a day, "3+04:05" from a day on, as last(1) shows them:
-// days, hours and minutes; negative when the logout was recorded before
-// the login.
+} // namespace
+
 char *put_duration(char *out, std::int64_t seconds)
 {
 	if (seconds < 0) {
@@ -37,6 +36,8 @@ char *put_duration(char *out, std::int64_t seconds)
 	*out++ = static_cast<char>('0' + mins % 10);
 	return out;
 }
+
+namespace {
 
 const char *record_of(const Session &s)
 {

@@ -10,6 +10,11 @@
 
 namespace loginrec {
 
+// "04:05" under a day, "3+04:05" from a day on, as last(1) shows them:
+// days, hours and minutes; negative when the end was recorded before the
+// start.  Room for 24 bytes.
+char *put_duration(char *out, std::int64_t seconds);
+
 class SessionPrinter {
 public:
 	explicit SessionPrinter(const SessionsOptions &options);

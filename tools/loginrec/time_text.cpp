@@ -356,6 +356,32 @@ TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
 	return {std::nullopt, ""};
 }
 
+std::int64_t next_day_start(std::int64_t t, Zone zone)
+{
+	std::int64_t day = day_of(t, zone) + 1;
+	if (zone == Zone::utc)
+		return day * seconds_per_day;
+	// The first instant whose local day is the next: its midnight, or
+	// the end of a change of offset that skips it.
+	std::int64_t guess = day * seconds_per_day - offset_at(t);
+	std::int64_t lo = t + 1, hi = std::max(guess + seconds_per_day, t + 2);
+	while (lo < hi) {
+		std::int64_t mid = lo + (hi - lo) / 2;
+		if (day_of(mid, zone) >= day)
+			hi = mid;
+		else
+			lo = mid + 1;
+	}
+	return lo;
+}
+
+std::string day_name(std::int64_t t, Zone zone)
+{
+	char text[16];
+	char *end = put_day(text, day_of(t, zone));
+	return {text, static_cast<std::size_t>(end - text - 1)}; // no "T"
+}
+
 char *put_time(char *out, std::int64_t time)
 {
 	if (time < first_shown || time > last_shown)

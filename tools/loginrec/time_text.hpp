@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ struct TimeReading {
 TimeReading read_time(std::string_view text, Zone zone, std::int64_t now);
 std::optional<std::int64_t> parse_time(std::string_view text,
     Zone zone = Zone::utc, std::int64_t now = std::time(nullptr));
+
+// Where the day after the one t lies in, on zone's calendar, starts.
+std::int64_t next_day_start(std::int64_t t, Zone zone);
+// "2026-12-22", the day t lies in on zone's calendar.
+std::string day_name(std::int64_t t, Zone zone);
 
 // Why text is no time, for a message.
 std::string time_problem(std::string_view text, Zone zone = Zone::utc,

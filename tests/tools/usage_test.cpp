@@ -1,0 +1,151 @@
+// loginrec usage: connect time per key from a history with known answers,
+// sessions clipped to the window, open ones counted to its end or to the
+// newest record, boots and events never counted.
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "labelled.hpp"
+#include "run_tool.hpp"
+
+namespace test {
+namespace {
+
+class Usage : public ToolTest {};
+
+// "key=seconds/sessions" for each line of usage --json.
+std::vector<std::string> tallies(const std::string &out)
+{
+	std::vector<std::string> all;
+	std::istringstream in(out);
+	for (std::string line; std::getline(in, line);) {
+		nlohmann::json j = nlohmann::json::parse(line);
+		all.push_back(j["key"].get<std::string>() + "=" +
+		    std::to_string(j["seconds"].get<long long>()) + "/" +
+		    std::to_string(j["sessions"].get<long long>()));
+	}
+	return all;
+}
+
+struct UsageCase : Labelled {
+	std::vector<Record> history; // oldest first
+	std::vector<std::string> options;
+	std::vector<std::string> expected; // in the output's order
+	const char *tz = nullptr;
+};
+
+class UsageSums : public Usage,
+                  public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageSums, AreTheClippedSessionsOfEachKey)
+{
+	const UsageCase &c = GetParam();
+	write("wtmp", c.history);
+	if (c.tz != nullptr)
+		setenv("TZ", c.tz, 1);
+	std::vector<std::string> args = {"usage", "--json"};
+	args.insert(args.end(), c.options.begin(), c.options.end());
+	args.push_back("wtmp");
+	ToolResult r = run(args);
+	unsetenv("TZ");
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(tallies(r.out), c.expected);
+}
+
+constexpr std::int64_t day = 86400;
+
+std::vector<UsageCase> usage_cases()
+{
+	const std::vector<Record> two_users = {{"tty1", "alice", "", 100},
+	    {"pts/0", "bob", "h", 150}, {"pts/0", "", "", 200},
+	    {"tty1", "", "", 300}};
+	return {
+	    {{"per_user_largest_first"}, two_users, {},
+	        {"alice=200/1", "bob=50/1"}},
+	    {{"crash_and_down_count_up_to_the_event"},
+	        {{"tty1", "alice", "", 100}, {"~", "reboot", "", 250},
+	            {"tty1", "bob", "", 300}, {"~", "shutdown", "", 330}},
+	        {}, {"alice=150/1", "bob=30/1"}},
+	    {{"open_counts_to_the_newest_record"},
+	        {{"tty1", "alice", "", 100}, {"tty2", "bob", "", 400},
+	            {"tty2", "", "", 500}},
+	        {}, {"alice=400/1", "bob=100/1"}},
+	    {{"open_counts_to_until"},
+	        {{"tty1", "alice", "", 100}, {"tty2", "bob", "", 400}},
+	        {"--until", "350"}, {"alice=250/1"}},
+	    {{"overlapping_sessions_each_count"},
+	        {{"tty1", "alice", "", 100}, {"tty2", "alice", "", 150},
+	            {"tty1", "", "", 200}, {"tty2", "", "", 250}},
+	        {}, {"alice=200/2"}},
+	    {{"a_window_cuts_both_ends"}, two_users,
+	        {"--since", "150", "--until", "180"},
+	        {"alice=30/1", "bob=30/1"}},
+	    {{"by_line"}, two_users, {"--by", "line"},
+	        {"tty1=200/1", "pts/0=50/1"}},
+	    {{"by_host"}, two_users, {"--by", "host"}, {"=200/1", "h=50/1"}},
+	    {{"filters_apply"}, two_users, {"--host", "h"}, {"bob=50/1"}},
+	    {{"boots_and_events_never_count"},
+	        {{"~", "reboot", "", 10}, {"|", "date", "", 20},
+	            {"{", "date", "", 30}, {"tty1", "alice", "", 100},
+	            {"tty1", "", "", 160}, {"~", "shutdown", "", 170}},
+	        {}, {"alice=60/1"}},
+	    {{"by_day_split_at_midnight_in_utc"},
+	        {{"tty1", "alice", "", day - 3600},
+	            {"tty1", "", "", day + 7200}},
+	        {"--by", "day"}, {"1970-01-01=3600/1", "1970-01-02=7200/1"}},
+	    // Local midnight of 2026-10-25 is 22:00Z the day before, and that
+	    // day has 25 hours.
+	    {{"by_day_on_the_local_clock_across_a_change_of_offset"},
+	        {{"tty1", "alice", "", 1792879200 - 600},
+	            {"tty1", "", "", 1792879200 + 25 * 3600 + 900}},
+	        {"--by", "day", "--local"},
+	        {"2026-10-24=600/1", "2026-10-25=90000/1", "2026-10-26=900/1"},
+	        "CET-1CEST,M3.5.0,M10.5.0/3"},
+	    {{"no_sessions_no_keys"}, {{"~", "reboot", "", 10}}, {}, {}},
+	};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, UsageSums, testing::ValuesIn(usage_cases()), by_label);
+
+TEST_F(Usage, TableHasATotalAndBarsForDays)
+{
+	write("wtmp",
+	    {{"tty1", "alice", "", 0}, {"tty1", "", "", 3600},
+	        {"tty1", "bob", "", day}, {"tty1", "", "", day + 1800}});
+	ToolResult r = run({"usage", "--by", "day", "wtmp"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out,
+	    "DAY               TOTAL       SESSIONS\n"
+	    "1970-01-01        01:00       1  "
+	    "########################################\n"
+	    "1970-01-02        00:30       1  ####################\n"
+	    "(all)             01:30       2\n");
+	ToolResult users = run({"usage", "--no-header", "wtmp"});
+	EXPECT_EQ(users.out,
+	    "alice             01:00       1\n"
+	    "bob               00:30       1\n"
+	    "(all)             01:30       2\n");
+}
+
+TEST_F(Usage, RefusesMoreKeysThanItHolds)
+{
+	std::vector<Record> history;
+	for (int i = 0; i < 65537; i++) {
+		history.push_back({"t", std::to_string(i), "", 100});
+		history.push_back({"t", "", "", 200});
+	}
+	write("wtmp", history);
+	ToolResult r = run({"usage", "--json", "wtmp"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.err,
+	    "loginrec: more than 65536 keys to sum up; narrow the window or "
+	    "the "
+	    "filters\n");
+	EXPECT_EQ(r.out, "");
+}
+
+} // namespace
+} // namespace test

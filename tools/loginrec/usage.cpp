@@ -1,0 +1,255 @@
+// usage: the sessions of the history, each clipped to the window, their
+// seconds summed per key.  Only the table of keys is held, bounded.
+#include "usage.hpp"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <string_view>
+#include <unistd.h>
+
+#include "escape.hpp"
+#include "io.hpp"
+#include "pairing.hpp"
+#include "session_text.hpp"
+#include "table.hpp"
+#include "time_text.hpp"
+
+namespace loginrec {
+namespace {
+
+namespace layout = recordio::layout;
+using By = UsageOptions::By;
+
+struct Tally {
+	std::int64_t seconds = 0;
+	std::int64_t sessions = 0;
+};
+
+std::int64_t saturated_sum(std::int64_t a, std::int64_t b)
+{
+	std::int64_t sum = 0;
+	return __builtin_add_overflow(a, b, &sum) ? INT64_MAX : sum;
+}
+
+class Tallies {
+public:
+	explicit Tallies(const UsageOptions &options)
+	    : options_(options),
+	      zone_(options.table.local ? Zone::local : Zone::utc)
+	{}
+
+	// A session from start to end, of the record s names.
+	void add(const Session &s, std::int64_t start, std::int64_t end)
+	{
+		start = std::max(start, options_.since.value_or(INT64_MIN));
+		end = std::min(end, options_.until.value_or(INT64_MAX));
+		if (end <= start)
+			return;
+		const char *record =
+		    reinterpret_cast<const char *>(s.record.data());
+		if (options_.by != By::day) {
+			count(key_field(record), start, end);
+			return;
+		}
+		// A session that spans midnight counts on each of its days.
+		while (start < end) {
+			std::int64_t next = next_day_start(start, zone_);
+			std::int64_t piece_end = std::min(end, next);
+			count(day_name(start, zone_), start, piece_end);
+			start = piece_end;
+		}
+	}
+
+	const std::map<std::string, Tally, std::less<>> &keys() const
+	{
+		return keys_;
+	}
+
+private:
+	std::string_view key_field(const char *record) const
+	{
+		const layout::Field &f = options_.by == By::line ? layout::line
+		    : options_.by == By::host                    ? layout::host
+		                                                 : layout::name;
+		return recordio::field_view(record, f);
+	}
+
+	void count(std::string_view key, std::int64_t start, std::int64_t end)
+	{
+		auto it = keys_.find(key);
+		if (it == keys_.end()) {
+			if (keys_.size() >= most_usage_keys)
+				fail_input("more than " +
+				    std::to_string(most_usage_keys) +
+				    " keys to sum up; narrow the window or the "
+				    "filters");
+			it = keys_.emplace(std::string(key), Tally{}).first;
+		}
+		std::uint64_t span = static_cast<std::uint64_t>(end) -
+		    static_cast<std::uint64_t>(start);
+		std::int64_t seconds =
+		    span > static_cast<std::uint64_t>(INT64_MAX)
+		    ? INT64_MAX
+		    : static_cast<std::int64_t>(span);
+		it->second.seconds = saturated_sum(it->second.seconds, seconds);
+		it->second.sessions++;
+	}
+
+	const UsageOptions &options_;
+	Zone zone_;
+	std::map<std::string, Tally, std::less<>> keys_;
+};
+
+const char *key_header(By by)
+{
+	switch (by) {
+	case By::day:
+		return "DAY";
+	case By::line:
+		return "LINE";
+	case By::host:
+		return "HOST";
+	case By::user:
+		break;
+	}
+	return "USER";
+}
+
+constexpr std::size_t key_width = 18, total_width = 12, bar_width = 40;
+
+void print_table(const UsageOptions &options,
+    const std::vector<std::pair<std::string, Tally>> &rows, Output &out)
+{
+	if (!options.table.no_header)
+		out.append(std::string(key_header(options.by)) +
+		    std::string(
+		        key_width - std::string(key_header(options.by)).size(),
+		        ' ') +
+		    "TOTAL       SESSIONS\n");
+	std::int64_t busiest = 0;
+	Tally all;
+	for (const auto &[key, t] : rows) {
+		busiest = std::max(busiest, t.seconds);
+		all.seconds = saturated_sum(all.seconds, t.seconds);
+		all.sessions += t.sessions;
+	}
+	auto row = [&](std::string_view key, const Tally &t, bool bar) {
+		char *start = out.room(4 * 256 + 128);
+		char *end =
+		    pad(start, put_cell_escaped(start, key), key_width - 2);
+		char *total = end;
+		end =
+		    pad(total, put_duration(total, t.seconds), total_width - 2);
+		end = put_number(end, t.sessions);
+		if (bar && busiest > 0) {
+			auto n = static_cast<std::size_t>(
+			    static_cast<long double>(t.seconds) * bar_width /
+			    busiest);
+			end = put(end, "  ");
+			end = std::fill_n(
+			    end, std::max<std::size_t>(n, t.seconds > 0), '#');
+		}
+		*end++ = '\n';
+		out.wrote(end);
+	};
+	for (const auto &[key, t] : rows)
+		row(key, t, options.by == By::day);
+	row("(all)", all, false);
+}
+
+void print_json(
+    const std::vector<std::pair<std::string, Tally>> &rows, Output &out)
+{
+	for (const auto &[key, t] : rows) {
+		char *end = put(out.room(5 * 256 + 128), "{\"key\":\"");
+		end = put_json_escaped(end, key);
+		end = put_number(put(end, "\",\"seconds\":"), t.seconds);
+		end = put_number(put(end, ",\"sessions\":"), t.sessions);
+		out.wrote(put(end, "}\n"));
+	}
+}
+
+} // namespace
+
+CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
+{
+	CLI::App *cmd = app.add_subcommand("usage",
+	    std::string("Sum the connect time of the history's sessions per "
+	                "user, day, line or host (default FILE: ") +
+	        history_path + ")");
+	cmd->add_flag("--json", options.json, "One JSON object per key");
+	add_table_flags(*cmd, options.table);
+	add_layout_check(*cmd, options.no_layout_check);
+	add_byte_order(*cmd, options.order,
+	    "Byte order the times are stored in (default: this host's, "
+	    "unless the file's times fit only the other)");
+	static const std::map<std::string, By> keys = {{"user", By::user},
+	    {"day", By::day}, {"line", By::line}, {"host", By::host}};
+	cmd->add_option_function<std::string>(
+	       "--by",
+	       [&options](const std::string &k) { options.by = keys.at(k); },
+	       "What to sum per: user (the default), day, line or host")
+	    ->check(CLI::IsMember(keys))
+	    ->option_text("user|day|line|host");
+	add_field_filters(*cmd, options.fields, "sessions");
+	const bool &local = options.table.local;
+	add_time_option(*cmd, "-s,--since", options.since,
+	    "Count only from TIME on", local);
+	add_time_option(*cmd, "-t,--until", options.until,
+	    "Count only up to TIME (open sessions: up to it)", local);
+	add_files(*cmd, "FILE", options.files,
+	    "History files, oldest first, or - for standard input");
+	return cmd;
+}
+
+Outcome usage(const UsageOptions &options)
+{
+	History history(options.files, options.no_layout_check, options.order);
+	Pairing pairing([&](const std::function<bool(const char *)> &visit) {
+		history.look_back(visit);
+	});
+	Tallies tallies(options);
+	std::optional<std::int64_t> newest;
+	while (const char *record = history.previous()) {
+		std::int64_t time =
+		    recordio::record_time(record, history.order());
+		if (!newest)
+			newest = time;
+		std::optional<Session> s;
+		try {
+			s = pairing.take_earlier(record, time);
+		} catch (const Failure &e) {
+			throw Failure(
+			    e.outcome, history.name() + ": " + e.what());
+		}
+		if (!s || s->system || s->event ||
+		    !options.fields.matches(
+		        reinterpret_cast<const char *>(s->record.data())))
+			continue;
+		// Open to the window's end, or to the newest record's time.
+		std::int64_t end = s->end == End::open
+		    ? options.until.value_or(*newest)
+		    : s->end_time;
+		tallies.add(*s, s->login, end);
+	}
+
+	std::vector<std::pair<std::string, Tally>> rows(
+	    tallies.keys().begin(), tallies.keys().end());
+	if (options.by != By::day)
+		std::stable_sort(
+		    rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+			    return a.second.seconds > b.second.seconds;
+		    });
+	Output out(STDOUT_FILENO);
+	if (options.json)
+		print_json(rows, out);
+	else
+		print_table(options, rows, out);
+	if (!out.finish())
+		fail_system("standard output", out.error());
+	return Outcome::ok;
+}
+
+} // namespace loginrec
