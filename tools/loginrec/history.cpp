@@ -32,9 +32,9 @@ History::History(const std::vector<std::string> &names_given,
 	std::vector<std::string> names = names_given;
 	if (names.empty())
 		names.emplace_back(history_path);
-	for (const std::string &name : names) {
-		check_reader_name(name);
-		auto file = std::make_unique<RecordFile>(name);
+	for (const std::string &path : names) {
+		check_reader_name(path);
+		auto file = std::make_unique<RecordFile>(path);
 		accept_history(*file, no_layout_check);
 		orders_.push_back(order_to_read(*file, order));
 		files_.push_back(std::move(file));
