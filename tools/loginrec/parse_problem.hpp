@@ -1,0 +1,18 @@
+// What the command-line parser found wrong, said in the tool's words
+// rather than the parser's: an unknown option with the closest known
+// one, an option given twice or without its value, an argument too many.
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+class ParseError;
+} // namespace CLI
+
+namespace loginrec {
+
+// The problem e reports in command, as one phrase.
+std::string parse_problem(const CLI::App &command, const CLI::ParseError &e);
+
+} // namespace loginrec
