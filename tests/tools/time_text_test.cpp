@@ -88,7 +88,8 @@ TEST(ParseTime, RefusesWhatIsNeitherTheShownFormNorSeconds)
 // The forms people type, read against a fixed now: 2026-12-22T16:09:17Z.
 TEST(ParseTime, TakesTheFormsPeopleTypeAgainstNow)
 {
-	constexpr std::int64_t now = 1797955757, today = 1797897600;
+	constexpr std::int64_t now = 1797955757, today = 1797897600,
+	                       day = 86400;
 	const struct {
 		const char *text;
 		std::int64_t time;
@@ -107,16 +108,16 @@ TEST(ParseTime, TakesTheFormsPeopleTypeAgainstNow)
 	    {"now", now},
 	    {"-5min", now - 300},
 	    {"+2h", now + 7200},
-	    {"-3days", now - 3 * 86400},
-	    {"+1week", now + 7 * 86400},
-	    {"-1w", now - 7 * 86400},
+	    {"-3days", now - 3 * day},
+	    {"+1week", now + 7 * day},
+	    {"-1w", now - 7 * day},
 	    {"-10s", now - 10},
 	    {"-10sec", now - 10},
 	    {"+1hour", now + 3600},
 	    {"-2hours", now - 7200},
 	    {"+1d", now + 86400},
 	    {"+1day", now + 86400},
-	    {"-2weeks", now - 14 * 86400},
+	    {"-2weeks", now - 14 * day},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(parse_time(c.text, Zone::utc, now), c.time) << c.text;

@@ -26,8 +26,6 @@
 namespace loginrec {
 namespace {
 
-namespace layout = recordio::layout;
-
 bool wanted(const Session &s, const SessionFilter &f)
 {
 	using Rows = SessionFilter::SystemRows;
