@@ -42,4 +42,25 @@ History::History(const std::vector<std::string> &names_given,
 	current_ = files_.size();
 }
 
+HistorySessions::HistorySessions(History &history)
+    : history_(history),
+      pairing_([this](const std::function<bool(const char *)> &visit) {
+	      history_.look_back(visit);
+      })
+{}
+
+const char *HistorySessions::next()
+{
+	const char *record = history_.previous();
+	if (record == nullptr)
+		return nullptr;
+	time_ = recordio::record_time(record, history_.order());
+	try {
+		session_ = pairing_.take_earlier(record, time_);
+	} catch (const Failure &e) {
+		throw Failure(e.outcome, history_.name() + ": " + e.what());
+	}
+	return record;
+}
+
 } // namespace loginrec

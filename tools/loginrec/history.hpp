@@ -12,6 +12,7 @@
 #include "backwards.hpp"
 #include "file_facts.hpp"
 #include "layout.hpp"
+#include "pairing.hpp"
 #include "recordio.hpp"
 
 namespace loginrec {
@@ -67,6 +68,26 @@ private:
 	std::vector<recordio::ByteOrder> orders_;
 	std::size_t current_ = 0;
 	std::optional<Backwards> reader_;
+};
+
+// The sessions and events of a history, newest login first: each
+// earlier record paired, its time read in its file's order; a failure
+// names the file.
+class HistorySessions {
+public:
+	explicit HistorySessions(History &history);
+
+	// The next earlier record, or null at the start of the history.
+	const char *next();
+	// What the record read last starts, if anything, and its time.
+	const std::optional<Session> &session() const { return session_; }
+	std::int64_t time() const { return time_; }
+
+private:
+	History &history_;
+	Pairing pairing_;
+	std::optional<Session> session_;
+	std::int64_t time_ = 0;
 };
 
 } // namespace loginrec

@@ -182,9 +182,7 @@ CLI::App *add_list_command(CLI::App &app, ListOptions &options)
 	add_table_flags(*cmd, options.table);
 	add_layout_check(*cmd, options.no_layout_check);
 	cmd->add_flag("--all", options.all, "Show free slots (empty name) too");
-	add_byte_order(*cmd, options.order,
-	    "Byte order the times are stored in (default: this host's, "
-	    "unless the file's times fit only the other)");
+	add_byte_order(*cmd, options.order);
 	add_field_filters(*cmd, options.filter.fields, "records");
 	const bool &local = options.table.local;
 	add_time_option(*cmd, "-s,--since", options.filter.since,

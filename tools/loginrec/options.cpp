@@ -158,10 +158,11 @@ void add_byte_order(CLI::App &app, recordio::ByteOrder &order, const char *what)
 	add_order(app, order, what);
 }
 
-void add_byte_order(
-    CLI::App &app, std::optional<recordio::ByteOrder> &order, const char *what)
+void add_byte_order(CLI::App &app, std::optional<recordio::ByteOrder> &order)
 {
-	add_order(app, order, what);
+	add_order(app, order,
+	    "Byte order the times are stored in (default: this host's, "
+	    "unless the file's times fit only the other)");
 }
 
 void add_table_flags(CLI::App &app, TableOptions &table)

@@ -45,11 +45,12 @@ void add_time_option(CLI::App &app, const char *flag,
 void add_count_option(CLI::App &app, const char *flag,
     std::optional<std::size_t> &count, const char *what);
 std::optional<std::size_t> parse_count(const std::string &text);
-// --byte-order, as given or, when empty, judged from the file.
+// --byte-order, as given.
 void add_byte_order(
     CLI::App &app, recordio::ByteOrder &order, const char *what);
-void add_byte_order(
-    CLI::App &app, std::optional<recordio::ByteOrder> &order, const char *what);
+// The order a reading command reads times in: as given, or else this
+// host's unless the file's own times fit only the other.
+void add_byte_order(CLI::App &app, std::optional<recordio::ByteOrder> &order);
 // --no-header and --local.
 void add_table_flags(CLI::App &app, TableOptions &table);
 // --no-layout-check.

@@ -116,9 +116,7 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	cmd->add_flag("--reverse", options.reverse, "Oldest login first");
 	add_table_flags(*cmd, options.table);
 	add_layout_check(*cmd, options.no_layout_check);
-	add_byte_order(*cmd, options.order,
-	    "Byte order the times are stored in (default: this host's, "
-	    "unless the file's times fit only the other)");
+	add_byte_order(*cmd, options.order);
 	SessionFilter &f = options.filter;
 	add_field_filters(*cmd, f.fields, "sessions");
 	const bool &local = options.table.local;
@@ -155,9 +153,7 @@ Outcome sessions(const SessionsOptions &options)
 		return printer.failed() ||
 		    (options.filter.limit && shown >= *options.filter.limit);
 	};
-	Pairing pairing([&](const std::function<bool(const char *)> &visit) {
-		history.look_back(visit);
-	});
+	HistorySessions history_sessions(history);
 	std::optional<Descriptor> spool;
 	std::optional<Output> spool_out;
 	std::int64_t spooled = 0;
@@ -166,17 +162,9 @@ Outcome sessions(const SessionsOptions &options)
 		spool_out.emplace(spool->get());
 	}
 	while (!limit_reached()) {
-		const char *record = history.previous();
-		if (record == nullptr)
+		if (history_sessions.next() == nullptr)
 			break;
-		std::optional<Session> s;
-		try {
-			s = pairing.take_earlier(record,
-			    recordio::record_time(record, history.order()));
-		} catch (const Failure &e) {
-			throw Failure(
-			    e.outcome, history.name() + ": " + e.what());
-		}
+		const std::optional<Session> &s = history_sessions.session();
 		if (!s || !wanted(*s, options.filter))
 			continue;
 		if (spool_out) {

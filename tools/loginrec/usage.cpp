@@ -11,7 +11,6 @@
 
 #include "escape.hpp"
 #include "io.hpp"
-#include "pairing.hpp"
 #include "session_text.hpp"
 #include "table.hpp"
 #include "time_text.hpp"
@@ -182,9 +181,7 @@ CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
 	cmd->add_flag("--json", options.json, "One JSON object per key");
 	add_table_flags(*cmd, options.table);
 	add_layout_check(*cmd, options.no_layout_check);
-	add_byte_order(*cmd, options.order,
-	    "Byte order the times are stored in (default: this host's, "
-	    "unless the file's times fit only the other)");
+	add_byte_order(*cmd, options.order);
 	static const std::map<std::string, By> keys = {{"user", By::user},
 	    {"day", By::day}, {"line", By::line}, {"host", By::host}};
 	cmd->add_option_function<std::string>(
@@ -207,23 +204,13 @@ CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
 Outcome usage(const UsageOptions &options)
 {
 	History history(options.files, options.no_layout_check, options.order);
-	Pairing pairing([&](const std::function<bool(const char *)> &visit) {
-		history.look_back(visit);
-	});
+	HistorySessions sessions(history);
 	Tallies tallies(options);
 	std::optional<std::int64_t> newest;
-	while (const char *record = history.previous()) {
-		std::int64_t time =
-		    recordio::record_time(record, history.order());
+	while (sessions.next() != nullptr) {
 		if (!newest)
-			newest = time;
-		std::optional<Session> s;
-		try {
-			s = pairing.take_earlier(record, time);
-		} catch (const Failure &e) {
-			throw Failure(
-			    e.outcome, history.name() + ": " + e.what());
-		}
+			newest = sessions.time();
+		const std::optional<Session> &s = sessions.session();
 		if (!s || s->system || s->event ||
 		    !options.fields.matches(
 		        reinterpret_cast<const char *>(s->record.data())))
