@@ -204,13 +204,13 @@ CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
 Outcome usage(const UsageOptions &options)
 {
 	History history(options.files, options.no_layout_check, options.order);
-	HistorySessions sessions(history);
+	HistorySessions walk(history);
 	Tallies tallies(options);
 	std::optional<std::int64_t> newest;
-	while (sessions.next() != nullptr) {
+	while (walk.next() != nullptr) {
 		if (!newest)
-			newest = sessions.time();
-		const std::optional<Session> &s = sessions.session();
+			newest = walk.time();
+		const std::optional<Session> &s = walk.session();
 		if (!s || s->system || s->event ||
 		    !options.fields.matches(
 		        reinterpret_cast<const char *>(s->record.data())))
