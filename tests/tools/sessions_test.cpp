@@ -481,13 +481,14 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 	        "loginrec: ragged: size 41 is not a whole number of 40-byte "
 	        "records\n"},
 	    {{"sessions", "fifo"},
-	        "loginrec: fifo: a FIFO; sessions reads a regular file from "
-	        "its "
-	        "end, so save the stream to a file first\n"},
+	        "loginrec: fifo: a FIFO; a history is read from its end, so "
+	        "save the stream to a regular file first\n"},
+	    {{"usage", "fifo"},
+	        "loginrec: fifo: a FIFO; a history is read from its end, so "
+	        "save the stream to a regular file first\n"},
 	    {{"sessions", "/dev/zero"},
-	        "loginrec: /dev/zero: a character device; sessions reads a "
-	        "regular file from its end, so save the stream to a file "
-	        "first\n"},
+	        "loginrec: /dev/zero: a character device; a history is read "
+	        "from its end, so save the stream to a regular file first\n"},
 	    {{"sessions", "absent"}, "loginrec: absent: no such file\n"},
 	};
 	for (const auto &c : cases) {

@@ -18,8 +18,8 @@ void accept_history(const RecordFile &file, bool no_layout_check)
 	if (facts.kind != FileKind::regular)
 		throw Failure(Outcome::file_error,
 		    path + ": " + describe(facts.kind) +
-		        "; sessions reads a regular file from its end, so save "
-		        "the stream to a file first");
+		        "; a history is read from its end, so save the stream "
+		        "to a regular file first");
 	if (auto why = reader_refusal(file))
 		throw Failure(Outcome::file_error, path + ": " + *why);
 }
