@@ -71,6 +71,13 @@ endif()
 if(EXISTS ${prefix}/include/utmp.h OR NOT EXISTS ${prefix}/include/loginrec/utmp.h)
   fail("the header must install as include/loginrec/utmp.h only")
 endif()
+# Each shell finds the tool's completion where it looks under the prefix.
+foreach(script bash-completion/completions/loginrec zsh/vendor-completions/_loginrec
+    fish/vendor_completions.d/loginrec.fish)
+  if(NOT EXISTS ${prefix}/share/${script})
+    fail("no completion at share/${script}")
+  endif()
+endforeach()
 expect_sample_names(${prefix}/bin/loginrec list ${SAMPLE})
 run(${CMAKE_COMMAND} -DDIRS=${prefix} -DREADELF=${READELF}
   -P ${CMAKE_CURRENT_LIST_DIR}/CheckRunPath.cmake)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -154,15 +155,24 @@ Outcome print(const std::string &text)
 	loginrec::fail_system("standard output", errno);
 }
 
-Outcome run(int argc, char **argv)
+const char *const about = "List, make and check login-record files.";
+
+// The whole command line, every command's options filling options.
+std::vector<CLI::App *> add_commands(CLI::App &app, Options &options)
 {
-	CLI::App app{"List, make and check login-record files.", "loginrec"};
 	app.require_subcommand(1);
 	app.set_version_flag("--version", "loginrec " LOGINREC_VERSION);
-	Options options;
 	std::vector<CLI::App *> added(std::size(commands));
 	std::transform(std::begin(commands), std::end(commands), added.begin(),
 	    [&](const Command &c) { return c.add(app, options); });
+	return added;
+}
+
+Outcome run(int argc, char **argv)
+{
+	CLI::App app{about, "loginrec"};
+	Options options;
+	std::vector<CLI::App *> added = add_commands(app, options);
 
 	try {
 		app.parse(argc, argv);
@@ -180,6 +190,14 @@ Outcome run(int argc, char **argv)
 }
 
 } // namespace
+
+void loginrec::with_command_line(const std::function<void(CLI::App &)> &see)
+{
+	CLI::App app{about, "loginrec"};
+	Options options;
+	(void)add_commands(app, options);
+	see(app);
+}
 
 int loginrec::run_tool(int argc, char **argv)
 {

@@ -69,12 +69,13 @@ bool any_is(const std::vector<std::string> &values, std::string_view field)
 
 // Names are files, or "-" for a standard stream: an empty one is a
 // mistake, not the default.
+const char *const file_name_check = "file name";
 const CLI::Validator file_name(
     [](const std::string &name) {
 	    return name.empty() ? std::string("an empty name names no file")
 	                        : std::string();
     },
-    "", "file name");
+    "", file_name_check);
 
 // How messages name an option given as "-s,--since": by its long name.
 std::string shown_flag(const char *flag)
@@ -191,8 +192,34 @@ void add_file(CLI::App &app, const char *name, std::string &file,
 {
 	CLI::Option *option =
 	    app.add_option(name, file, what)->check(file_name);
+	if (option->nonpositional())
+		option->option_text("FILE");
 	if (required)
 		option->required();
+}
+
+bool names_a_file(CLI::Option &option)
+{
+	try {
+		(void)option.get_validator(file_name_check);
+		return true;
+	} catch (const CLI::OptionNotFound &) {
+		return false;
+	}
+}
+
+std::vector<std::string> value_choices(const CLI::Option &option)
+{
+	const std::string &text = option.get_option_text();
+	if (text.find('|') == std::string::npos)
+		return {};
+	std::vector<std::string> words;
+	for (std::size_t start = 0, end = 0; end != std::string::npos;
+	     start = end + 1) {
+		end = text.find('|', start);
+		words.push_back(text.substr(start, end - start));
+	}
+	return words;
 }
 
 } // namespace loginrec

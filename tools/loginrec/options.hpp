@@ -12,7 +12,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+} // namespace CLI
 
 namespace loginrec {
 
@@ -62,5 +63,11 @@ void add_file(CLI::App &app, const char *name, std::string &file,
 // Any number of file operands, each as add_file() takes one.
 void add_files(CLI::App &app, const char *name, std::vector<std::string> &files,
     const char *what);
+
+// What an option's value or an operand is, for the shell completions:
+// a file name, added by add_file() or add_files(), or one of the words
+// its text shows as "a|b|c" (none when any value goes).
+bool names_a_file(CLI::Option &option);
+std::vector<std::string> value_choices(const CLI::Option &option);
 
 } // namespace loginrec

@@ -1,0 +1,73 @@
+#include "command_words.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include "options.hpp"
+
+namespace completions {
+namespace {
+
+Value value_of(CLI::Option &option)
+{
+	if (option.get_expected_max() == 0)
+		return Value::none;
+	if (loginrec::names_a_file(option))
+		return Value::file;
+	if (!loginrec::value_choices(option).empty())
+		return Value::choice;
+	return Value::any;
+}
+
+OptionWords option_words(CLI::Option &option)
+{
+	OptionWords words;
+	for (const std::string &s : option.get_snames())
+		words.names.push_back("-" + s);
+	for (const std::string &l : option.get_lnames())
+		words.names.push_back("--" + l);
+	words.help = option.get_description();
+	words.value = value_of(option);
+	words.choices = loginrec::value_choices(option);
+	words.repeats = option.get_items_expected_max() > 1 ||
+	    option.get_multi_option_policy() == CLI::MultiOptionPolicy::TakeAll;
+	return words;
+}
+
+void add_options(CLI::App &app, std::vector<OptionWords> &options,
+    std::optional<OptionWords> *operands)
+{
+	for (CLI::Option *option : app.get_options()) {
+		if (option->nonpositional())
+			options.push_back(option_words(*option));
+		else if (operands)
+			*operands = option_words(*option);
+	}
+}
+
+} // namespace
+
+ToolWords tool_words(CLI::App &app)
+{
+	ToolWords tool;
+	tool.name = app.get_name();
+	add_options(app, tool.options, nullptr);
+	for (CLI::App *sub : app.get_subcommands({})) {
+		CommandWords command;
+		command.name = sub->get_name();
+		command.help = sub->get_description();
+		add_options(*sub, command.options, &command.operands);
+		tool.commands.push_back(command);
+	}
+	return tool;
+}
+
+std::string joined_names(const std::vector<OptionWords> &options)
+{
+	std::string text;
+	for (const OptionWords &option : options)
+		for (const std::string &name : option.names)
+			text += (text.empty() ? "" : " ") + name;
+	return text;
+}
+
+} // namespace completions
