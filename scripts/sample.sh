@@ -10,4 +10,6 @@ cmake --preset sample >/dev/null
 echo "sample.sh: building the tool and the sample" >&2
 cmake --build --preset sample --target loginrec sample_data >/dev/null
 echo "sample.sh: listing data/sample.jsonl as a record file" >&2
-exec build/sample/tools/loginrec/loginrec list build/sample/data/sample.utmp
+build/sample/tools/loginrec/loginrec list build/sample/data/sample.utmp
+echo "sample.sh: the tool is build/sample/tools/loginrec/loginrec; next, try" >&2
+echo "  cd build/sample && tools/loginrec/loginrec sessions data/history.wtmp" >&2

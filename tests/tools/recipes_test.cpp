@@ -1,6 +1,7 @@
 // The recipes of loginrec(1) that rewrite a file, run by sh as the page
 // prints them: on a good file they do what they say; on a file the tool
-// refuses they fail, and every file is left as it was, none made.
+// refuses they fail, and every file is left as it was, none made.  And
+// the README's first steps print what it shows.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,6 +128,44 @@ INSTANTIATE_TEST_SUITE_P(Page, Recipe,
             {{"pts/3", "", "h", 5}, {"pts/4", "erin", "", 6}},
             recordio::ByteOrder::native}),
     by_label);
+
+// The README's Quick start: the block of commands that runs the tool on
+// the sample history, and the output shown after it.
+struct QuickStart {
+	std::string commands, output;
+};
+
+QuickStart quick_start()
+{
+	std::ifstream readme(LOGINREC_README);
+	std::stringstream text;
+	text << readme.rdbuf();
+	std::string all = text.str();
+	std::size_t from = all.find("```sh\ncd build/sample\n");
+	if (from == std::string::npos)
+		return {};
+	from = all.find('\n', all.find('\n', from) + 1) + 1;
+	std::size_t to = all.find("```\n", from);
+	std::size_t out_from = all.find("```\n", to + 4) + 4;
+	std::size_t out_to = all.find("```\n", out_from);
+	if (to == std::string::npos || out_to == std::string::npos)
+		return {};
+	return {replaced(all.substr(from, to - from), "tools/loginrec/loginrec",
+	            "loginrec"),
+	    all.substr(out_from, out_to - out_from)};
+}
+
+TEST_F(ToolTest, QuickStartPrintsWhatTheReadmeShows)
+{
+	QuickStart q = quick_start();
+	ASSERT_FALSE(q.commands.empty()) << "no commands in " LOGINREC_README;
+	std::filesystem::create_directories(path("bin"));
+	std::filesystem::create_directories(path("data"));
+	std::filesystem::copy_file(LOGINREC_HISTORY, path("data/history.wtmp"));
+	ASSERT_EQ(run_recipe(dir(), "{\n" + q.commands + "} > out"), 0)
+	    << q.commands;
+	EXPECT_EQ(read_file(path("out")), q.output);
+}
 
 } // namespace
 } // namespace test
