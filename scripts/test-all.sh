@@ -14,6 +14,8 @@ bare=build/ppc32-bare
 cmake -S . -B "$bare" --toolchain cmake/toolchains/powerpc-linux-gnu.cmake >/dev/null
 cmake --build "$bare" --parallel "$jobs" >/dev/null
 ctest --test-dir "$bare" -L unit -j "$jobs"
+echo "=== the PowerPC tarball, unpacked and run under the emulator"
+sh scripts/tarball.sh
 echo "=== the plain Release build people type first, every option at its default"
 plain=build/plain-release
 cmake -S . -B "$plain" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -1,5 +1,6 @@
 // Completions for fish, found as loginrec.fish in a directory of
 // $fish_complete_path.
+#include <sstream>
 #include <string>
 
 #include "scripts.hpp"
@@ -16,71 +17,79 @@ std::string quoted(const std::string &text)
 			out += '\\';
 		out += c;
 	}
-	return out + "'";
+	return out + '\'';
 }
 
-std::string joined(const std::vector<std::string> &words)
+std::string quoted(const std::vector<std::string> &words)
 {
 	std::string text;
 	for (const std::string &w : words)
 		text += (text.empty() ? "" : " ") + w;
-	return text;
+	return quoted(text);
 }
 
-// -s s -l since, and what its value is.
-std::string option_flags(const OptionWords &option)
+// -s s -l since, what its value is, and its description.
+void write_option(std::ostream &out, const OptionWords &option)
 {
-	std::string text;
 	for (const std::string &name : option.names)
-		text += name.size() == 2 ? " -s " + name.substr(1)
-		                         : " -l " + name.substr(2);
+		if (name.size() == 2)
+			out << " -s " << name.substr(1);
+		else
+			out << " -l " << name.substr(2);
 	switch (option.value) {
 	case Value::none:
 		break;
 	case Value::file:
-		text += " -r -F";
+		out << " -r -F";
 		break;
 	case Value::choice:
-		text += " -x -a " + quoted(joined(option.choices));
+		out << " -x -a " << quoted(option.choices);
 		break;
 	case Value::any:
-		text += " -x";
+		out << " -x";
 		break;
 	}
-	return text;
+	out << " -d " << quoted(option.help) << '\n';
+}
+
+void write_command(std::ostream &out, const CommandWords &command)
+{
+	std::ostringstream in;
+	in << "complete -c loginrec -n '__fish_seen_subcommand_from "
+	   << command.name << "'";
+	out << '\n';
+	for (const OptionWords &option : command.options) {
+		out << in.str();
+		write_option(out, option);
+	}
+	if (!command.operands)
+		return;
+	if (command.operands->value == Value::file)
+		out << in.str() << " -F\n";
+	else if (command.operands->value == Value::choice)
+		out << in.str() << " -a " << quoted(command.operands->choices)
+		    << '\n';
 }
 
 } // namespace
 
 std::string fish_script(const ToolWords &tool)
 {
-	std::string complete = "complete -c " + tool.name;
-	std::string text = "# fish completion for loginrec, written by "
-	                   "loginrec-completions from the\n# tool's own "
-	                   "command line.\n\n" +
-	    complete + " -f\n";
-	std::string before = complete + " -n __fish_use_subcommand";
-	for (const OptionWords &option : tool.options)
-		text += before + option_flags(option) + " -d " +
-		    quoted(option.help) + "\n";
-	for (const CommandWords &command : tool.commands)
-		text += before + " -a " + command.name + " -d " +
-		    quoted(command.help) + "\n";
-	for (const CommandWords &command : tool.commands) {
-		std::string in = complete +
-		    " -n '__fish_seen_subcommand_from " + command.name + "'";
-		text += "\n";
-		for (const OptionWords &option : command.options)
-			text += in + option_flags(option) + " -d " +
-			    quoted(option.help) + "\n";
-		if (command.operands && command.operands->value == Value::file)
-			text += in + " -F\n";
-		else if (command.operands &&
-		    command.operands->value == Value::choice)
-			text += in + " -a " +
-			    quoted(joined(command.operands->choices)) + "\n";
+	std::ostringstream out;
+	out << "# fish completion for loginrec, written by loginrec-completions "
+	       "from the\n# tool's own command line.\n\n"
+	       "complete -c loginrec -f\n";
+	const char *before = "complete -c loginrec -n __fish_use_subcommand";
+	for (const OptionWords &option : tool.options) {
+		out << before;
+		write_option(out, option);
 	}
-	return text;
+	for (const CommandWords &command : tool.commands)
+		out << before << " -a " << command.name << " -d "
+		    << quoted(command.help) << '\n';
+	for (const CommandWords &command : tool.commands)
+		write_command(out, command);
+	return out.str();
 }
 
 } // namespace completions

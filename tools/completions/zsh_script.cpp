@@ -1,5 +1,6 @@
 // A completion function for zsh's completion system, found on $fpath as
 // _loginrec.
+#include <sstream>
 #include <string>
 
 #include "scripts.hpp"
@@ -12,7 +13,10 @@ std::string quoted(const std::string &text)
 {
 	std::string out;
 	for (char c : text)
-		out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+		if (c == '\'')
+			out += "'\\''";
+		else
+			out += c;
 	return out;
 }
 
@@ -28,23 +32,29 @@ std::string described(const std::string &text)
 	return quoted(out);
 }
 
+// ":message:action" for a value: what it is, and how zsh offers it.
 std::string action(const OptionWords &option, const std::string &what)
 {
+	std::ostringstream out;
+	out << ':' << what << ':';
 	switch (option.value) {
 	case Value::none:
 		return "";
 	case Value::file:
-		return ":" + what + ":_files";
+		out << "_files";
+		break;
 	case Value::choice: {
-		std::string words;
-		for (const std::string &c : option.choices)
-			words += (words.empty() ? "" : " ") + c;
-		return ":" + what + ":(" + words + ")";
-	}
-	case Value::any:
+		out << '(';
+		for (std::size_t i = 0; i < option.choices.size(); i++)
+			out << (i ? " " : "") << option.choices[i];
+		out << ')';
 		break;
 	}
-	return ":" + what + ": ";
+	case Value::any:
+		out << ' ';
+		break;
+	}
+	return out.str();
 }
 
 // "-s" takes its value in the same word or the next, as "--since=" does.
@@ -55,6 +65,7 @@ std::string spelled(const std::string &name, Value value)
 	return name + (name.size() == 2 ? "+" : "=");
 }
 
+// "byte order" for --byte-order.
 std::string what_of(const OptionWords &option)
 {
 	std::string name = option.names.back();
@@ -70,78 +81,89 @@ std::string what_of(const OptionWords &option)
 // an option ends the line.
 std::string option_spec(const OptionWords &option, bool ends_line = false)
 {
-	std::string all, brace;
-	for (const std::string &name : option.names) {
-		all += (all.empty() ? "" : " ") + name;
-		brace += (brace.empty() ? "" : ",") + spelled(name, option.value);
+	std::ostringstream all, brace;
+	for (std::size_t i = 0; i < option.names.size(); i++) {
+		all << (i ? " " : "") << option.names[i];
+		brace << (i ? "," : "") << spelled(option.names[i], option.value);
 	}
-	std::string excluded = ends_line ? "'(- :)'"
-	    : option.repeats            ? "'*'"
-	    : option.names.size() > 1   ? "'(" + all + ")'"
-	                                : "";
-	std::string names =
-	    option.names.size() > 1 ? "{" + brace + "}" : "'" + brace + "'";
-	return excluded + names + "'[" + described(option.help) + "]" +
-	    quoted(action(option, what_of(option))) + "'";
+	std::ostringstream out;
+	if (ends_line)
+		out << "'(- :)'";
+	else if (option.repeats)
+		out << "'*'";
+	else if (option.names.size() > 1)
+		out << "'(" << all.str() << ")'";
+	if (option.names.size() > 1)
+		out << '{' << brace.str() << '}';
+	else
+		out << '\'' << brace.str() << '\'';
+	out << "'[" << described(option.help) << ']'
+	    << quoted(action(option, what_of(option))) << '\'';
+	return out.str();
 }
 
 std::string operand_spec(const OptionWords &operands)
 {
-	std::string position = operands.repeats ? "*" : "1";
-	return "'" + position + quoted(action(operands, "file")) + "'";
+	std::ostringstream out;
+	out << '\'' << (operands.repeats ? "*" : "1")
+	    << quoted(action(operands, "file")) << '\'';
+	return out.str();
 }
 
-std::string joined_lines(const std::vector<std::string> &specs)
+void write_specs(std::ostream &out, const std::vector<std::string> &specs)
 {
-	std::string text;
-	for (const std::string &spec : specs)
-		text += (text.empty() ? "" : " \\\n") + std::string("\t\t") + spec;
-	return text + "\n";
+	for (std::size_t i = 0; i < specs.size(); i++)
+		out << (i ? " \\\n" : "") << "\t\t" << specs[i];
+	out << '\n';
 }
 
-std::string command_function(const ToolWords &tool, const CommandWords &command)
+void write_command(std::ostream &out, const CommandWords &command)
 {
 	std::vector<std::string> specs;
 	for (const OptionWords &option : command.options)
 		specs.push_back(option_spec(option));
 	if (command.operands)
 		specs.push_back(operand_spec(*command.operands));
-	return "_" + tool.name + "_" + command.name +
-	    "() {\n\t_arguments -s -S \\\n" + joined_lines(specs) + "}\n\n";
+	out << "_loginrec_" << command.name << "() {\n\t_arguments -s -S \\\n";
+	write_specs(out, specs);
+	out << "}\n\n";
 }
 
 } // namespace
 
 std::string zsh_script(const ToolWords &tool)
 {
-	std::string text = "#compdef " + tool.name + R"(
+	std::ostringstream out;
+	out << "#compdef " << tool.name << R"(
 # zsh completion for loginrec, written by loginrec-completions from the
 # tool's own command line.
 
 )";
 	for (const CommandWords &command : tool.commands)
-		text += command_function(tool, command);
-	text += "_" + tool.name + "() {\n\tlocal -a commands=(\n";
+		write_command(out, command);
+	out << "_loginrec() {\n\tlocal -a commands=(\n";
 	for (const CommandWords &command : tool.commands)
-		text += "\t\t'" + command.name + ":" + quoted(command.help) + "'\n";
-	text += "\t)\n\tlocal curcontext=$curcontext state line\n"
-	        "\t_arguments -C \\\n";
+		out << "\t\t'" << command.name << ':' << quoted(command.help)
+		    << "'\n";
+	out << "\t)\n\tlocal curcontext=$curcontext state line\n"
+	       "\t_arguments -C \\\n";
 	std::vector<std::string> specs;
 	for (const OptionWords &option : tool.options)
 		specs.push_back(option_spec(option, true));
 	specs.push_back("'1:command:->command'");
 	specs.push_back("'*::argument:->argument'");
-	text += joined_lines(specs);
-	text += R"(	case $state in
+	write_specs(out, specs);
+	out << R"(	case $state in
 	command) _describe -t commands 'loginrec command' commands ;;
 	argument)
 		curcontext=${curcontext%:*:*}:loginrec-$words[1]:
 		case $words[1] in
 )";
 	for (const CommandWords &command : tool.commands)
-		text += "\t\t" + command.name + ") _" + tool.name + "_" +
-		    command.name + " ;;\n";
-	return text + "\t\tesac ;;\n\tesac\n}\n\n_" + tool.name + " \"$@\"\n";
+		out << "\t\t" << command.name << ") _loginrec_" << command.name
+		    << " ;;\n";
+	out << "\t\tesac ;;\n\tesac\n}\n\n_loginrec \"$@\"\n";
+	return out.str();
 }
 
 } // namespace completions

@@ -1,0 +1,68 @@
+#!/bin/sh
+# Builds the PowerPC tarball (cmake --workflow --preset ppc32-tarball),
+# unpacks it under a prefix whose path holds a space, and uses it there
+# as the machines will: the tool under the emulator on the samples it
+# holds, and a C program built against it through pkg-config.
+#   sh scripts/tarball.sh
+set -eu
+cd "$(dirname "$0")/.."
+src=$(pwd)
+version=$(sed -n 's/^project(loginrec VERSION \([^ ]*\).*/\1/p' CMakeLists.txt)
+name=loginrec-$version-powerpc-linux-gnu
+sysroot=/usr/powerpc-linux-gnu
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "== cmake --workflow --preset ppc32-tarball"
+cmake --workflow --preset ppc32-tarball >"$work/build.log" 2>&1 ||
+	{ tail -n 40 "$work/build.log"; exit 1; }
+tarball="build/ppc32-tarball/$name.tar.gz"
+(cd build/ppc32-tarball && sha256sum -c "$name.tar.gz.sha256" >/dev/null)
+
+echo "== what $name.tar.gz holds"
+# Every entry relative, so that tar -C PREFIX puts it under the prefix.
+if tar -tzf "$tarball" | grep -E '^(/|\.\./)|/\.\./'; then
+	echo "tarball.sh: entries outside the prefix" >&2
+	exit 1
+fi
+prefix="$work/usr local"
+mkdir -p "$prefix"
+tar -C "$prefix" -xzf "$tarball"
+for f in bin/loginrec lib/libutmp.so.1 lib/libutmp.a include/loginrec/utmp.h \
+	lib/pkgconfig/libutmp.pc lib/pkgconfig/loginrec.pc \
+	lib/cmake/loginrec/loginrecConfig.cmake \
+	share/man/man1/loginrec.1 share/man/man3/getutent.3loginrec \
+	share/man/man5/utmp.5loginrec share/doc/loginrec/README.md \
+	share/doc/loginrec/NEWS.md share/doc/loginrec/LICENSE \
+	lib/loginrec/sample.utmp lib/loginrec/history.wtmp \
+	share/bash-completion/completions/loginrec; do
+	[ -e "$prefix/$f" ] || { echo "tarball.sh: no $f in $name.tar.gz" >&2; exit 1; }
+done
+powerpc-linux-gnu-readelf -h "$prefix/bin/loginrec" | tr -s ' ' >"$work/header"
+for field in "Class: ELF32" "Data: 2's complement, big endian" "Machine: PowerPC"; do
+	grep -q "$field" "$work/header" ||
+		{ echo "tarball.sh: bin/loginrec is not a 32-bit big-endian PowerPC program" >&2; exit 1; }
+done
+cmake -DDIRS="$prefix" -DREADELF=powerpc-linux-gnu-readelf -P cmake/checks/CheckRunPath.cmake
+
+echo "== the unpacked tool, under qemu-ppc"
+# The tool finds its library beside it, through its own run path.
+run() { qemu-ppc -L "$sysroot" "$@"; }
+run "$prefix/bin/loginrec" --version | grep -qx "loginrec $version"
+run "$prefix/bin/loginrec" list "$prefix/lib/loginrec/sample.utmp" | grep -q "^pts/4 *maintain "
+run "$prefix/bin/loginrec" sessions "$prefix/lib/loginrec/history.wtmp" |
+	grep -q "^maintain .* down "
+run "$prefix/bin/loginrec" check "$prefix/lib/loginrec/history.wtmp" >/dev/null
+
+echo "== a C program built against the unpacked tree through pkg-config"
+PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
+export PKG_CONFIG_LIBDIR
+[ "$(pkg-config --modversion libutmp)" = "$version" ]
+# pkg-config writes the space in the path as "\\ ".
+libdir=$(pkg-config --variable=libdir libutmp)
+eval "libdir=$libdir"
+eval "set -- $(pkg-config --cflags --libs libutmp)"
+powerpc-linux-gnu-gcc-12 -std=c99 -pedantic -Wall -Wextra -Werror \
+	tests/install/consumer.c "$@" -Wl,-rpath,"$libdir" -o "$work/consumer"
+run "$work/consumer" "$prefix/lib/loginrec/sample.utmp" | grep -qx maintain
+echo "tarball: $src/$tarball"
