@@ -2,10 +2,11 @@
 # Builds the Debian packages from a copy of the checkout (dpkg-buildpackage
 # writes beside the source tree, so the copy keeps that out of the
 # checkout's parent), checks them with lintian, unpacks them into a
-# scratch root and builds the C and C++ consumers against what they hold.
+# scratch root and builds the C and C++ consumers against what they hold,
+# then runs the autopkgtests (debian/tests) against the packages' files.
 #   sh scripts/packages.sh [OUTPUT_DIR]
 # The test suite is skipped inside the package build unless
-# LOGINREC_PACKAGE_TESTS=1: the project's own run has just passed it.
+# LOGINREC_PACKAGE_TESTS=1, as CI sets it; DEB_BUILD_OPTIONS is passed on.
 set -eu
 cd "$(dirname "$0")/.."
 src=$(pwd)
@@ -65,4 +66,19 @@ export LD_LIBRARY_PATH
 cmake -DTREE="$root/usr" -DSOURCE_DIR="$src" -DWORK_DIR="$work/consumers" \
 	-DSAMPLE="$root/usr/lib/$multiarch/loginrec/sample.utmp" \
 	-DCXX=g++ -DCC=gcc -DREADELF=readelf -DNM=nm -P cmake/checks/TestInstall.cmake
+
+echo "== the autopkgtests"
+# As if the packages were installed, and without installing them: each
+# test runs in a mount namespace of its own, where /usr is the packages'
+# files laid over the system's.  That takes root.
+if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
+	for t in $(sed -n 's/^Tests: *//p' debian/tests/control); do
+		tmp=$(mktemp -d -p "$work")
+		AUTOPKGTEST_TMP=$tmp unshare --mount sh -c '
+			mount -t overlay overlay -o "lowerdir=$1/usr:/usr" /usr &&
+			exec "$2"' sh "$root" "$src/debian/tests/$t"
+	done
+else
+	echo "packages.sh: the autopkgtests need root and mount namespaces; not run"
+fi
 [ $# -eq 0 ] || echo "packages in $out"

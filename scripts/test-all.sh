@@ -25,8 +25,8 @@ echo "=== the Quick start sample (release build of the tool)"
 sh scripts/sample.sh >/dev/null
 echo "=== dev suite from a private directory whose path holds a space"
 sh scripts/elsewhere.sh
-echo "=== Debian packages: build, lintian, consumers of their contents"
-sh scripts/packages.sh
+echo "=== Debian packages: build with their tests, lintian, consumers, autopkgtests"
+LOGINREC_PACKAGE_TESTS=1 DEB_BUILD_OPTIONS="parallel=$jobs" sh scripts/packages.sh
 echo "=== valgrind memcheck"
 ctest --test-dir build/dev -T memcheck -L unit -j "$jobs" --output-on-failure
 echo "=== coverage"

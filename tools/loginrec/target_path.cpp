@@ -16,10 +16,12 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int most_links = 40;
 
-[[noreturn]] void refuse(const std::string &target, const std::string &why)
+// why is a view, so that a literal is not made a string at every call.
+[[noreturn]] void refuse(const std::string &target, std::string_view why)
 {
-	throw Failure(
-	    Outcome::file_error, target + ": " + why + "; nothing changed");
+	std::string message = target + ": ";
+	message += why;
+	throw Failure(Outcome::file_error, message + "; nothing changed");
 }
 
 // A descriptor on a directory of the walk, replaced as the walk goes on.
