@@ -32,7 +32,8 @@ ShellResult run_shell(std::vector<std::string> argv, const std::string &dir)
 	if (pid == 0) {
 		if (chdir(dir.c_str()) == 0 &&
 		    redirect(STDIN_FILENO, "/dev/null", O_RDONLY) &&
-		    redirect(STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_TRUNC) &&
+		    redirect(
+		        STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_TRUNC) &&
 		    redirect(STDERR_FILENO, err, O_WRONLY | O_CREAT | O_TRUNC))
 			execv(argv[0].c_str(), argv_of(argv).data());
 		_exit(127);
@@ -81,14 +82,16 @@ std::vector<std::string> bash_words(const std::string &line)
 			words.back() += c;
 		}
 	}
-	if (words.size() > 1 && words.back().empty() && words.end()[-2] == "=")
+	if (words.size() > 1 && words.back().empty() &&
+	    words[words.size() - 2] == "=")
 		words.pop_back();
 	return words;
 }
 
 // What bash's completion function offers for line, the cursor at its
 // end.
-std::set<std::string> bash_offers(const std::string &line, const std::string &dir)
+std::set<std::string> bash_offers(
+    const std::string &line, const std::string &dir)
 {
 	std::vector<std::string> argv = {installed("bash"), "--norc",
 	    "--noprofile", "-c",
@@ -97,17 +100,18 @@ COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
 _loginrec loginrec "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
 printf '%s\n' "${COMPREPLY[@]}")",
 	    "bash", scripts + "/bash/loginrec"};
-	for (const std::string &word : bash_words(line))
-		argv.push_back(word);
+	std::vector<std::string> words = bash_words(line);
+	argv.insert(argv.end(), words.begin(), words.end());
 	ShellResult r = run_shell(argv, dir);
 	EXPECT_EQ(r.status, 0) << line << ": " << r.err;
 	EXPECT_EQ(r.err, "") << line;
-	std::set<std::string> words = words_of(r.out);
-	words.erase("");
-	return words;
+	std::set<std::string> offered = words_of(r.out);
+	offered.erase("");
+	return offered;
 }
 
-std::set<std::string> fish_offers(const std::string &line, const std::string &dir)
+std::set<std::string> fish_offers(
+    const std::string &line, const std::string &dir)
 {
 	ShellResult r = run_shell({installed("fish"), "--no-config", "-c",
 	                              "source $argv[1]; complete -C $argv[2]",
@@ -161,12 +165,12 @@ TEST_P(Completion, Fish)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Completion,
-    testing::Values(
-        CompletionCase{{"command"}, "loginrec s", {"sessions"},
-            {"list", "usage", "sample.utmp"}},
+    testing::Values(CompletionCase{{"command"}, "loginrec s", {"sessions"},
+                        {"list", "usage", "sample.utmp"}},
         CompletionCase{{"every_command"}, "loginrec ",
             {"list", "sessions", "usage", "make", "check"}, {"history.wtmp"}},
-        CompletionCase{{"option_before_command"}, "loginrec --v", {"--version"}, {}},
+        CompletionCase{
+            {"option_before_command"}, "loginrec --v", {"--version"}, {}},
         CompletionCase{{"option_of_the_command"}, "loginrec sessions --pr",
             {"--present"}, {"--reverse"}},
         CompletionCase{{"options_of_that_command_only"}, "loginrec list --",
@@ -176,25 +180,29 @@ INSTANTIATE_TEST_SUITE_P(Lines, Completion,
             {"native", "big", "little"}, {"history.wtmp"}},
         CompletionCase{{"by_keys"}, "loginrec usage --by ",
             {"user", "day", "line", "host"}, {"history.wtmp"}},
-        CompletionCase{{"by_key_begun"}, "loginrec usage --by d", {"day"}, {"user"}},
+        CompletionCase{
+            {"by_key_begun"}, "loginrec usage --by d", {"day"}, {"user"}},
         CompletionCase{{"file_operand"}, "loginrec sessions h",
             {"history.wtmp"}, {"sample.utmp"}},
         CompletionCase{{"file_operand_after_options"},
             "loginrec list --json --byte-order big s", {"sample.utmp"}, {}},
-        CompletionCase{{"file_option"}, "loginrec make -o s", {"sample.utmp"}, {}},
+        CompletionCase{
+            {"file_option"}, "loginrec make -o s", {"sample.utmp"}, {}},
         CompletionCase{{"time_value_is_no_file"}, "loginrec sessions --since ",
             {}, {"history.wtmp", "sample.utmp", "--json"}},
-        CompletionCase{{"text_value_is_no_file"}, "loginrec list --name ",
-            {}, {"history.wtmp", "--json"}}),
+        CompletionCase{{"text_value_is_no_file"}, "loginrec list --name ", {},
+            {"history.wtmp", "--json"}}),
     by_label);
 
 // Every option each command's --help shows is offered after "--".
 TEST_F(ToolTest, CompletionsOfferEveryOptionTheHelpShows)
 {
-	bool bash = !installed("bash").empty(), fish = !installed("fish").empty();
+	bool bash = !installed("bash").empty(),
+	     fish = !installed("fish").empty();
 	if (!bash && !fish)
 		GTEST_SKIP() << "neither bash nor fish is installed";
-	for (const char *command : {"list", "sessions", "usage", "make", "check"}) {
+	for (const char *command :
+	    {"list", "sessions", "usage", "make", "check"}) {
 		ToolResult help = run({command, "--help"});
 		ASSERT_EQ(help.status, 0);
 		// "  -s,--since TIME   ...": the names before the first space.
@@ -213,8 +221,8 @@ TEST_F(ToolTest, CompletionsOfferEveryOptionTheHelpShows)
 		}
 		ASSERT_TRUE(shown.count("--help")) << help.out;
 		std::string line = std::string("loginrec ") + command + " --";
-		std::set<std::string> offered = bash ? bash_offers(line, dir())
-		                                     : fish_offers(line, dir());
+		std::set<std::string> offered =
+		    bash ? bash_offers(line, dir()) : fish_offers(line, dir());
 		for (const std::string &option : shown)
 			EXPECT_TRUE(offered.count(option))
 			    << line << " does not offer " << option;

@@ -1,5 +1,6 @@
 // A completion function for bash that needs nothing but bash itself:
 // sourced by bash-completion on first use of the command, or by hand.
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -26,7 +27,8 @@ std::string offer(const OptionWords &option)
 	case Value::file:
 		return "_loginrec_files \"$cur\"";
 	case Value::choice:
-		return "_loginrec_words '" + joined(option.choices) + "' \"$cur\"";
+		return "_loginrec_words '" + joined(option.choices) +
+		    "' \"$cur\"";
 	case Value::none:
 	case Value::any:
 		break;
@@ -56,9 +58,10 @@ void write_command(std::ostream &out, const CommandWords &command)
 
 std::string bash_script(const ToolWords &tool)
 {
-	std::vector<std::string> names;
-	for (const CommandWords &command : tool.commands)
-		names.push_back(command.name);
+	std::vector<std::string> names(tool.commands.size());
+	std::transform(tool.commands.begin(), tool.commands.end(),
+	    names.begin(),
+	    [](const CommandWords &command) { return command.name; });
 	std::ostringstream out;
 	out << R"(# bash completion for loginrec                             -*- shell-script -*-
 # Written by loginrec-completions from the tool's own command line.
@@ -84,8 +87,8 @@ _loginrec() {
 	fi
 	for ((i = 1; i < COMP_CWORD; i++)); do
 		case ${COMP_WORDS[i]} in
-		)" << joined(names, '|')
-	    << R"() command=${COMP_WORDS[i]}; break ;;
+		)"
+	    << joined(names, '|') << R"() command=${COMP_WORDS[i]}; break ;;
 		esac
 	done
 	case $command in

@@ -76,7 +76,8 @@ void write_command(std::ostream &out, const CommandWords &command)
 std::string fish_script(const ToolWords &tool)
 {
 	std::ostringstream out;
-	out << "# fish completion for loginrec, written by loginrec-completions "
+	out << "# fish completion for loginrec, written by "
+	       "loginrec-completions "
 	       "from the\n# tool's own command line.\n\n"
 	       "complete -c loginrec -f\n";
 	const char *before = "complete -c loginrec -n __fish_use_subcommand";

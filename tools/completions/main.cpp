@@ -12,17 +12,19 @@
 int main(int argc, char **argv)
 {
 	if (argc != 3) {
-		std::fprintf(stderr, "usage: loginrec-completions bash|zsh|fish FILE\n");
+		std::fprintf(
+		    stderr, "usage: loginrec-completions bash|zsh|fish FILE\n");
 		return 2;
 	}
 	const std::string shell = argv[1];
-	std::string (*write)(const completions::ToolWords &) =
-	    shell == "bash" ? completions::bash_script
-	    : shell == "zsh" ? completions::zsh_script
+	std::string (*write)(const completions::ToolWords &) = shell == "bash"
+	    ? completions::bash_script
+	    : shell == "zsh"  ? completions::zsh_script
 	    : shell == "fish" ? completions::fish_script
 	                      : nullptr;
 	if (!write) {
-		std::fprintf(stderr, "loginrec-completions: no shell '%s'\n", argv[1]);
+		std::fprintf(
+		    stderr, "loginrec-completions: no shell '%s'\n", argv[1]);
 		return 2;
 	}
 	std::string script;

@@ -1,5 +1,6 @@
 // A completion function for zsh's completion system, found on $fpath as
 // _loginrec.
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -70,9 +71,7 @@ std::string what_of(const OptionWords &option)
 {
 	std::string name = option.names.back();
 	std::string what = name.substr(name.find_first_not_of('-'));
-	for (char &c : what)
-		if (c == '-')
-			c = ' ';
+	std::replace(what.begin(), what.end(), '-', ' ');
 	return what;
 }
 
@@ -84,7 +83,8 @@ std::string option_spec(const OptionWords &option, bool ends_line = false)
 	std::ostringstream all, brace;
 	for (std::size_t i = 0; i < option.names.size(); i++) {
 		all << (i ? " " : "") << option.names[i];
-		brace << (i ? "," : "") << spelled(option.names[i], option.value);
+		brace << (i ? "," : "")
+		      << spelled(option.names[i], option.value);
 	}
 	std::ostringstream out;
 	if (ends_line)
@@ -119,9 +119,10 @@ void write_specs(std::ostream &out, const std::vector<std::string> &specs)
 
 void write_command(std::ostream &out, const CommandWords &command)
 {
-	std::vector<std::string> specs;
-	for (const OptionWords &option : command.options)
-		specs.push_back(option_spec(option));
+	std::vector<std::string> specs(command.options.size());
+	std::transform(command.options.begin(), command.options.end(),
+	    specs.begin(),
+	    [](const OptionWords &option) { return option_spec(option); });
 	if (command.operands)
 		specs.push_back(operand_spec(*command.operands));
 	out << "_loginrec_" << command.name << "() {\n\t_arguments -s -S \\\n";
@@ -147,9 +148,11 @@ std::string zsh_script(const ToolWords &tool)
 		    << "'\n";
 	out << "\t)\n\tlocal curcontext=$curcontext state line\n"
 	       "\t_arguments -C \\\n";
-	std::vector<std::string> specs;
-	for (const OptionWords &option : tool.options)
-		specs.push_back(option_spec(option, true));
+	std::vector<std::string> specs(tool.options.size());
+	std::transform(tool.options.begin(), tool.options.end(), specs.begin(),
+	    [](const OptionWords &option) {
+		    return option_spec(option, true);
+	    });
 	specs.push_back("'1:command:->command'");
 	specs.push_back("'*::argument:->argument'");
 	write_specs(out, specs);
