@@ -25,9 +25,19 @@ if tar -tzf "$tarball" | grep -E '^(/|\.\./)|/\.\./'; then
 	echo "tarball.sh: entries outside the prefix" >&2
 	exit 1
 fi
+# Files and links alone, root's, writable by root alone: unpacked by
+# root, they change nothing of the directories already there.
+tar --numeric-owner -tvzf "$tarball" >"$work/entries"
+if grep -v -E '^(-r[w-][x-]r-[x-]r-[x-]|l[rwx-]{9}) 0/0 ' "$work/entries"; then
+	echo "tarball.sh: entries that are not root's files and links, or that others may write" >&2
+	exit 1
+fi
 prefix="$work/usr local"
-mkdir -p "$prefix"
+mkdir -p "$prefix/lib"
+chmod 2775 "$prefix/lib"
 tar -C "$prefix" -xzf "$tarball"
+[ "$(stat -c %a "$prefix/lib")" = 2775 ] ||
+	{ echo "tarball.sh: unpacking changed the mode of lib/ under the prefix" >&2; exit 1; }
 for f in bin/loginrec lib/libutmp.so.1 lib/libutmp.a include/loginrec/utmp.h \
 	lib/pkgconfig/libutmp.pc lib/pkgconfig/loginrec.pc \
 	lib/cmake/loginrec/loginrecConfig.cmake \
