@@ -155,7 +155,9 @@ Outcome print(const std::string &text)
 	loginrec::fail_system("standard output", errno);
 }
 
-const char *const about = "List, make and check login-record files.";
+const char *const about =
+    "List login-record files, pair and sum a login history, check and "
+    "make record files.";
 
 // The whole command line, every command's options filling options.
 std::vector<CLI::App *> add_commands(CLI::App &app, Options &options)
