@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the Debian packages from a copy of the checkout (dpkg-buildpackage
-# writes beside the source tree, so the copy keeps that out of the
-# checkout's parent), checks them with lintian, unpacks them into a
+# Builds the Debian source and binary packages from a copy of the
+# checkout (dpkg-buildpackage writes beside the source tree, so the copy
+# keeps that out of the checkout's parent), checks them with lintian, unpacks them into a
 # scratch root and builds the C and C++ consumers against what they hold,
 # then runs the autopkgtests (debian/tests) against the packages' files.
 #   sh scripts/packages.sh [OUTPUT_DIR]
@@ -26,7 +26,7 @@ if [ "${LOGINREC_PACKAGE_TESTS:-0}" != 1 ]; then
 	export DEB_BUILD_OPTIONS
 fi
 echo "== dpkg-buildpackage"
-(cd "$tree" && dpkg-buildpackage -b -us -uc $profile) >"$work/build.log" 2>&1 ||
+(cd "$tree" && dpkg-buildpackage -F -us -uc $profile) >"$work/build.log" 2>&1 ||
 	{ tail -n 60 "$work/build.log"; exit 1; }
 grep -E "tests passed|tests failed" "$work/build.log" || true
 changes=$(ls "$work"/loginrec_"$version"_*.changes)
