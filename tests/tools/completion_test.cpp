@@ -89,13 +89,14 @@ std::vector<std::string> bash_words(const std::string &line)
 }
 
 // What bash's completion function offers for line, the cursor at its
-// end.
+// end, once the script has made it the function that completes loginrec.
 std::set<std::string> bash_offers(
     const std::string &line, const std::string &dir)
 {
 	std::vector<std::string> argv = {installed("bash"), "--norc",
 	    "--noprofile", "-c",
 	    R"(source "$1"; shift
+[[ $(complete -p loginrec) == "complete -F _loginrec loginrec" ]] || exit 3
 COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
 _loginrec loginrec "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
 printf '%s\n' "${COMPREPLY[@]}")",
