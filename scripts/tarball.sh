@@ -2,7 +2,8 @@
 # Builds the PowerPC tarball (cmake --workflow --preset ppc32-tarball),
 # unpacks it under a prefix whose path holds a space, and uses it there
 # as the machines will: the tool under the emulator on the samples it
-# holds, and a C program built against it through pkg-config.
+# holds, and a C program built against it through pkg-config, a C++ one
+# through its CMake package.
 #   sh scripts/tarball.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -75,4 +76,13 @@ eval "set -- $(pkg-config --cflags --libs libutmp)"
 powerpc-linux-gnu-gcc-12 -std=c99 -pedantic -Wall -Wextra -Werror \
 	tests/install/consumer.c "$@" -Wl,-rpath,"$libdir" -o "$work/consumer"
 run "$work/consumer" "$prefix/lib/loginrec/sample.utmp" | grep -qx maintain
+echo "== a C++ program built against the unpacked tree through find_package"
+cmake -S tests/install/cxx -B "$work/cxx" -G Ninja \
+	--toolchain "$src/cmake/toolchains/powerpc-linux-gnu.cmake" \
+	-DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH=/ >"$work/cxx.log" 2>&1 &&
+	cmake --build "$work/cxx" >>"$work/cxx.log" 2>&1 ||
+	{ cat "$work/cxx.log"; exit 1; }
+for program in consumer consumer_static; do
+	run "$work/cxx/$program" "$prefix/lib/loginrec/sample.utmp" | grep -qx maintain
+done
 echo "tarball: $src/$tarball"
