@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the Debian source and binary packages from a copy of the
 # checkout (dpkg-buildpackage writes beside the source tree, so the copy
-# keeps that out of the checkout's parent), checks them with lintian, unpacks them into a
-# scratch root and builds the C and C++ consumers against what they hold,
-# then runs the autopkgtests (debian/tests) against the packages' files.
+# keeps that out of the checkout's parent), checks them with lintian,
+# unpacks them into a scratch root and builds the C and C++ consumers
+# against what they hold, then runs the autopkgtests (debian/tests)
+# against the packages' files.
 #   sh scripts/packages.sh [OUTPUT_DIR]
 # The test suite is skipped inside the package build unless
 # LOGINREC_PACKAGE_TESTS=1, as CI sets it; DEB_BUILD_OPTIONS is passed on.
@@ -31,8 +32,16 @@ echo "== dpkg-buildpackage"
 grep -E "tests passed|tests failed" "$work/build.log" || true
 changes=$(ls "$work"/loginrec_"$version"_*.changes)
 
-echo "== lintian"
-lintian --fail-on error,warning --display-info --pedantic "$changes"
+echo "== lintian -EvIL +pedantic"
+# Every tag, experimental and pedantic ones too, fails but the one that
+# docs/debian.md explains.
+lintian --fail-on error,warning -EvIL +pedantic "$changes" >"$work/lintian.log" 2>&1 ||
+	{ cat "$work/lintian.log"; exit 1; }
+grep -E '^[A-Z]: ' "$work/lintian.log" | tee "$work/tags"
+if grep -v -E '^(N|I: libutmp1: hardening-no-fortify-functions \[[^]]*\]$)' "$work/tags"; then
+	echo "packages.sh: lintian tags beyond the one documented in docs/debian.md" >&2
+	exit 1
+fi
 
 echo "== the packages' contents, unpacked"
 root="$work/root"
