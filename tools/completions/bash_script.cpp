@@ -9,17 +9,6 @@
 namespace completions {
 namespace {
 
-std::string joined(const std::vector<std::string> &words, char between = ' ')
-{
-	std::string text;
-	for (const std::string &w : words) {
-		if (!text.empty())
-			text += between;
-		text += w;
-	}
-	return text;
-}
-
 // What offers the words of option's value, or its files.
 std::string offer(const OptionWords &option)
 {

@@ -7,13 +7,13 @@
 namespace completions {
 namespace {
 
-Value value_of(CLI::Option &option)
+Value value_of(CLI::Option &option, const std::vector<std::string> &choices)
 {
 	if (option.get_expected_max() == 0)
 		return Value::none;
 	if (loginrec::names_a_file(option))
 		return Value::file;
-	if (!loginrec::value_choices(option).empty())
+	if (!choices.empty())
 		return Value::choice;
 	return Value::any;
 }
@@ -26,8 +26,8 @@ OptionWords option_words(CLI::Option &option)
 	for (const std::string &l : option.get_lnames())
 		words.names.push_back("--" + l);
 	words.help = option.get_description();
-	words.value = value_of(option);
 	words.choices = loginrec::value_choices(option);
+	words.value = value_of(option, words.choices);
 	words.repeats = option.get_items_expected_max() > 1 ||
 	    option.get_multi_option_policy() == CLI::MultiOptionPolicy::TakeAll;
 	return words;
@@ -61,13 +61,24 @@ ToolWords tool_words(CLI::App &app)
 	return tool;
 }
 
-std::string joined_names(const std::vector<OptionWords> &options)
+std::string joined(const std::vector<std::string> &words, char between)
 {
 	std::string text;
-	for (const OptionWords &option : options)
-		for (const std::string &name : option.names)
-			text += (text.empty() ? "" : " ") + name;
+	for (const std::string &w : words) {
+		if (!text.empty())
+			text += between;
+		text += w;
+	}
 	return text;
+}
+
+std::string joined_names(const std::vector<OptionWords> &options)
+{
+	std::vector<std::string> names;
+	for (const OptionWords &option : options)
+		names.insert(
+		    names.end(), option.names.begin(), option.names.end());
+	return joined(names);
 }
 
 } // namespace completions

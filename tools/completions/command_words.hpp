@@ -42,7 +42,9 @@ struct ToolWords {
 
 ToolWords tool_words(CLI::App &app);
 
-// The option names of all options, separated by spaces.
+// The words with between after each but the last.
+std::string joined(const std::vector<std::string> &words, char between = ' ');
+// The names of all the options, separated by spaces.
 std::string joined_names(const std::vector<OptionWords> &options);
 
 } // namespace completions

@@ -20,14 +20,6 @@ std::string quoted(const std::string &text)
 	return out + '\'';
 }
 
-std::string quoted(const std::vector<std::string> &words)
-{
-	std::string text;
-	for (const std::string &w : words)
-		text += (text.empty() ? "" : " ") + w;
-	return quoted(text);
-}
-
 // -s s -l since, what its value is, and its description.
 void write_option(std::ostream &out, const OptionWords &option)
 {
@@ -43,7 +35,7 @@ void write_option(std::ostream &out, const OptionWords &option)
 		out << " -r -F";
 		break;
 	case Value::choice:
-		out << " -x -a " << quoted(option.choices);
+		out << " -x -a " << quoted(joined(option.choices));
 		break;
 	case Value::any:
 		out << " -x";
@@ -67,8 +59,8 @@ void write_command(std::ostream &out, const CommandWords &command)
 	if (command.operands->value == Value::file)
 		out << in.str() << " -F\n";
 	else if (command.operands->value == Value::choice)
-		out << in.str() << " -a " << quoted(command.operands->choices)
-		    << '\n';
+		out << in.str() << " -a "
+		    << quoted(joined(command.operands->choices)) << '\n';
 }
 
 } // namespace

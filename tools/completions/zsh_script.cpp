@@ -44,13 +44,9 @@ std::string action(const OptionWords &option, const std::string &what)
 	case Value::file:
 		out << "_files";
 		break;
-	case Value::choice: {
-		out << '(';
-		for (std::size_t i = 0; i < option.choices.size(); i++)
-			out << (i ? " " : "") << option.choices[i];
-		out << ')';
+	case Value::choice:
+		out << '(' << joined(option.choices) << ')';
 		break;
-	}
 	case Value::any:
 		out << ' ';
 		break;
@@ -80,23 +76,22 @@ std::string what_of(const OptionWords &option)
 // an option ends the line.
 std::string option_spec(const OptionWords &option, bool ends_line = false)
 {
-	std::ostringstream all, brace;
-	for (std::size_t i = 0; i < option.names.size(); i++) {
-		all << (i ? " " : "") << option.names[i];
-		brace << (i ? "," : "")
-		      << spelled(option.names[i], option.value);
-	}
+	std::vector<std::string> spellings(option.names.size());
+	std::transform(option.names.begin(), option.names.end(),
+	    spellings.begin(), [&](const std::string &name) {
+		    return spelled(name, option.value);
+	    });
 	std::ostringstream out;
 	if (ends_line)
 		out << "'(- :)'";
 	else if (option.repeats)
 		out << "'*'";
 	else if (option.names.size() > 1)
-		out << "'(" << all.str() << ")'";
+		out << "'(" << joined(option.names) << ")'";
 	if (option.names.size() > 1)
-		out << '{' << brace.str() << '}';
+		out << '{' << joined(spellings, ',') << '}';
 	else
-		out << '\'' << brace.str() << '\'';
+		out << '\'' << spellings[0] << '\'';
 	out << "'[" << described(option.help) << ']'
 	    << quoted(action(option, what_of(option))) << '\'';
 	return out.str();
