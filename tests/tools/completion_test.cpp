@@ -7,7 +7,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,13 +18,8 @@ namespace {
 
 const std::string scripts = LOGINREC_COMPLETIONS;
 
-struct ShellResult {
-	int status = -1;
-	std::string out, err;
-};
-
 // Runs argv in dir with no terminal and no input; what it printed.
-ShellResult run_shell(std::vector<std::string> argv, const std::string &dir)
+ToolResult run_shell(std::vector<std::string> argv, const std::string &dir)
 {
 	std::string out = dir + "/.shell-out", err = dir + "/.shell-err";
 	pid_t pid = fork();
@@ -38,13 +32,7 @@ ShellResult run_shell(std::vector<std::string> argv, const std::string &dir)
 			execv(argv[0].c_str(), argv_of(argv).data());
 		_exit(127);
 	}
-	int status = 0;
-	waitpid(pid, &status, 0);
-	ShellResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-	    read_file(out), read_file(err)};
-	unlink(out.c_str());
-	unlink(err.c_str());
-	return r;
+	return wait_for_tool(pid, out, err);
 }
 
 std::string installed(const std::string &shell)
@@ -103,7 +91,7 @@ printf '%s\n' "${COMPREPLY[@]}")",
 	    "bash", scripts + "/bash/loginrec"};
 	std::vector<std::string> words = bash_words(line);
 	argv.insert(argv.end(), words.begin(), words.end());
-	ShellResult r = run_shell(argv, dir);
+	ToolResult r = run_shell(argv, dir);
 	EXPECT_EQ(r.status, 0) << line << ": " << r.err;
 	EXPECT_EQ(r.err, "") << line;
 	std::set<std::string> offered = words_of(r.out);
@@ -114,9 +102,9 @@ printf '%s\n' "${COMPREPLY[@]}")",
 std::set<std::string> fish_offers(
     const std::string &line, const std::string &dir)
 {
-	ShellResult r = run_shell({installed("fish"), "--no-config", "-c",
-	                              "source $argv[1]; complete -C $argv[2]",
-	                              scripts + "/fish/loginrec.fish", line},
+	ToolResult r = run_shell({installed("fish"), "--no-config", "-c",
+	                             "source $argv[1]; complete -C $argv[2]",
+	                             scripts + "/fish/loginrec.fish", line},
 	    dir);
 	EXPECT_EQ(r.status, 0) << line << ": " << r.err;
 	EXPECT_EQ(r.err, "") << line;
@@ -244,11 +232,11 @@ TEST_F(ToolTest, ZshLoadsTheCompletion)
 {
 	if (installed("zsh").empty())
 		GTEST_SKIP() << "zsh is not installed";
-	ShellResult r = run_shell({installed("zsh"), "-f", "-c",
-	                              R"(fpath=("$1" $fpath)
+	ToolResult r = run_shell({installed("zsh"), "-f", "-c",
+	                             R"(fpath=("$1" $fpath)
 autoload -Uz compinit && compinit -u -D &&
 [[ $_comps[loginrec] == _loginrec ]] && autoload +X _loginrec)",
-	                              "zsh", scripts + "/zsh"},
+	                             "zsh", scripts + "/zsh"},
 	    dir());
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.err, "");
