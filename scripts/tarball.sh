@@ -2,8 +2,9 @@
 # Builds the PowerPC tarball (cmake --workflow --preset ppc32-tarball),
 # unpacks it under a prefix whose path holds a space, and uses it there
 # as the machines will: the tool under the emulator on the samples it
-# holds, and a C program built against it through pkg-config, a C++ one
-# through its CMake package.
+# holds, then the installed-tree test (cmake/checks/TestInstall.cmake) on
+# the unpacked tree, with its C (pkg-config) and C++ (CMake package)
+# consumers built by the cross compilers.
 #   sh scripts/tarball.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -54,35 +55,23 @@ for field in "Class: ELF32" "Data: 2's complement, big endian" "Machine: PowerPC
 	grep -q "$field" "$work/header" ||
 		{ echo "tarball.sh: bin/loginrec is not a 32-bit big-endian PowerPC program" >&2; exit 1; }
 done
-cmake -DDIRS="$prefix" -DREADELF=powerpc-linux-gnu-readelf -P cmake/checks/CheckRunPath.cmake
 
 echo "== the unpacked tool, under qemu-ppc"
 # The tool finds its library beside it, through its own run path.
 run() { qemu-ppc -L "$sysroot" "$@"; }
 run "$prefix/bin/loginrec" --version | grep -qx "loginrec $version"
-run "$prefix/bin/loginrec" list "$prefix/lib/loginrec/sample.utmp" | grep -q "^pts/4 *maintain "
 run "$prefix/bin/loginrec" sessions "$prefix/lib/loginrec/history.wtmp" |
 	grep -q "^maintain .* down "
 run "$prefix/bin/loginrec" check "$prefix/lib/loginrec/history.wtmp" >/dev/null
 
-echo "== a C program built against the unpacked tree through pkg-config"
-PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
-export PKG_CONFIG_LIBDIR
-[ "$(pkg-config --modversion libutmp)" = "$version" ]
-# pkg-config writes the space in the path as "\\ ".
-libdir=$(pkg-config --variable=libdir libutmp)
-eval "libdir=$libdir"
-eval "set -- $(pkg-config --cflags --libs libutmp)"
-powerpc-linux-gnu-gcc-12 -std=c99 -pedantic -Wall -Wextra -Werror \
-	tests/install/consumer.c "$@" -Wl,-rpath,"$libdir" -o "$work/consumer"
-run "$work/consumer" "$prefix/lib/loginrec/sample.utmp" | grep -qx maintain
-echo "== a C++ program built against the unpacked tree through find_package"
-cmake -S tests/install/cxx -B "$work/cxx" -G Ninja \
-	--toolchain "$src/cmake/toolchains/powerpc-linux-gnu.cmake" \
-	-DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH=/ >"$work/cxx.log" 2>&1 &&
-	cmake --build "$work/cxx" >>"$work/cxx.log" 2>&1 ||
-	{ cat "$work/cxx.log"; exit 1; }
-for program in consumer consumer_static; do
-	run "$work/cxx/$program" "$prefix/lib/loginrec/sample.utmp" | grep -qx maintain
-done
+echo "== the unpacked tree as programs use it"
+# The tool on the sample, the run paths, the pages, the completions, and
+# a C program (pkg-config) and a C++ one (find_package) built against
+# the tree, all under the emulator.
+cmake -DTREE="$prefix" -DSOURCE_DIR="$src" -DWORK_DIR="$work/consumers" \
+	-DSAMPLE="$prefix/lib/loginrec/sample.utmp" \
+	-DTOOLCHAIN="$src/cmake/toolchains/powerpc-linux-gnu.cmake" \
+	-DEMULATOR="qemu-ppc -L $sysroot" -DCC=powerpc-linux-gnu-gcc-12 \
+	-DCXX=powerpc-linux-gnu-g++-12 -DREADELF=powerpc-linux-gnu-readelf \
+	-DNM=powerpc-linux-gnu-nm -P cmake/checks/TestInstall.cmake
 echo "tarball: $src/$tarball"

@@ -3,11 +3,13 @@
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DSAMPLE=...
 #         -DCXX=... -DCC=... -DREADELF=... -P TestInstall.cmake
 # With -DTREE=<prefix> instead of BUILD_DIR, it checks a tree installed
-# already, such as unpacked packages.
+# already, such as unpacked packages or an unpacked tarball.
 # A cross build also passes -DTOOLCHAIN=<file> and -DEMULATOR="<command>".
 # It installs with DESTDIR into a staging root, as a package build does,
 # finds the tree there through the sysroot settings of CMake and
-# pkg-config, and runs what it built under the emulator.
+# pkg-config, and runs what it built under the emulator.  A cross TREE
+# is a prefix that finds itself (the tarball's): CMake searches it as
+# its root, pkg-config reads its .pc files alone.
 
 function(remove_stage)
   if(stage)
@@ -62,7 +64,10 @@ else()
   set(prefix ${WORK_DIR}/prefix)
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 endif()
-if(TOOLCHAIN)
+if(TOOLCHAIN AND TREE)
+  set(find_tree --toolchain ${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${TREE}
+    -DCMAKE_PREFIX_PATH=/)
+elseif(TOOLCHAIN)
   set(find_tree --toolchain ${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${stage}
     -DCMAKE_PREFIX_PATH=/usr)
 else()
@@ -100,7 +105,9 @@ expect_sample_names(${WORK_DIR}/cxx/consumer_static ${SAMPLE})
 # back apart only when it parses the output as words again, as eval and
 # make's command lines do; the consumer is built the way the README says.
 file(GLOB pcdir ${prefix}/lib*/pkgconfig ${prefix}/lib/*/pkgconfig)
-if(TOOLCHAIN)
+if(TOOLCHAIN AND TREE)
+  set(ENV{PKG_CONFIG_LIBDIR} "${pcdir}")
+elseif(TOOLCHAIN)
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "${stage}")
   set(ENV{PKG_CONFIG_LIBDIR} "${pcdir}")
 elseif(TREE AND TREE MATCHES "/usr$")
@@ -134,7 +141,11 @@ set(page_prefix ${prefix})
 if(prefix MATCHES " ")
   execute_process(COMMAND mktemp -d OUTPUT_VARIABLE page_stage
     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${page_stage})
+  if(TREE)
+    file(COPY ${TREE}/ DESTINATION ${page_stage})
+  else()
+    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${page_stage})
+  endif()
   set(page_prefix ${page_stage})
   file(GLOB pcdir ${page_prefix}/lib*/pkgconfig ${page_prefix}/lib/*/pkgconfig)
   set(ENV{PKG_CONFIG_PATH} "${pcdir}")
