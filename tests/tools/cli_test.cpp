@@ -105,7 +105,7 @@ TEST_F(Cli, DiagnosticsShowHostileBytesOnlyEscaped)
 	        "<stdin>:1:10: bad JSON"},
 	    {{"make", "-o", "out"}, "{\"\\u001b[31m\":1,\"\xc2\x9b\":2}\n",
 	        "unknown key \"\\x1b[31m\""},
-	    {{"make", "-o", "out", "in\x1b"}, "", "in\\x1b: No such file"},
+	    {{"make", "-o", "out", "in\x1b"}, "", "in\\x1b: no such file"},
 	};
 	for (const auto &c : cases) {
 		ToolResult r = run(c.args, c.input);

@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, MakeFailure,
             std::string(R"({"name":"a"})") + '\0' + "junk\n", 2,
             "<stdin>:1:13: bad JSON: a zero byte"},
         ToolFailure{{"missing_input"}, {"make", "-o", "out", "absent.jsonl"},
-            "", 1, "absent.jsonl: No such file or directory"}),
+            "", 1, "absent.jsonl: no such file"}),
     by_label);
 
 TEST_F(Make, FailedMakeLeavesAnExistingOutputAlone)
@@ -466,6 +466,13 @@ void give(const std::string &path, uid_t user)
 	ASSERT_EQ(lchown(path.c_str(), user, user), 0) << path;
 }
 
+void own_directory(const std::string &path, uid_t owner)
+{
+	fs::create_directory(path);
+	give(path, owner);
+	ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+}
+
 void shared_directory(const std::string &path, uid_t owner)
 {
 	fs::create_directory(path);
@@ -482,8 +489,8 @@ const LinkCase link_cases[] = {
         },
         "tmp/x",
         "loginrec: tmp/x: the symbolic link tmp/x belongs to user 4321, "
-        "who is neither the caller nor the owner of its directory, so it "
-        "is not followed; nothing changed\n"},
+        "who is neither the caller nor root, so it is not followed; "
+        "nothing changed\n"},
     {{"other_users_link_to_a_directory_on_the_way"},
         [](const std::string &d) {
 	        shared_directory(d + "/tmp", 0);
@@ -506,11 +513,28 @@ const LinkCase link_cases[] = {
 	        give(d + "/tmp/x", other_user);
         },
         "tmp/x", "belongs to user 4321"},
-    {{"link_of_the_directory_owner"},
+    // Their own directory is no safer: they chose where the link leads.
+    {{"other_users_link_in_their_own_directory"},
         [](const std::string &d) {
-	        shared_directory(d + "/theirs", other_user);
+	        own_directory(d + "/theirs", other_user);
 	        fs::create_symlink("../victim", d + "/theirs/x");
 	        give(d + "/theirs/x", other_user);
+        },
+        "theirs/x",
+        "loginrec: theirs/x: the symbolic link theirs/x belongs to user "
+        "4321, who is neither the caller nor root, so it is not followed; "
+        "nothing changed\n"},
+    {{"other_users_link_on_the_way_in_their_own_directory"},
+        [](const std::string &d) {
+	        own_directory(d + "/theirs", other_user);
+	        fs::create_symlink("..", d + "/theirs/up");
+	        give(d + "/theirs/up", other_user);
+        },
+        "theirs/up/victim", "the symbolic link theirs/up belongs to user 4321"},
+    {{"roots_link_in_another_users_directory"},
+        [](const std::string &d) {
+	        own_directory(d + "/theirs", other_user);
+	        fs::create_symlink("../victim", d + "/theirs/x");
         },
         "theirs/x", ""},
     {{"link_of_the_caller_in_a_shared_directory"},
@@ -534,7 +558,7 @@ protected:
 	}
 };
 
-TEST_P(MakeThroughLinks, FollowsOnlyLinksOfTheCallerOrOfTheirDirectory)
+TEST_P(MakeThroughLinks, FollowsOnlyLinksOfTheCallerOrOfRoot)
 {
 	const LinkCase &c = GetParam();
 	std::string before = read_file(write("victim", three_records));

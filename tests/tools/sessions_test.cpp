@@ -3,6 +3,7 @@
 // history as a golden table.
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -502,6 +503,34 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 	    run({"sessions", "--json", "-"}, read_file(path("wtmp")));
 	EXPECT_EQ(from_stdin.status, 0) << from_stdin.err;
 	EXPECT_EQ(summaries(from_stdin.out).size(), 2u);
+}
+
+// One file given twice, by one name or through a link, or as the
+// standard input too, would count every session twice.
+TEST_F(Sessions, RefusesOneFileGivenTwice)
+{
+	write("wtmp", day);
+	std::filesystem::create_symlink("wtmp", path("link"));
+	ToolEnvironment wtmp_on_stdin;
+	wtmp_on_stdin.stdin_path = path("wtmp");
+	const struct {
+		std::vector<std::string> args;
+		ToolEnvironment env;
+		const char *message;
+	} cases[] = {
+	    {{"usage", "wtmp", "wtmp"}, {},
+	        "loginrec: wtmp and wtmp are the same file: give it once\n"},
+	    {{"sessions", "wtmp", "link"}, {},
+	        "loginrec: wtmp and link are the same file: give it once\n"},
+	    {{"usage", "-", "wtmp"}, wtmp_on_stdin,
+	        "loginrec: <stdin> and wtmp are the same file: give it once\n"},
+	};
+	for (const auto &c : cases) {
+		ToolResult r = run(c.args, "", c.env);
+		EXPECT_EQ(r.status, 2) << c.args[1];
+		EXPECT_EQ(r.err, c.message);
+		EXPECT_EQ(r.out, "");
+	}
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // loginrec usage: connect time per key from a history with known answers,
 // sessions clipped to the window, open ones counted to its end or to the
 // newest record, boots and events never counted.
+#include <climits>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -22,9 +23,11 @@ std::vector<std::string> tallies(const std::string &out)
 	std::istringstream in(out);
 	for (std::string line; std::getline(in, line);) {
 		nlohmann::json j = nlohmann::json::parse(line);
+		const nlohmann::json &seconds = j["seconds"];
 		all.push_back(j["key"].get<std::string>() + "=" +
-		    std::to_string(j["seconds"].get<long long>()) + "/" +
-		    std::to_string(j["sessions"].get<long long>()));
+		    (seconds.is_null() ? "null"
+		                       : std::to_string(seconds.get<long long>())) +
+		    "/" + std::to_string(j["sessions"].get<long long>()));
 	}
 	return all;
 }
@@ -104,6 +107,35 @@ std::vector<UsageCase> usage_cases()
 	        {"2026-10-24=600/1", "2026-10-25=90000/1", "2026-10-26=900/1"},
 	        "CET-1CEST,M3.5.0,M10.5.0/3"},
 	    {{"no_sessions_no_keys"}, {{"~", "reboot", "", 10}}, {}, {}},
+	    // Hostile times: days past the four-digit years are named by
+	    // their first second, as near as 64 bits go, and never mistaken
+	    // for a day of the calendar.
+	    {{"days_past_the_calendar_are_named_by_their_first_second"},
+	        {{"tty1", "alice", "", INT64_MIN}, {"tty1", "", "", INT64_MIN + 10},
+	            {"tty2", "bob", "", 1797897600}, {"tty2", "", "", 1797897660},
+	            {"tty3", "carol", "", 317367417600},
+	            {"tty3", "", "", 317367417630},
+	            {"tty4", "dave", "", INT64_MAX - 10},
+	            {"tty4", "", "", INT64_MAX}},
+	        {"--by", "day"},
+	        {"2026-12-22=60/1", "@-9223372036854775808=10/1",
+	            "@317367417600=30/1", "@9223372036854720000=10/1"}},
+	    {{"days_past_the_calendar_on_the_local_clock"},
+	        {{"tty3", "carol", "", 317367417600},
+	            {"tty3", "", "", 317367417630},
+	            {"tty4", "dave", "", INT64_MAX - 10},
+	            {"tty4", "", "", INT64_MAX}},
+	        {"--by", "day", "--local"},
+	        {"@317367414000=30/1", "@9223372036854720000=10/1"},
+	        "CET-1CEST,M3.5.0,M10.5.0/3"},
+	    {{"a_total_past_64_bits_is_no_number"},
+	        {{"tty1", "alice", "", INT64_MIN}, {"tty1", "", "", INT64_MAX},
+	            {"tty2", "bob", "", INT64_MIN / 2},
+	            {"tty2", "", "", INT64_MAX / 2 + 1},
+	            {"tty3", "bob", "", 0}, {"tty3", "", "", 10},
+	            {"tty4", "carol", "", 0}, {"tty4", "", "", 10}},
+	        {},
+	        {"alice=null/1", "bob=null/2", "carol=10/1"}},
 	};
 }
 
@@ -128,6 +160,20 @@ TEST_F(Usage, TableHasATotalAndBarsForDays)
 	    "alice             01:00       1\n"
 	    "bob               00:30       1\n"
 	    "(all)             01:30       2\n");
+}
+
+TEST_F(Usage, TableSaysOverflowForATotalPast64Bits)
+{
+	write("wtmp",
+	    {{"tty1", "alice", "", INT64_MIN}, {"tty1", "", "", INT64_MAX},
+	        {"tty2", "bob", "", 0}, {"tty2", "", "", 60}});
+	ToolResult r = run({"usage", "wtmp"});
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out,
+	    "USER              TOTAL       SESSIONS\n"
+	    "alice             overflow    1\n"
+	    "bob               00:01       1\n"
+	    "(all)             overflow    2\n");
 }
 
 TEST_F(Usage, RefusesMoreKeysThanItHolds)

@@ -45,7 +45,62 @@ std::string proc_name(int fd)
 	return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// 0 once fd has input or its writers are gone, else the error.
+int wait_for_input(int fd)
+{
+	struct pollfd p {
+		fd, POLLIN, 0
+	};
+	int n = 0;
+	do
+		n = ::poll(&p, 1, -1);
+	while (n < 0 && errno == EINTR);
+	if (n < 0)
+		return errno;
+	return (p.revents & (POLLIN | POLLHUP)) != 0 ? 0 : EIO;
+}
+
+FileFacts facts_of(const struct stat &st)
+{
+	FileFacts facts;
+	facts.kind = kind_of(st.st_mode);
+	facts.size = st.st_size;
+	facts.device = st.st_dev;
+	facts.inode = st.st_ino;
+	return facts;
+}
+
 } // namespace
+
+// A FIFO opened without waiting reads as ended until a writer comes: it
+// is waited for, as a reader's open of it would, and then read as usual.
+bool await_writer(int fd)
+{
+	struct stat st {};
+	int flags = ::fcntl(fd, F_GETFL);
+	if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode) || flags < 0 ||
+	    (flags & O_NONBLOCK) == 0)
+		return true;
+	int error = wait_for_input(fd);
+	if (error == 0)
+		(void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+	errno = error;
+	return error == 0;
+}
+
+void refuse_unreadable_kind(const RecordFile &file)
+{
+	const FileFacts &facts = file.facts();
+	if (!facts.readable_as_records())
+		throw Failure(Outcome::file_error,
+		    file.name() + ": " + describe(facts.kind) +
+		        ", not a regular file or FIFO");
+}
+
+int reopen(int place, int flags)
+{
+	return ::open(proc_name(place).c_str(), flags);
+}
 
 bool standard_stream(std::string_view name)
 {
@@ -125,8 +180,7 @@ RecordFile::RecordFile(const std::string &path)
 		struct stat st {};
 		if (::fstat(fd_, &st) != 0)
 			fail_system(path, errno);
-		facts_.kind = kind_of(st.st_mode);
-		facts_.size = st.st_size;
+		facts_ = facts_of(st);
 		if (facts_.kind == FileKind::regular) {
 			off_t at = ::lseek(fd_, 0, SEEK_CUR);
 			facts_.start = at > 0 ? at : 0;
@@ -147,8 +201,8 @@ RecordFile::~RecordFile()
 
 // The name is looked up once, into a descriptor that opens nothing (a
 // device's open may act, or wait); what it found is opened through
-// /proc, or, without /proc, by the name again and checked to be the
-// same file.
+// /proc.  Without /proc the name would have to be looked up again, and
+// could by then name a device: such a file is not read.
 void RecordFile::open_named()
 {
 	auto fail = [&](int err) {
@@ -161,14 +215,14 @@ void RecordFile::open_named()
 		fail(errno);
 	if (::fstat(place.get(), &found) != 0)
 		fail(errno);
-	facts_.kind = kind_of(found.st_mode);
-	facts_.size = found.st_size;
+	facts_ = facts_of(found);
 	if (!opened_here(facts_.kind))
 		return;
 	constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-	fd_ = ::open(proc_name(place.get()).c_str(), flags);
+	fd_ = reopen(place.get(), flags);
 	if (fd_ < 0 && errno == ENOENT)
-		fd_ = ::open(path_.c_str(), flags);
+		throw Failure(Outcome::file_error,
+		    "cannot read " + path_ + " safely without /proc");
 	if (fd_ < 0)
 		fail(errno);
 	struct stat st {};
@@ -232,33 +286,18 @@ bool RecordStream::fill()
 	return true;
 }
 
-// A FIFO opened without waiting reads as ended until a writer comes: it
-// is waited for, as a reader's open of it would, and then read as usual.
 RecordStream::RecordStream(int fd) : fd_(fd), buffer_(new char[stream_block])
 {
-	struct stat st {};
-	int flags = ::fcntl(fd_, F_GETFL);
-	if (::fstat(fd_, &st) != 0 || !S_ISFIFO(st.st_mode) || flags < 0 ||
-	    (flags & O_NONBLOCK) == 0)
-		return;
-	if (wait_for_data())
-		(void)::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+	if (!await_writer(fd_))
+		error_ = errno;
 }
 
 bool RecordStream::wait_for_data()
 {
-	struct pollfd p {
-		fd_, POLLIN, 0
-	};
-	int n = 0;
-	do
-		n = ::poll(&p, 1, -1);
-	while (n < 0 && errno == EINTR);
-	if (n < 0 || (p.revents & (POLLIN | POLLHUP)) == 0) {
-		error_ = n < 0 ? errno : EIO;
-		return false;
-	}
-	return true;
+	int error = wait_for_input(fd_);
+	if (error != 0)
+		error_ = error;
+	return error == 0;
 }
 
 } // namespace loginrec

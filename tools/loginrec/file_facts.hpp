@@ -31,6 +31,11 @@ std::string input_name(const std::string &name);
 // "standard input is closed", when it was started without one.
 int standard_input();
 
+// Opens the file an O_PATH descriptor holds, with flags, through the
+// name /proc gives an open file, so that no name is looked up twice; -1
+// with errno set, ENOENT where /proc is not mounted.
+int reopen(int place, int flags);
+
 enum class FileKind {
 	regular,
 	directory,
@@ -49,6 +54,12 @@ struct FileFacts {
 	FileKind kind = FileKind::regular;
 	std::int64_t size = 0;  // as the file status gives it
 	std::int64_t start = 0; // where reading starts: standard input's offset
+	std::uint64_t device = 0, inode = 0; // which file it is
+
+	bool same_file_as(const FileFacts &other) const
+	{
+		return device == other.device && inode == other.inode;
+	}
 
 	// Whether list, and every command that reads records, reads it:
 	// regular files, pipes and FIFOs.  Devices could go on without end.
@@ -96,6 +107,16 @@ private:
 	FileFacts facts_;
 	std::string reader_name_;
 };
+
+// Throws a file_error Failure naming the file unless it is one that is
+// read to its end: a regular file, a pipe or a FIFO.
+void refuse_unreadable_kind(const RecordFile &file);
+
+// A FIFO opened without waiting is waited for until a writer comes, as a
+// reader's open of it would, and then waits for its reads as usual.
+// Any other descriptor is left as it is.  False, with errno set, when
+// the wait fails.
+bool await_writer(int fd);
 
 // The records of an open file, read through its descriptor in large
 // blocks, as the reader would read them: whole records until the end.

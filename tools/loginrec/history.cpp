@@ -24,6 +24,17 @@ void accept_history(const RecordFile &file, bool no_layout_check)
 		throw Failure(Outcome::file_error, path + ": " + *why);
 }
 
+// A file given twice, by one name or two, would count every session
+// twice.
+void refuse_given_twice(const RecordFile &file,
+    const std::vector<std::unique_ptr<RecordFile>> &earlier)
+{
+	for (const auto &e : earlier)
+		if (e->facts().same_file_as(file.facts()))
+			fail_input(e->name() + " and " + file.name() +
+			    " are the same file: give it once");
+}
+
 } // namespace
 
 History::History(const std::vector<std::string> &names_given,
@@ -36,6 +47,7 @@ History::History(const std::vector<std::string> &names_given,
 		check_reader_name(path);
 		auto file = std::make_unique<RecordFile>(path);
 		accept_history(*file, no_layout_check);
+		refuse_given_twice(*file, files_);
 		orders_.push_back(order_to_read(*file, order));
 		files_.push_back(std::move(file));
 	}
@@ -58,6 +70,9 @@ const char *HistorySessions::next()
 	try {
 		session_ = pairing_.take_earlier(record, time_);
 	} catch (const Failure &e) {
+		// A read of the look-back names its file itself.
+		if (e.outcome != Outcome::bad_input)
+			throw;
 		throw Failure(e.outcome, history_.name() + ": " + e.what());
 	}
 	return record;

@@ -90,11 +90,7 @@ private:
 void refuse_unreadable(const RecordFile &file, bool no_layout_check)
 {
 	check_layout(file, no_layout_check);
-	const FileFacts &facts = file.facts();
-	if (!facts.readable_as_records())
-		throw Failure(Outcome::file_error,
-		    file.name() + ": " + describe(facts.kind) +
-		        ", not a regular file or FIFO");
+	refuse_unreadable_kind(file);
 }
 
 // Hands every record to the lister, from the reader where it has the

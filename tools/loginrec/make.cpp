@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
 #include "make.hpp"
 #include "io.hpp"
+#include "file_facts.hpp"
 #include "json_record.hpp"
 #include "value_reader.hpp"
 #include "messages.hpp"
@@ -61,14 +63,16 @@ void encode_input(int fd, const std::string &input_name,
 		    std::to_string(longest_value) + " bytes");
 }
 
-int open_input(const std::string &input)
+// The input is opened as the reading commands open a file, so that a
+// link another user planted cannot make root open a device.
+std::unique_ptr<RecordFile> open_input(const std::string &input)
 {
-	int fd = standard_stream(input)
-	    ? standard_input()
-	    : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		fail_system(input, errno);
-	return fd;
+	auto file = std::make_unique<RecordFile>(
+	    standard_stream(input) ? std::string("-") : input);
+	refuse_unreadable_kind(*file);
+	if (!await_writer(file->descriptor()))
+		fail_system(file->name(), errno);
+	return file;
 }
 
 void write_to_standard_output(const MakeOptions &options)
@@ -77,19 +81,19 @@ void write_to_standard_output(const MakeOptions &options)
 	if (::isatty(STDOUT_FILENO) != 0)
 		fail_input("standard output is a terminal: give -o FILE, "
 		           "or redirect it");
-	Descriptor in(open_input(options.input));
+	std::unique_ptr<RecordFile> in = open_input(options.input);
 	Output out(STDOUT_FILENO);
-	encode_input(in.get(), input_name(options.input), options.order, out);
+	encode_input(in->descriptor(), in->name(), options.order, out);
 	if (!out.finish())
 		fail_system("standard output", out.error());
 }
 
 void replace_target(const MakeOptions &options)
 {
-	Descriptor in(open_input(options.input));
+	std::unique_ptr<RecordFile> in = open_input(options.input);
 	Replacement file(options.output);
 	Output out(file.descriptor());
-	encode_input(in.get(), input_name(options.input), options.order, out);
+	encode_input(in->descriptor(), in->name(), options.order, out);
 	if (!out.finish())
 		file.fail(out.error());
 	file.commit();

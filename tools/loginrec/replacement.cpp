@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
 #include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -270,33 +271,102 @@ void Replacement::keep_owner()
 		        std::strerror(errno) + "); nothing changed");
 }
 
+namespace {
+
+[[noreturn]] void refuse_keeping(const std::string &target, const std::string &why)
+{
+	throw Failure(Outcome::file_error, target + ": " + why + "; nothing changed");
+}
+
+// The names of a list of attributes, each ending in a zero byte, sorted.
+std::vector<std::string> names_of(Attributes &file, const std::string &target)
+{
+	std::vector<char> list;
+	if (!file.names(list))
+		refuse_keeping(target,
+		    std::string("cannot read its extended attributes (") +
+		        std::strerror(errno) + ")");
+	std::vector<std::string> names;
+	for (std::size_t at = 0; at < list.size();) {
+		names.emplace_back(list.data() + at);
+		at += names.back().size() + 1;
+	}
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+void copy_attribute(Attributes &from, int to, const std::string &name,
+    const std::string &target)
+{
+	std::vector<char> value, ours;
+	if (from.value(name.c_str(), value) < 0 && errno == ENODATA)
+		return; // removed meanwhile
+	if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0)
+		return;
+	int err = errno;
+	// A label the system gave the new file already may stand.
+	Attributes made(to);
+	if (made.value(name.c_str(), ours) >= 0 && ours == value)
+		return;
+	refuse_keeping(target,
+	    "its extended attribute " + name + " cannot be kept (" +
+	        std::strerror(err) + ")");
+}
+
+// What the system gave the new file and the old one has not: a default
+// ACL of the directory, say, which would let others read what the old
+// file kept from them.
+void remove_attributes_but(
+    int fd, const std::vector<std::string> &kept, const std::string &target)
+{
+	Attributes made(fd);
+	for (const std::string &name : names_of(made, target))
+		if (!std::binary_search(kept.begin(), kept.end(), name) &&
+		    ::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
+			refuse_keeping(target,
+			    "a replacement made here has the extended "
+			    "attribute " +
+			        name + ", which the file has not, and cannot "
+			               "lose it (" +
+			        std::strerror(errno) + ")");
+}
+
+// Once the mode is set, which rewrites an access ACL's mask: the names
+// and the values are the old file's, or nothing changes.
+void verify_attributes(Attributes &from, int fd,
+    const std::vector<std::string> &old_names, const std::string &target)
+{
+	Attributes made(fd);
+	std::vector<std::string> names = names_of(made, target);
+	std::vector<char> theirs, ours;
+	auto differs = [&](const std::string &name) {
+		return from.value(name.c_str(), theirs) < 0 ||
+		    made.value(name.c_str(), ours) < 0 || theirs != ours;
+	};
+	if (names != old_names)
+		refuse_keeping(target,
+		    "a replacement made here does not end with the file's "
+		    "extended attributes");
+	auto wrong = std::find_if(names.begin(), names.end(), differs);
+	if (wrong != names.end())
+		refuse_keeping(target,
+		    "a replacement made here does not end with the file's "
+		    "extended attribute " +
+		        *wrong);
+}
+
+} // namespace
+
 // Last, once the contents are written: writing a file clears its
-// set-user-ID and set-group-ID bits and its file capabilities.
+// set-user-ID and set-group-ID bits and its file capabilities.  The new
+// file ends with the old one's attributes, and no others.
 void Replacement::keep_attributes_and_mode()
 {
 	Attributes from(*place_.file);
-	std::vector<char> names, value, ours;
-	if (!from.names(names))
-		refuse(target_,
-		    std::string("cannot read its extended attributes (") +
-		        std::strerror(errno) + "); nothing changed");
-	for (std::size_t at = 0; at < names.size();) {
-		const char *name = names.data() + at;
-		at += std::strlen(name) + 1;
-		if (from.value(name, value) < 0 && errno == ENODATA)
-			continue; // removed meanwhile
-		if (::fsetxattr(fd_, name, value.data(), value.size(), 0) == 0)
-			continue;
-		int err = errno;
-		// A label the system gave the new file already may stand.
-		Attributes to(fd_);
-		if (to.value(name, ours) >= 0 && ours == value)
-			continue;
-		refuse(target_,
-		    std::string("its extended attribute ") + name +
-		        " cannot be kept (" + std::strerror(err) +
-		        "); nothing changed");
-	}
+	std::vector<std::string> old_names = names_of(from, target_);
+	for (const std::string &name : old_names)
+		copy_attribute(from, fd_, name, target_);
+	remove_attributes_but(fd_, old_names, target_);
 	mode_t wanted = place_.status.st_mode & 07777;
 	struct stat now {};
 	if (::fchmod(fd_, wanted) != 0 || ::fstat(fd_, &now) != 0)
@@ -307,6 +377,7 @@ void Replacement::keep_attributes_and_mode()
 		        " cannot be kept exactly (a replacement made here "
 		        "has " +
 		        octal(now.st_mode & 07777) + "); nothing changed");
+	verify_attributes(from, fd_, old_names, target_);
 }
 
 void Replacement::commit()

@@ -53,30 +53,11 @@ private:
 	int fd_;
 };
 
-bool same_directory(int a, int b)
-{
-	struct stat sa {
-	}, sb{};
-	return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 &&
-	    sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// The root is reached from the working directory, up to the directory
-// that is its own parent, rather than by the name "/", which an emulator
-// with a sysroot (qemu -L) takes for the sysroot.
+// An absolute path starts at the root as this process sees it, opened by
+// its name: climbing ".." from the working directory would stop at the
+// root of the file system it is on, which may be detached from the tree.
 int open_root()
 {
-	int dir = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-	while (dir >= 0) {
-		int up = ::openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-		if (up >= 0 && same_directory(dir, up)) {
-			::close(up);
-			return dir;
-		}
-		::close(dir);
-		dir = up;
-	}
-	// No way up from here: the name it is, then.
 	return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
@@ -130,7 +111,7 @@ public:
 				fail(errno);
 			}
 			if (S_ISLNK(st.st_mode))
-				follow(part, st, last);
+				follow(part, last);
 			else if (last)
 				return existing_file(part, st);
 			else
@@ -144,24 +125,30 @@ private:
 		refuse(target_, std::strerror(error));
 	}
 
-	// The kernel's rule for protected links, applied everywhere.
-	void follow(const std::string &part, const struct stat &link, bool last)
+	// A link is judged and read through one descriptor on the link
+	// itself, so that the entry swapped between the two steps changes
+	// nothing.  Only the caller's own links and root's are followed:
+	// anyone else could point one at a file of the caller's.
+	void follow(const std::string &part, bool last)
 	{
 		std::string shown = joined(shown_, part);
-		struct stat dir {};
-		if (::fstat(dir_.get(), &dir) != 0)
+		Held link(::openat(dir_.get(), part.c_str(),
+		    O_PATH | O_NOFOLLOW | O_CLOEXEC));
+		struct stat st {};
+		if (link.get() < 0 || ::fstat(link.get(), &st) != 0)
 			fail(errno);
-		if (link.st_uid != ::geteuid() && link.st_uid != dir.st_uid)
+		if (!S_ISLNK(st.st_mode))
+			refuse(target_, shown + " changed while it was looked at");
+		if (st.st_uid != ::geteuid() && st.st_uid != 0)
 			refuse(target_,
 			    "the symbolic link " + shown + " belongs to user " +
-			        std::to_string(link.st_uid) +
-			        ", who is neither the caller nor the owner of "
-			        "its directory, so it is not followed");
+			        std::to_string(st.st_uid) +
+			        ", who is neither the caller nor root, so it is "
+			        "not followed");
 		if (++links_ > most_links)
 			fail(ELOOP);
 		char text[PATH_MAX];
-		ssize_t n =
-		    ::readlinkat(dir_.get(), part.c_str(), text, sizeof text);
+		ssize_t n = ::readlinkat(link.get(), "", text, sizeof text);
 		if (n < 0)
 			fail(errno);
 		if (n == 0 || static_cast<std::size_t>(n) == sizeof text)
@@ -170,7 +157,7 @@ private:
 		if (last)
 			final_from_link_ = true;
 		if (to[0] == '/') {
-			dir_.reset(open_start(true));
+			dir_.reset(open_root());
 			if (dir_.get() < 0)
 				fail(errno);
 			shown_.assign(1, '/');
@@ -223,9 +210,10 @@ private:
 		return placed(name);
 	}
 
-	// Opened without following a link, and without waiting or taking a
-	// terminal, in case the entry was swapped since it was looked at; a
-	// file the caller may not read is held as a place in the tree.
+	// Looked up again without following a link, into a descriptor that
+	// opens nothing, in case the entry was swapped since it was looked
+	// at; then opened to read through that descriptor.  A file the
+	// caller may not read is held as a place in the tree.
 	TargetPlace existing_file(
 	    const std::string &name, const struct stat &st)
 	{
@@ -233,24 +221,42 @@ private:
 			refuse(target_,
 			    std::string(describe(kind_of(st.st_mode))) +
 			        ", not a regular file");
-		int fd = ::openat(dir_.get(), name.c_str(),
-		    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-		if (fd < 0 && errno == EACCES)
-			fd = ::openat(dir_.get(), name.c_str(),
-			    O_PATH | O_NOFOLLOW | O_CLOEXEC);
-		if (fd < 0)
-			fail(errno);
-		Held file(fd);
+		Held place(::openat(
+		    dir_.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
 		struct stat now {};
-		if (::fstat(fd, &now) != 0)
+		if (place.get() < 0 || ::fstat(place.get(), &now) != 0)
 			fail(errno);
 		if (!S_ISREG(now.st_mode) || now.st_ino != st.st_ino ||
 		    now.st_dev != st.st_dev)
 			refuse(target_, "changed while it was looked at");
+		refuse_planted_file(now);
+		Held file(reopen(place.get(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+		if (file.get() < 0)
+			file.reset(place.release());
 		TargetPlace p = placed(name);
 		p.file = file.release();
 		p.status = now;
 		return p;
+	}
+
+	// The kernel's rule for protected regular files, applied whatever
+	// the setting: in a sticky world-writable directory such as /tmp, a
+	// file of a user who is neither the caller nor the directory's
+	// owner is theirs to rewrite after it is replaced.
+	void refuse_planted_file(const struct stat &file)
+	{
+		struct stat dir {};
+		if (::fstat(dir_.get(), &dir) != 0)
+			fail(errno);
+		bool shared = (dir.st_mode & S_ISVTX) != 0 &&
+		    (dir.st_mode & S_IWOTH) != 0;
+		if (shared && file.st_uid != ::geteuid() &&
+		    file.st_uid != dir.st_uid)
+			refuse(target_,
+			    "belongs to user " + std::to_string(file.st_uid) +
+			        ", who is neither the caller nor the owner of "
+			        "its sticky world-writable directory, so it is "
+			        "not replaced");
 	}
 
 	const std::string &target_;

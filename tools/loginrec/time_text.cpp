@@ -200,12 +200,50 @@ TimeReading instant(std::string_view text, const Civil &c, Zone zone)
 	return local_instant(text, wall);
 }
 
+std::int64_t saturated_add(std::int64_t a, std::int64_t b)
+{
+	std::int64_t sum = 0;
+	if (!__builtin_add_overflow(a, b, &sum))
+		return sum;
+	return b < 0 ? INT64_MIN : INT64_MAX;
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b)
+{
+	std::int64_t q = a / b;
+	return a % b < 0 ? q - 1 : q;
+}
+
+// The first second of a day of the UTC calendar, as near as 64 bits go.
+std::int64_t utc_day_start(std::int64_t day)
+{
+	std::int64_t t = 0;
+	if (!__builtin_mul_overflow(day, seconds_per_day, &t))
+		return t;
+	return day < 0 ? INT64_MIN : INT64_MAX;
+}
+
 // The day, on the zone's calendar, of the instant t.
 std::int64_t day_of(std::int64_t t, Zone zone)
 {
-	std::int64_t shifted = t + (zone == Zone::local ? offset_at(t) : 0);
-	std::int64_t days = shifted / seconds_per_day;
-	return shifted % seconds_per_day < 0 ? days - 1 : days;
+	std::int64_t shifted =
+	    zone == Zone::local ? saturated_add(t, offset_at(t)) : t;
+	return floor_div(shifted, seconds_per_day);
+}
+
+// The first instant in [lo, hi] whose day is day or later; hi when
+// there is none before it.
+std::int64_t first_of_day(
+    std::int64_t lo, std::int64_t hi, std::int64_t day, Zone zone)
+{
+	while (lo < hi) {
+		std::int64_t mid = lo + (hi - lo) / 2;
+		if (day_of(mid, zone) >= day)
+			hi = mid;
+		else
+			lo = mid + 1;
+	}
+	return lo;
 }
 
 // "hh:mm" or "hh:mm:ss" at t[at]: seconds into the day, and the length.
@@ -284,31 +322,29 @@ std::optional<Civil> compact_time(std::string_view t)
 	return calendar_time({iso, sizeof iso - 1});
 }
 
-// "-5min", "+2h", "-3days", "+1week": seconds from now.
-std::optional<std::int64_t> relative_seconds(std::string_view t)
+// "-5min", "+2h", "-3days", "+1week": seconds from now, or none when
+// the amount does not fit in 64 bits.
+std::optional<std::optional<std::int64_t>> relative_seconds(std::string_view t)
 {
 	if (t.size() < 3 || (t[0] != '+' && t[0] != '-'))
 		return std::nullopt;
 	std::size_t unit = t.find_first_not_of("0123456789", 1);
 	if (unit == 1 || unit == std::string_view::npos)
 		return std::nullopt;
-	std::int64_t n = 0;
-	auto [ptr, ec] = std::from_chars(t.data() + 1, t.data() + unit, n);
-	if (ec != std::errc{})
-		return std::nullopt;
 	static const std::pair<std::string_view, std::int64_t> units[] = {
 	    {"s", 1}, {"sec", 1}, {"min", 60}, {"h", 3600}, {"hour", 3600},
 	    {"hours", 3600}, {"d", seconds_per_day}, {"day", seconds_per_day},
 	    {"days", seconds_per_day}, {"w", 7 * seconds_per_day},
 	    {"week", 7 * seconds_per_day}, {"weeks", 7 * seconds_per_day}};
-	for (const auto &[name, size] : units)
-		if (t.substr(unit) == name) {
-			std::int64_t seconds = 0;
-			if (__builtin_mul_overflow(n, size, &seconds))
-				return std::nullopt;
-			return t[0] == '-' ? -seconds : seconds;
-		}
-	return std::nullopt;
+	auto known = std::find_if(std::begin(units), std::end(units),
+	    [&](const auto &u) { return t.substr(unit) == u.first; });
+	if (known == std::end(units))
+		return std::nullopt;
+	std::int64_t n = 0, seconds = 0;
+	auto [ptr, ec] = std::from_chars(t.data() + 1, t.data() + unit, n);
+	if (ec != std::errc{} || __builtin_mul_overflow(n, known->second, &seconds))
+		return std::optional<std::int64_t>{};
+	return t[0] == '-' ? -seconds : seconds;
 }
 
 std::optional<std::int64_t> plain_seconds(std::string_view text)
@@ -346,7 +382,7 @@ TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
 		    text, Civil{today, clock->first, std::nullopt}, zone);
 	if (auto ahead = relative_seconds(text)) {
 		std::int64_t t = 0;
-		if (!__builtin_add_overflow(now, *ahead, &t))
+		if (*ahead && !__builtin_add_overflow(now, **ahead, &t))
 			return {t, ""};
 		return {std::nullopt, "too far from now"};
 	}
@@ -358,27 +394,33 @@ TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
 
 std::int64_t next_day_start(std::int64_t t, Zone zone)
 {
-	std::int64_t day = day_of(t, zone) + 1;
+	std::int64_t day = day_of(t, zone);
 	if (zone == Zone::utc)
-		return day * seconds_per_day;
+		return utc_day_start(day + 1);
 	// The first instant whose local day is the next: its midnight, or
-	// the end of a change of offset that skips it.
-	std::int64_t guess = day * seconds_per_day - offset_at(t);
-	std::int64_t lo = t + 1, hi = std::max(guess + seconds_per_day, t + 2);
-	while (lo < hi) {
-		std::int64_t mid = lo + (hi - lo) / 2;
-		if (day_of(mid, zone) >= day)
-			hi = mid;
-		else
-			lo = mid + 1;
-	}
-	return lo;
+	// the end of a change of offset that skips it.  No zone is as much
+	// as a day away from UTC.
+	std::int64_t hi = saturated_add(
+	    utc_day_start(day + 1), seconds_per_day - offset_at(t));
+	return first_of_day(saturated_add(t, 1), std::max(hi, t), day + 1, zone);
+}
+
+std::int64_t day_start(std::int64_t t, Zone zone)
+{
+	std::int64_t day = day_of(t, zone);
+	if (zone == Zone::utc)
+		return utc_day_start(day);
+	return first_of_day(saturated_add(t, -2 * seconds_per_day), t, day, zone);
 }
 
 std::string day_name(std::int64_t t, Zone zone)
 {
+	std::int64_t day = day_of(t, zone);
+	if (day < first_shown / seconds_per_day ||
+	    day > last_shown / seconds_per_day)
+		return "@" + std::to_string(day_start(t, zone));
 	char text[16];
-	char *end = put_day(text, day_of(t, zone));
+	char *end = put_day(text, day);
 	return {text, static_cast<std::size_t>(end - text - 1)}; // no "T"
 }
 

@@ -47,9 +47,13 @@ TimeReading read_time(std::string_view text, Zone zone, std::int64_t now);
 std::optional<std::int64_t> parse_time(std::string_view text,
     Zone zone = Zone::utc, std::int64_t now = std::time(nullptr));
 
-// Where the day after the one t lies in, on zone's calendar, starts.
+// Where the day after the one t lies in, on zone's calendar, starts:
+// always after t, and INT64_MAX when that is beyond 64 bits.
 std::int64_t next_day_start(std::int64_t t, Zone zone);
-// "2026-12-22", the day t lies in on zone's calendar.
+// Where the day t lies in starts, INT64_MIN when that is beyond 64 bits.
+std::int64_t day_start(std::int64_t t, Zone zone);
+// "2026-12-22", the day t lies in on zone's calendar; a day outside the
+// years 0000 to 9999 is named by its first second, "@N".
 std::string day_name(std::int64_t t, Zone zone);
 
 // Why text is no time, for a message.

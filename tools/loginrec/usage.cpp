@@ -21,16 +21,22 @@ namespace {
 namespace layout = recordio::layout;
 using By = UsageOptions::By;
 
+// Seconds summed, or none once the sum does not fit in 64 bits (hostile
+// or corrupt times): a clamped number would read as exact.
 struct Tally {
-	std::int64_t seconds = 0;
+	std::optional<std::int64_t> seconds = 0;
 	std::int64_t sessions = 0;
-};
 
-std::int64_t saturated_sum(std::int64_t a, std::int64_t b)
-{
-	std::int64_t sum = 0;
-	return __builtin_add_overflow(a, b, &sum) ? INT64_MAX : sum;
-}
+	void add(std::optional<std::int64_t> more)
+	{
+		if (seconds && more &&
+		    !__builtin_add_overflow(*seconds, *more, &*seconds))
+			return;
+		seconds.reset();
+	}
+	// For the bars: an overflow is the most there is.
+	std::int64_t shown() const { return seconds.value_or(INT64_MAX); }
+};
 
 class Tallies {
 public:
@@ -86,13 +92,10 @@ private:
 				    "filters");
 			it = keys_.emplace(std::string(key), Tally{}).first;
 		}
-		std::uint64_t span = static_cast<std::uint64_t>(end) -
-		    static_cast<std::uint64_t>(start);
-		std::int64_t seconds =
-		    span > static_cast<std::uint64_t>(INT64_MAX)
-		    ? INT64_MAX
-		    : static_cast<std::int64_t>(span);
-		it->second.seconds = saturated_sum(it->second.seconds, seconds);
+		std::int64_t span = 0;
+		it->second.add(__builtin_sub_overflow(end, start, &span)
+		        ? std::nullopt
+		        : std::optional<std::int64_t>(span));
 		it->second.sessions++;
 	}
 
@@ -130,8 +133,8 @@ void print_table(const UsageOptions &options,
 	std::int64_t busiest = 0;
 	Tally all;
 	for (const auto &[key, t] : rows) {
-		busiest = std::max(busiest, t.seconds);
-		all.seconds = saturated_sum(all.seconds, t.seconds);
+		busiest = std::max(busiest, t.shown());
+		all.add(t.seconds);
 		all.sessions += t.sessions;
 	}
 	auto row = [&](std::string_view key, const Tally &t, bool bar) {
@@ -139,16 +142,18 @@ void print_table(const UsageOptions &options,
 		char *end =
 		    pad(start, put_cell_escaped(start, key), key_width - 2);
 		char *total = end;
-		end =
-		    pad(total, put_duration(total, t.seconds), total_width - 2);
+		end = pad(total,
+		    t.seconds ? put_duration(total, *t.seconds)
+		              : put(total, "overflow"),
+		    total_width - 2);
 		end = put_number(end, t.sessions);
 		if (bar && busiest > 0) {
 			auto n = static_cast<std::size_t>(
-			    static_cast<long double>(t.seconds) * bar_width /
+			    static_cast<long double>(t.shown()) * bar_width /
 			    busiest);
 			end = put(end, "  ");
 			end = std::fill_n(
-			    end, std::max<std::size_t>(n, t.seconds > 0), '#');
+			    end, std::max<std::size_t>(n, t.shown() > 0), '#');
 		}
 		*end++ = '\n';
 		out.wrote(end);
@@ -164,7 +169,8 @@ void print_json(
 	for (const auto &[key, t] : rows) {
 		char *end = put(out.room(5 * 256 + 128), "{\"key\":\"");
 		end = put_json_escaped(end, key);
-		end = put_number(put(end, "\",\"seconds\":"), t.seconds);
+		end = put(end, "\",\"seconds\":");
+		end = t.seconds ? put_number(end, *t.seconds) : put(end, "null");
 		end = put_number(put(end, ",\"sessions\":"), t.sessions);
 		out.wrote(put(end, "}\n"));
 	}
@@ -227,7 +233,7 @@ Outcome usage(const UsageOptions &options)
 	if (options.by != By::day)
 		std::stable_sort(
 		    rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-			    return a.second.seconds > b.second.seconds;
+			    return a.second.shown() > b.second.shown();
 		    });
 	Output out(STDOUT_FILENO);
 	if (options.json)
