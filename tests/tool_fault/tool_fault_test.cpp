@@ -265,6 +265,36 @@ TEST_F(ToolReadFault, ListOfAFileThatShrankIsAFailure)
 	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
+void cut_history_to_one_record()
+{
+	(void)truncate("wtmp", 40);
+}
+
+// However far the pairing has gone, the look back through the records
+// still to come included, a history cut short is said once, of its name.
+TEST_F(ToolReadFault, SessionsSayOnceOfAHistoryThatShrank)
+{
+	std::vector<Record> history;
+	for (int i = 0; i < 70000; i++)
+		history.push_back({std::to_string(i), "u", "", i});
+	write("wtmp", history);
+	const std::vector<std::string> args = {"sessions", "--json", "wtmp"};
+	int reads = clean_counts(dir(), args)[static_cast<std::size_t>(Call::pread)];
+	// The look back reads the records before the 65,537th from the end,
+	// among the last reads of the walk.
+	int shrank = 0;
+	for (int nth = std::max(1, reads - 8); nth <= reads; nth++) {
+		write("wtmp", history);
+		tool_seam::at_call(Call::pread, nth, cut_history_to_one_record);
+		ToolResult r = run_in_process(dir(), args, Call::count, 0);
+		EXPECT_EQ(r.err.find("wtmp: wtmp:"), std::string::npos) << r.err;
+		shrank += r.err ==
+		    "loginrec: wtmp: the file shrank while it was read\n";
+	}
+	tool_seam::at_call(Call::count, 0, nullptr);
+	EXPECT_GT(shrank, 0) << "the cut was never met";
+}
+
 // The path is swapped for another file as soon as the tool has opened it
 // once: all it says must still be of the file it opened.
 class SwappedFile : public RecordFileTest,
@@ -297,6 +327,98 @@ INSTANTIATE_TEST_SUITE_P(Commands, SwappedFile,
         Command{{"sessions"}, {"sessions", "--json", "good"}},
         Command{{"check"}, {"check", "good"}}),
     by_label);
+
+// Without /proc a file could be opened only by its name a second time,
+// which might by then name a device: the tool reads no such file.
+class WithoutProc : public RecordFileTest,
+                    public testing::WithParamInterface<Command> {
+protected:
+	void TearDown() override
+	{
+		tool_seam::without_proc(false);
+		tool_seam::after_opening("good", nullptr);
+		RecordFileTest::TearDown();
+	}
+};
+
+TEST_P(WithoutProc, ReadsNoFileItWouldHaveToOpenByNameTwice)
+{
+	write("good", three_records);
+	write("other", {three_records[1]});
+	tool_seam::without_proc(true);
+	tool_seam::after_opening("good", swap_in_the_other_file);
+	ToolResult r = run_in_process(dir(), GetParam().args, Call::count, 0);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "loginrec: cannot read good safely without /proc" +
+	        std::string(GetParam().args[0] == "make" ? "; nothing changed"
+	                                                 : "") +
+	        "\n");
+	EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WithoutProc,
+    testing::Values(Command{{"list"}, {"list", "--json", "--all", "good"}},
+        Command{{"sessions"}, {"sessions", "--json", "good"}},
+        Command{{"usage"}, {"usage", "good"}},
+        Command{{"check"}, {"check", "good"}},
+        Command{{"make_input"}, {"make", "-o", "out", "good"}}),
+    by_label);
+
+// make -o x, x root's link to "mine": another user's link to "victim"
+// swapped in for it between the steps of following it must neither be
+// followed nor have its text read for the judged link's.
+class SwappedLink : public RecordFileTest {
+protected:
+	void SetUp() override
+	{
+		RecordFileTest::SetUp();
+		if (!running_as_root()) {
+			GTEST_SKIP() << "giving a link to another user needs root";
+		}
+		victim_ = read_file(write("victim", three_records));
+		write("mine", three_records);
+		std::filesystem::create_symlink("mine", path("x"));
+		write_bytes("in.jsonl", "{\"line\":\"tty1\",\"time\":1}\n");
+	}
+	void TearDown() override
+	{
+		tool_seam::before_opening("x", nullptr);
+		tool_seam::at_call(Call::count, 0, nullptr);
+		RecordFileTest::TearDown();
+	}
+
+	std::string victim_;
+};
+
+void swap_in_another_users_link()
+{
+	(void)symlink("victim", "y");
+	(void)lchown("y", 4321, 4321);
+	(void)rename("y", "x");
+}
+
+TEST_F(SwappedLink, BeforeItIsOpenedIsJudgedAsTheLinkOpened)
+{
+	tool_seam::before_opening("x", swap_in_another_users_link);
+	ToolResult r = run_in_process(
+	    dir(), {"make", "-o", "x", "in.jsonl"}, Call::count, 0);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("the symbolic link x belongs to user 4321"),
+	    std::string::npos)
+	    << r.err;
+	EXPECT_EQ(read_file(path("victim")), victim_);
+	EXPECT_EQ(read_file(path("mine")).size(), 120u);
+}
+
+TEST_F(SwappedLink, BeforeItsTextIsReadLeadsWhereTheJudgedLinkLed)
+{
+	tool_seam::at_call(Call::readlink, 1, swap_in_another_users_link);
+	ToolResult r = run_in_process(
+	    dir(), {"make", "-o", "x", "in.jsonl"}, Call::count, 0);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(read_file(path("victim")), victim_);
+	EXPECT_EQ(read_file(path("mine")).size(), 40u);
+}
 
 } // namespace
 } // namespace test

@@ -36,6 +36,9 @@ bool strike(Call c)
 
 const char *watched_path = nullptr;
 void (*watch_hook)() = nullptr;
+const char *approached_path = nullptr;
+void (*approach_hook)() = nullptr;
+bool no_proc = false;
 
 // Passes fd through, running the hook on the first open of the path.
 int opened(const char *path, int fd)
@@ -47,6 +50,22 @@ int opened(const char *path, int fd)
 		hook();
 	}
 	return fd;
+}
+
+// Counts an open of path and says whether it is to fail; runs the hook
+// due before the first open of the path.
+bool open_fails(const char *path)
+{
+	if (approach_hook != nullptr && std::strcmp(path, approached_path) == 0) {
+		void (*hook)() = approach_hook;
+		approach_hook = nullptr;
+		hook();
+	}
+	if (no_proc && std::strncmp(path, "/proc/", 6) == 0) {
+		errno = ENOENT;
+		return true;
+	}
+	return strike(Call::open);
 }
 
 } // namespace
@@ -64,12 +83,23 @@ void after_opening(const char *path, void (*hook)())
 	watch_hook = hook;
 }
 
+void before_opening(const char *path, void (*hook)())
+{
+	approached_path = path;
+	approach_hook = hook;
+}
+
+void without_proc(bool on)
+{
+	no_proc = on;
+}
+
 const char *name(Call c)
 {
 	constexpr std::array<const char *,
 	    static_cast<std::size_t>(Call::count)>
 	    names = {"open", "read", "fread", "fchown", "fchmod", "fsync",
-	        "close", "rename"};
+	        "close", "rename", "readlink", "pread"};
 	return names.at(static_cast<std::size_t>(c));
 }
 
@@ -92,6 +122,7 @@ int calls(Call c)
 // open64, and a fortified build __open_2 and __read_chk, so those are
 // wrapped too.
 using tool_seam::Call;
+using tool_seam::open_fails;
 using tool_seam::opened;
 using tool_seam::strike;
 
@@ -109,6 +140,14 @@ int __real_fsync(int fd);
 int __real_close(int fd);
 int __real_rename(const char *from, const char *to);
 int __real_renameat(int from_dir, const char *from, int to_dir, const char *to);
+ssize_t __real_readlinkat(int dir, const char *path, char *buf, size_t n);
+ssize_t __real_pread(int fd, void *buf, size_t n, off_t at);
+ssize_t __real_pread64(int fd, void *buf, size_t n, off64_t at);
+ssize_t __real___pread_chk(int fd, void *buf, size_t n, off_t at, size_t size);
+ssize_t __real___pread64_chk(
+    int fd, void *buf, size_t n, off64_t at, size_t size);
+ssize_t __real___readlinkat_chk(
+    int dir, const char *path, char *buf, size_t n, size_t size);
 int __real_openat(int dir, const char *path, int flags, ...);
 int __real_openat64(int dir, const char *path, int flags, ...);
 int __real___openat_2(int dir, const char *path, int flags);
@@ -120,7 +159,7 @@ int __wrap_open(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open)
+	return open_fails(path)
 	    ? -1
 	    : opened(path, __real_open(path, flags, mode));
 }
@@ -131,7 +170,7 @@ int __wrap_open64(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open)
+	return open_fails(path)
 	    ? -1
 	    : opened(path, __real_open64(path, flags, mode));
 }
@@ -142,7 +181,7 @@ int __wrap_openat(int dir, const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open)
+	return open_fails(path)
 	    ? -1
 	    : opened(path, __real_openat(dir, path, flags, mode));
 }
@@ -153,34 +192,34 @@ int __wrap_openat64(int dir, const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return strike(Call::open)
+	return open_fails(path)
 	    ? -1
 	    : opened(path, __real_openat64(dir, path, flags, mode));
 }
 
 int __wrap___openat_2(int dir, const char *path, int flags)
 {
-	return strike(Call::open)
+	return open_fails(path)
 	    ? -1
 	    : opened(path, __real___openat_2(dir, path, flags));
 }
 
 int __wrap___openat64_2(int dir, const char *path, int flags)
 {
-	return strike(Call::open)
+	return open_fails(path)
 	    ? -1
 	    : opened(path, __real___openat64_2(dir, path, flags));
 }
 
 int __wrap___open_2(const char *path, int flags)
 {
-	return strike(Call::open) ? -1
+	return open_fails(path) ? -1
 	                          : opened(path, __real___open_2(path, flags));
 }
 
 int __wrap___open64_2(const char *path, int flags)
 {
-	return strike(Call::open)
+	return open_fails(path)
 	    ? -1
 	    : opened(path, __real___open64_2(path, flags));
 }
@@ -225,6 +264,43 @@ int __wrap_close(int fd)
 int __wrap_rename(const char *from, const char *to)
 {
 	return strike(Call::rename) ? -1 : __real_rename(from, to);
+}
+
+ssize_t __wrap_readlinkat(int dir, const char *path, char *buf, size_t n)
+{
+	return strike(Call::readlink) ? -1
+	                              : __real_readlinkat(dir, path, buf, n);
+}
+
+ssize_t __wrap_pread(int fd, void *buf, size_t n, off_t at)
+{
+	return strike(Call::pread) ? -1 : __real_pread(fd, buf, n, at);
+}
+
+ssize_t __wrap_pread64(int fd, void *buf, size_t n, off64_t at)
+{
+	return strike(Call::pread) ? -1 : __real_pread64(fd, buf, n, at);
+}
+
+ssize_t __wrap___pread_chk(int fd, void *buf, size_t n, off_t at, size_t size)
+{
+	return strike(Call::pread) ? -1
+	                           : __real___pread_chk(fd, buf, n, at, size);
+}
+
+ssize_t __wrap___pread64_chk(
+    int fd, void *buf, size_t n, off64_t at, size_t size)
+{
+	return strike(Call::pread) ? -1
+	                           : __real___pread64_chk(fd, buf, n, at, size);
+}
+
+ssize_t __wrap___readlinkat_chk(
+    int dir, const char *path, char *buf, size_t n, size_t size)
+{
+	return strike(Call::readlink)
+	    ? -1
+	    : __real___readlinkat_chk(dir, path, buf, n, size);
 }
 
 int __wrap_renameat(int from_dir, const char *from, int to_dir, const char *to)

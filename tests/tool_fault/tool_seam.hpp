@@ -19,6 +19,8 @@ enum class Call {
 	fsync,
 	close,
 	rename,
+	readlink,
+	pread,
 	count
 };
 
@@ -36,5 +38,12 @@ void at_call(Call c, int nth, void (*hook)());
 // Once the tool has first opened path by that name, hook runs, once: a
 // file swapped there then shows whether the tool opens the name again.
 void after_opening(const char *path, void (*hook)());
+// Just before the tool first opens path by that name, hook runs, once:
+// an entry swapped between a look at it and its open.
+void before_opening(const char *path, void (*hook)());
+
+// While set, every open of a name under /proc fails with ENOENT, as on
+// a system without /proc mounted.
+void without_proc(bool on);
 
 } // namespace tool_seam

@@ -9,7 +9,9 @@
 #include <optional>
 #include <array>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/socket.h>
@@ -449,6 +451,13 @@ TEST_F(Make, ThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
 	EXPECT_EQ(entries(), (std::vector<std::string>{"out", "real"}));
 }
 
+struct stat status_of(const std::string &p)
+{
+	struct stat st {};
+	EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+	return st;
+}
+
 // A path to "victim" (three records) through symbolic links that its
 // row plants, and whether make may follow them.  Root gives the links to
 // user 4321 where the row says so, as another user of the machine would
@@ -584,6 +593,132 @@ TEST_P(MakeThroughLinks, FollowsOnlyLinksOfTheCallerOrOfRoot)
 INSTANTIATE_TEST_SUITE_P(
     Links, MakeThroughLinks, testing::ValuesIn(link_cases), by_label);
 
+// A file of another user in a sticky world-writable directory is theirs
+// to rewrite once it is replaced; one of the caller's, or of the
+// directory's owner, is not.  Root gives the files away as the row says.
+struct PlantedCase : Labelled {
+	uid_t directory_owner;
+	mode_t directory_mode;
+	uid_t file_owner;
+	bool refused;
+};
+
+class MakeOverPlanted : public Make,
+                        public testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(MakeOverPlanted, ReplacesOnlyAFileNoOtherUserCanRewrite)
+{
+	if (!running_as_root()) {
+		GTEST_SKIP() << "giving files to another user needs root";
+	}
+	const PlantedCase &c = GetParam();
+	fs::create_directory(path("tmp"));
+	give(path("tmp"), c.directory_owner);
+	ASSERT_EQ(chmod(path("tmp").c_str(), c.directory_mode), 0);
+	std::string before = read_file(write("tmp/x", three_records));
+	give(path("tmp/x"), c.file_owner);
+	ASSERT_EQ(chmod(path("tmp/x").c_str(), 0666), 0);
+	ToolResult r = run({"make", "-o", "tmp/x"}, json_records(2));
+	struct stat st = status_of(path("tmp/x"));
+	EXPECT_EQ(st.st_uid, c.file_owner);
+	EXPECT_EQ(st.st_mode & 07777, 0666u);
+	EXPECT_EQ(test::entries(path("tmp")), std::vector<std::string>{"x"});
+	if (!c.refused) {
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(read_file(path("tmp/x")).size(), 80u);
+		return;
+	}
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err,
+	    "loginrec: tmp/x: belongs to user 4321, who is neither the caller "
+	    "nor the owner of its sticky world-writable directory, so it is "
+	    "not replaced; nothing changed\n");
+	EXPECT_EQ(read_file(path("tmp/x")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MakeOverPlanted,
+    testing::Values(
+        PlantedCase{{"another_users_in_roots_sticky_directory"}, 0, 01777,
+            other_user, true},
+        PlantedCase{{"the_directory_owners_own"}, other_user, 01777,
+            other_user, false},
+        PlantedCase{{"the_callers_own_in_another_users_sticky_directory"},
+            other_user, 01777, 0, false},
+        PlantedCase{{"another_users_in_a_directory_only_root_writes"}, 0,
+            0755, other_user, false}),
+    by_label);
+
+// In a private mount namespace, from inside a file system lazily
+// unmounted after a copy of the target's directories was made in it:
+// an absolute target is the one the process sees from its root.
+bool work_in_a_detached_tree(const std::string &dir)
+{
+	std::string mnt = dir + "/mnt";
+	if (unshare(CLONE_NEWNS) != 0 ||
+	    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+	    mount("detached", mnt.c_str(), "tmpfs", 0, nullptr) != 0)
+		return false;
+	std::error_code error;
+	fs::create_directories(mnt + dir, error);
+	return !error && chdir((mnt + dir).c_str()) == 0 &&
+	    umount2(mnt.c_str(), MNT_DETACH) == 0;
+}
+
+TEST_F(Make, AnAbsoluteTargetIsWalkedFromTheRootTheProcessSees)
+{
+	if (!running_as_root()) {
+		GTEST_SKIP() << "a mount namespace needs root";
+	}
+	if (tool_runs_under_emulator()) {
+		GTEST_SKIP() << "the emulator maps absolute names into its sysroot";
+	}
+	fs::create_directory(path("mnt"));
+	write("out", three_records);
+	ToolEnvironment detached;
+	detached.prepare = work_in_a_detached_tree;
+	ToolResult r = run({"make", "-o", path("out")}, json_records(2), detached);
+	ASSERT_NE(r.status, 127) << "no private mount namespace here";
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(read_file(path("out")).size(), 80u);
+	EXPECT_TRUE(test::entries(path("mnt")).empty());
+}
+
+// make's input is opened as the reading commands open a file: a device a
+// link names is refused without being opened, a FIFO is read.
+TEST_F(Make, TakesItsInputFromAFileOrFifoButNoDevice)
+{
+	std::string before = read_file(write("out", three_records));
+	if (running_as_root()) {
+		ASSERT_EQ(mknod(path("null").c_str(), S_IFCHR | 0666,
+		              makedev(1, 3)),
+		    0);
+		fs::create_symlink("null", path("in"));
+		ToolResult r = run({"make", "-o", "out", "in"});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err,
+		    "loginrec: in: a character device, not a regular file or "
+		    "FIFO; nothing changed\n");
+		EXPECT_EQ(read_file(path("out")), before);
+	}
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+	std::string json = json_records(2);
+	pid_t writer = fork();
+	ASSERT_GE(writer, 0);
+	if (writer == 0) {
+		int fd = open(path("fifo").c_str(), O_WRONLY);
+		bool wrote = fd >= 0 &&
+		    ::write(fd, json.data(), json.size()) ==
+		        static_cast<ssize_t>(json.size());
+		_exit(wrote ? 0 : 1);
+	}
+	ToolResult r = run({"make", "-o", "out", "fifo"});
+	int status = 0;
+	waitpid(writer, &status, 0);
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(read_file(path("out")).size(), 80u);
+}
+
 TEST_F(Make, APathItCannotWalkChangesNothingAndSaysSo)
 {
 	std::string before = read_file(write("file", three_records));
@@ -610,13 +745,6 @@ TEST_F(Make, APathItCannotWalkChangesNothingAndSaysSo)
 	EXPECT_EQ(read_file(path("file")), before);
 	EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "file", "loop"}));
 	EXPECT_TRUE(test::entries(path("dir")).empty());
-}
-
-struct stat status_of(const std::string &p)
-{
-	struct stat st {};
-	EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
-	return st;
 }
 
 TEST_F(Make, KeepsTheOwnerGroupAndModeOfTheFileItReplaces)
@@ -690,6 +818,34 @@ TEST_F(Make, KeepsTheAccessAclAndTheExtendedAttributes)
 	EXPECT_EQ(attribute(path("out"), "user.origin"), "kept");
 	EXPECT_EQ(mode_of("out"), mode);
 	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
+}
+
+// A new file takes its directory's default ACL; the replacement of a
+// file that had no ACL must not, or others would read what it kept from
+// them.
+TEST_F(Make, GivesTheReplacementNoAttributeTheFileHadNot)
+{
+	fs::create_directory(path("d"));
+	write("d/out", three_records);
+	ASSERT_EQ(chmod(path("d/out").c_str(), 0640), 0);
+	constexpr std::uint32_t none = 0xffffffff;
+	// User 4321 may read and write what is made here.
+	std::string acl = access_acl({{0x01, 7, none}, {0x02, 6, 4321},
+	    {0x04, 5, none}, {0x10, 7, none}, {0x20, 5, none}});
+	if (setxattr(path("d").c_str(), "system.posix_acl_default", acl.data(),
+	        acl.size(), 0) != 0) {
+		GTEST_SKIP() << "the file system takes no default ACL: "
+		             << strerror(errno);
+	}
+	ToolResult r = run({"make", "-o", "d/out"}, json_records(2));
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(read_file(path("d/out")).size(), 80u);
+	EXPECT_EQ(attribute(path("d/out"), "system.posix_acl_access"),
+	    std::nullopt);
+	char names[256];
+	EXPECT_EQ(listxattr(path("d/out").c_str(), names, sizeof names), 0);
+	EXPECT_EQ(mode_of("d/out"), 0640u);
+	EXPECT_EQ(test::entries(path("d")), std::vector<std::string>{"out"});
 }
 
 TEST_F(Make, KeepsTheSetUserAndGroupIdBitsOfAnOrdinaryUsersFile)

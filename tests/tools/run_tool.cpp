@@ -63,7 +63,9 @@ bool limit(int resource, rlim_t value)
 	    std::signal(SIGXFSZ, SIG_DFL) != SIG_ERR &&
 	    limit(RLIMIT_FSIZE, env.file_size_limit) &&
 	    limit(RLIMIT_STACK, env.stack_limit) &&
-	    (!env.honour_file_modes || geteuid() != 0 || drop_mode_overrides());
+	    (!env.honour_file_modes || geteuid() != 0 ||
+	        drop_mode_overrides()) &&
+	    (env.prepare == nullptr || env.prepare(dir));
 	if (ready)
 		execv(argv[0], argv);
 	_exit(127);
@@ -79,6 +81,12 @@ bool redirect(int fd, const std::string &path, int flags)
 		flags = O_RDWR | O_NOCTTY;
 	int opened = open(path.c_str(), flags, 0644);
 	return opened >= 0 && dup2(opened, fd) == fd && close(opened) == 0;
+}
+
+bool tool_runs_under_emulator()
+{
+	const std::vector<std::string> launcher = {LOGINREC_LAUNCHER};
+	return !launcher.empty();
 }
 
 bool running_as_root()

@@ -38,7 +38,14 @@ struct ToolEnvironment {
 	std::string stdin_path;
 	// The offset standard input is handed over at.
 	off_t stdin_offset = 0;
+	// Run in the tool's process, in dir, just before it becomes the
+	// tool; false makes it exit with 127 instead.
+	bool (*prepare)(const std::string &dir) = nullptr;
 };
+
+// Whether the tool runs under an emulator, which maps absolute names
+// into its sysroot.
+bool tool_runs_under_emulator();
 
 // Tests that need root skip with GTEST_SKIP, which CTest reports.
 bool running_as_root();

@@ -121,8 +121,14 @@ TEST(ParseTime, TakesTheFormsPeopleTypeAgainstNow)
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(parse_time(c.text, Zone::utc, now), c.time) << c.text;
-	EXPECT_EQ(
-	    parse_time("+9223372036854775807s", Zone::utc, now), std::nullopt);
+	// However far past 64 bits an amount goes, and whatever its unit,
+	// it is said the one way.
+	for (const char *far :
+	    {"+9223372036854775807s", "-9223372036854775808s",
+	        "+99999999999999999999s", "-106751991167301days",
+	        "+15250284452472weeks", "-99999999999999999999min"})
+		EXPECT_EQ(read_time(far, Zone::utc, now).problem, "too far from now")
+		    << far;
 }
 
 // Read in the local zone: days start at its midnight, and a time its
