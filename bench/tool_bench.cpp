@@ -30,6 +30,10 @@
 
 namespace {
 
+// Where the programs run: make writes its file there by a relative name,
+// since an emulator with a sysroot maps absolute names into it.
+std::string work_dir = ".";
+
 struct Run {
 	double seconds = 0;
 	long peak_kib = 0;
@@ -57,7 +61,8 @@ Run run_once(const std::vector<std::string> &args, const std::string &in,
 		    out.starts_with("/dev/") ? O_WRONLY
 		                             : O_WRONLY | O_CREAT | O_TRUNC,
 		    0644);
-		if (i < 0 || o < 0 || dup2(i, 0) < 0 || dup2(o, 1) < 0)
+		if (i < 0 || o < 0 || dup2(i, 0) < 0 || dup2(o, 1) < 0 ||
+		    chdir(work_dir.c_str()) != 0)
 			_exit(127);
 		execv(argv[0], argv.data());
 		_exit(127);
@@ -110,6 +115,7 @@ int main()
 	char dir_template[] = "/tmp/loginrec-bench-XXXXXX";
 	if (mkdtemp(dir_template) == nullptr)
 		return 1;
+	work_dir = dir_template;
 	const std::string dir = dir_template, tool = LOGINREC_TOOL,
 	                  walk = LOGINREC_WALK_ONCE;
 	const std::string records = dir + "/records",
@@ -140,7 +146,7 @@ int main()
 		    {"list", {tool, "list", "--all", records}, "/dev/null"},
 		    {"list --json", {tool, "list", "--json", records},
 		        "/dev/null"},
-		    {"make", {tool, "make", "-o", made}, json},
+		    {"make", {tool, "make", "-o", "made"}, json},
 		    {"check", {tool, "check", records}, "/dev/null"},
 		};
 		auto per_record = [n](const Run &r) {
