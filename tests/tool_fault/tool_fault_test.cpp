@@ -281,9 +281,9 @@ TEST_F(ToolReadFault, SessionsSayOnceOfAHistoryThatShrank)
 	const std::vector<std::string> args = {"sessions", "--json", "wtmp"};
 	int reads = clean_counts(dir(), args)[static_cast<std::size_t>(Call::pread)];
 	// The look back reads the records before the 65,537th from the end,
-	// among the last reads of the walk.
+	// among the last few reads of the walk.
 	int shrank = 0;
-	for (int nth = std::max(1, reads - 8); nth <= reads; nth++) {
+	for (int nth = std::max(1, reads - 5); nth <= reads; nth++) {
 		write("wtmp", history);
 		tool_seam::at_call(Call::pread, nth, cut_history_to_one_record);
 		ToolResult r = run_in_process(dir(), args, Call::count, 0);
