@@ -142,25 +142,110 @@ std::vector<UsageCase> usage_cases()
 INSTANTIATE_TEST_SUITE_P(
     Histories, UsageSums, testing::ValuesIn(usage_cases()), by_label);
 
-TEST_F(Usage, TableHasATotalAndBarsForDays)
+// The table, and what usage says on the standard error of what its
+// totals leave out.
+struct TableCase : Labelled {
+	std::vector<Record> history;
+	std::vector<std::string> options;
+	std::string out, err;
+};
+
+class UsageTable : public Usage,
+                   public testing::WithParamInterface<TableCase> {};
+
+TEST_P(UsageTable, ShowsTheTotalsAndSaysWhatIsLeftOut)
 {
-	write("wtmp",
-	    {{"tty1", "alice", "", 0}, {"tty1", "", "", 3600},
-	        {"tty1", "bob", "", day}, {"tty1", "", "", day + 1800}});
-	ToolResult r = run({"usage", "--by", "day", "wtmp"});
+	const TableCase &c = GetParam();
+	write("wtmp", c.history);
+	std::vector<std::string> args = {"usage"};
+	args.insert(args.end(), c.options.begin(), c.options.end());
+	args.push_back("wtmp");
+	ToolResult r = run(args);
 	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(r.out,
-	    "DAY               TOTAL       SESSIONS\n"
-	    "1970-01-01        01:00       1  "
-	    "########################################\n"
-	    "1970-01-02        00:30       1  ####################\n"
-	    "(all)             01:30       2\n");
-	ToolResult users = run({"usage", "--no-header", "wtmp"});
-	EXPECT_EQ(users.out,
-	    "alice             01:00       1\n"
-	    "bob               00:30       1\n"
-	    "(all)             01:30       2\n");
+	EXPECT_EQ(r.out, c.out);
+	EXPECT_EQ(r.err, c.err);
 }
+
+std::vector<TableCase> table_cases()
+{
+	const std::vector<Record> two_days = {{"tty1", "alice", "", 0},
+	    {"tty1", "", "", 3600}, {"tty1", "bob", "", day},
+	    {"tty1", "", "", day + 1800}};
+	std::vector<Record> many_on_one_day;
+	for (int i = 0; i < 10; i++) {
+		many_on_one_day.push_back({"tty1", "bob", "", day + 60 * i});
+		many_on_one_day.push_back({"tty1", "", "", day + 60 * i + 30});
+	}
+	many_on_one_day.insert(many_on_one_day.begin(),
+	    {{"tty2", "alice", "", 0}, {"tty2", "", "", 3600}});
+	return {
+	    {{"bars_for_days_and_a_total"}, two_days, {"--by", "day"},
+	        "DAY               TOTAL       SESSIONS\n"
+	        "1970-01-01        01:00       1  "
+	        "########################################\n"
+	        "1970-01-02        00:30       1  ####################\n"
+	        "(all)             01:30       2\n",
+	        ""},
+	    {{"users_without_a_header"}, two_days, {"--no-header"},
+	        "alice             01:00       1\n"
+	        "bob               00:30       1\n"
+	        "(all)             01:30       2\n",
+	        ""},
+	    {{"the_total_counts_a_session_over_midnight_once"},
+	        {{"tty1", "alice", "", day - 1800}, {"tty1", "", "", day + 12600}},
+	        {"--by", "day", "--no-header"},
+	        "1970-01-01        00:30       1  #####\n"
+	        "1970-01-02        03:30       1  "
+	        "########################################\n"
+	        "(all)             04:00       1\n",
+	        ""},
+	    {{"bars_start_in_one_column"}, many_on_one_day,
+	        {"--by", "day", "--no-header"},
+	        "1970-01-01        01:00       1   "
+	        "########################################\n"
+	        "1970-01-02        00:05       10  ###\n"
+	        "(all)             01:05       11\n",
+	        ""},
+	    {{"local_logins_by_host"},
+	        {{"tty1", "alice", "", 0}, {"tty1", "", "", 60},
+	            {"pts/0", "bob", "h", 0}, {"pts/0", "", "", 30}},
+	        {"--by", "host", "--no-header"},
+	        "(local)           00:01       1\n"
+	        "h                 00:00       1\n"
+	        "(all)             00:01       2\n",
+	        ""},
+	    {{"sessions_that_end_before_they_begin"},
+	        {{"tty1", "alice", "", 100}, {"tty1", "", "", 40},
+	            {"tty2", "bob", "", 500}, {"tty2", "", "", 400},
+	            {"tty3", "carol", "", 0}, {"tty3", "", "", 60}},
+	        {"--no-header"},
+	        "carol             00:01       1\n"
+	        "(all)             00:01       1\n",
+	        "loginrec: 2 sessions that end before they begin are not "
+	        "counted: sessions shows them\n"},
+	    {{"open_sessions_up_to_the_newest_record"},
+	        {{"tty1", "alice", "", 0}, {"tty2", "bob", "", 0},
+	            {"tty2", "", "", 120}},
+	        {"--no-header"},
+	        "alice             00:02       1\n"
+	        "bob               00:02       1\n"
+	        "(all)             00:04       2\n",
+	        "loginrec: 1 open session is counted up to "
+	        "1970-01-01T00:02:00Z, the time of the newest record: --until "
+	        "now counts up to now\n"},
+	    {{"open_sessions_up_to_until_need_no_word"},
+	        {{"tty1", "alice", "", 0}, {"tty2", "bob", "", 0},
+	            {"tty2", "", "", 120}},
+	        {"--no-header", "--until", "@60"},
+	        "alice             00:01       1\n"
+	        "bob               00:01       1\n"
+	        "(all)             00:02       2\n",
+	        ""},
+	};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, UsageTable, testing::ValuesIn(table_cases()), by_label);
 
 TEST_F(Usage, TableSaysOverflowForATotalPast64Bits)
 {

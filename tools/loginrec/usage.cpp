@@ -45,18 +45,21 @@ public:
 	      zone_(options.table.local ? Zone::local : Zone::utc)
 	{}
 
-	// A session from start to end, of the record s names.
-	void add(const Session &s, std::int64_t start, std::int64_t end)
+	// A session from start to end, of the record s names; false when
+	// none of it lies in the window.
+	bool add(const Session &s, std::int64_t start, std::int64_t end)
 	{
 		start = std::max(start, options_.since.value_or(INT64_MIN));
 		end = std::min(end, options_.until.value_or(INT64_MAX));
 		if (end <= start)
-			return;
+			return false;
+		all_.add(span(start, end));
+		all_.sessions++;
 		const char *record =
 		    reinterpret_cast<const char *>(s.record.data());
 		if (options_.by != By::day) {
 			count(key_field(record), start, end);
-			return;
+			return true;
 		}
 		// A session that spans midnight counts on each of its days.
 		while (start < end) {
@@ -65,12 +68,15 @@ public:
 			count(day_name(start, zone_), start, piece_end);
 			start = piece_end;
 		}
+		return true;
 	}
 
 	const std::map<std::string, Tally, std::less<>> &keys() const
 	{
 		return keys_;
 	}
+	// Every session counted once, however many keys it counts under.
+	const Tally &all() const { return all_; }
 
 private:
 	std::string_view key_field(const char *record) const
@@ -92,16 +98,22 @@ private:
 				    "filters");
 			it = keys_.emplace(std::string(key), Tally{}).first;
 		}
-		std::int64_t span = 0;
-		it->second.add(__builtin_sub_overflow(end, start, &span)
-		        ? std::nullopt
-		        : std::optional<std::int64_t>(span));
+		it->second.add(span(start, end));
 		it->second.sessions++;
+	}
+
+	static std::optional<std::int64_t> span(std::int64_t start, std::int64_t end)
+	{
+		std::int64_t seconds = 0;
+		if (__builtin_sub_overflow(end, start, &seconds))
+			return std::nullopt;
+		return seconds;
 	}
 
 	const UsageOptions &options_;
 	Zone zone_;
 	std::map<std::string, Tally, std::less<>> keys_;
+	Tally all_;
 };
 
 const char *key_header(By by)
@@ -121,8 +133,21 @@ const char *key_header(By by)
 
 constexpr std::size_t key_width = 18, total_width = 12, bar_width = 40;
 
+// How a key is shown in the table: a local login's host is "(local)".
+std::string_view shown_key(const UsageOptions &options, std::string_view key)
+{
+	return options.by == By::host && key.empty() ? "(local)" : key;
+}
+
+std::size_t digits(std::int64_t n)
+{
+	char text[24];
+	return static_cast<std::size_t>(put_number(text, n) - text);
+}
+
 void print_table(const UsageOptions &options,
-    const std::vector<std::pair<std::string, Tally>> &rows, Output &out)
+    const std::vector<std::pair<std::string, Tally>> &rows, const Tally &all,
+    Output &out)
 {
 	if (!options.table.no_header)
 		out.append(std::string(key_header(options.by)) +
@@ -131,11 +156,10 @@ void print_table(const UsageOptions &options,
 		        ' ') +
 		    "TOTAL       SESSIONS\n");
 	std::int64_t busiest = 0;
-	Tally all;
+	std::size_t count_width = 0; // so that every bar starts in one column
 	for (const auto &[key, t] : rows) {
 		busiest = std::max(busiest, t.shown());
-		all.add(t.seconds);
-		all.sessions += t.sessions;
+		count_width = std::max(count_width, digits(t.sessions));
 	}
 	auto row = [&](std::string_view key, const Tally &t, bool bar) {
 		char *start = out.room(4 * 256 + 128);
@@ -146,8 +170,12 @@ void print_table(const UsageOptions &options,
 		    t.seconds ? put_duration(total, *t.seconds)
 		              : put(total, "overflow"),
 		    total_width - 2);
+		char *count = end;
 		end = put_number(end, t.sessions);
 		if (bar && busiest > 0) {
+			end = std::fill_n(end,
+			    count_width - static_cast<std::size_t>(end - count),
+			    ' ');
 			auto n = static_cast<std::size_t>(
 			    static_cast<long double>(t.shown()) * bar_width /
 			    busiest);
@@ -159,7 +187,7 @@ void print_table(const UsageOptions &options,
 		out.wrote(end);
 	};
 	for (const auto &[key, t] : rows)
-		row(key, t, options.by == By::day);
+		row(shown_key(options, key), t, options.by == By::day);
 	row("(all)", all, false);
 }
 
@@ -207,12 +235,55 @@ CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
 	return cmd;
 }
 
+namespace {
+
+// What the totals leave out, or count in a way a reader may not expect,
+// said on the standard error once the answer is out.
+struct Untold {
+	std::int64_t backwards = 0; // sessions that end before they begin
+	std::int64_t open = 0;      // sessions counted up to the newest record
+	std::int64_t newest = 0;
+
+	void say(const UsageOptions &options) const
+	{
+		if (backwards > 0)
+			complain(counted(backwards, "session that ends",
+			             "sessions that end") +
+			    " before " + (backwards == 1 ? "it begins is" : "they begin are") +
+			    " not counted: sessions shows " +
+			    (backwards == 1 ? "it" : "them"));
+		if (open > 0)
+			complain(counted(open, "open session is", "open sessions are") +
+			    " counted up to " + shown_time(options, newest) +
+			    ", the time of the newest record: --until now counts "
+			    "up to now");
+	}
+
+	static std::string shown_time(const UsageOptions &options, std::int64_t t)
+	{
+		char text[longest_local_time];
+		char *end = options.table.local ? put_local_time(text, t)
+		                                : put_time(text, t);
+		return {text, end};
+	}
+};
+
+// Whether [a, b] or [b, a] meets the window.
+bool meets_window(const UsageOptions &options, std::int64_t a, std::int64_t b)
+{
+	return std::min(a, b) <= options.until.value_or(INT64_MAX) &&
+	    std::max(a, b) >= options.since.value_or(INT64_MIN);
+}
+
+} // namespace
+
 Outcome usage(const UsageOptions &options)
 {
 	History history(options.files, options.no_layout_check, options.order);
 	HistorySessions walk(history);
 	Tallies tallies(options);
 	std::optional<std::int64_t> newest;
+	Untold untold;
 	while (walk.next() != nullptr) {
 		if (!newest)
 			newest = walk.time();
@@ -221,12 +292,18 @@ Outcome usage(const UsageOptions &options)
 		    !options.fields.matches(
 		        reinterpret_cast<const char *>(s->record.data())))
 			continue;
+		if (s->ended() && s->end_time < s->login) {
+			untold.backwards += meets_window(options, s->login, s->end_time);
+			continue;
+		}
 		// Open to the window's end, or to the newest record's time.
-		std::int64_t end = s->end == End::open
-		    ? options.until.value_or(*newest)
-		    : s->end_time;
-		tallies.add(*s, s->login, end);
+		bool open = s->end == End::open;
+		std::int64_t end =
+		    open ? options.until.value_or(*newest) : s->end_time;
+		if (tallies.add(*s, s->login, end) && open && !options.until)
+			untold.open++;
 	}
+	untold.newest = newest.value_or(0);
 
 	std::vector<std::pair<std::string, Tally>> rows(
 	    tallies.keys().begin(), tallies.keys().end());
@@ -239,9 +316,10 @@ Outcome usage(const UsageOptions &options)
 	if (options.json)
 		print_json(rows, out);
 	else
-		print_table(options, rows, out);
+		print_table(options, rows, tallies.all(), out);
 	if (!out.finish())
 		fail_system("standard output", out.error());
+	untold.say(options);
 	return Outcome::ok;
 }
 
