@@ -40,6 +40,30 @@ bool drop_mode_overrides()
 	return syscall(SYS_capset, &header, data) == 0;
 }
 
+// Standard input from a pipe, written by a process of its own that
+// copies the file in into it.
+bool pipe_in(const std::string &in)
+{
+	int ends[2];
+	if (pipe(ends) != 0)
+		return false;
+	pid_t writer = fork();
+	if (writer == 0) {
+		close(ends[0]);
+		std::string bytes = read_file(in);
+		std::string_view left = bytes;
+		while (!left.empty()) {
+			ssize_t n = ::write(ends[1], left.data(), left.size());
+			if (n <= 0)
+				_exit(1);
+			left.remove_prefix(static_cast<std::size_t>(n));
+		}
+		_exit(0);
+	}
+	close(ends[1]);
+	return writer > 0 && dup2(ends[0], 0) == 0 && close(ends[0]) == 0;
+}
+
 bool limit(int resource, rlim_t value)
 {
 	rlimit r{value, value};
@@ -53,8 +77,11 @@ bool limit(int resource, rlim_t value)
     const ToolEnvironment &env)
 {
 	const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
-	bool ready = redirect(0, env.stdin_path.empty() ? in : env.stdin_path,
-	                 O_RDONLY) &&
+	bool ready = (env.stdin_pipe
+	                     ? pipe_in(in)
+	                     : redirect(0,
+	                           env.stdin_path.empty() ? in : env.stdin_path,
+	                           O_RDONLY)) &&
 	    (env.stdin_offset == 0 ||
 	        lseek(0, env.stdin_offset, SEEK_SET) == env.stdin_offset) &&
 	    redirect(1, env.stdout_path.empty() ? out : env.stdout_path,

@@ -38,6 +38,9 @@ struct ToolEnvironment {
 	std::string stdin_path;
 	// The offset standard input is handed over at.
 	off_t stdin_offset = 0;
+	// Standard input is a pipe that the bytes fed are written to, as
+	// "cat file | loginrec ..." gives it, instead of a file.
+	bool stdin_pipe = false;
 	// Run in the tool's process, in dir, just before it becomes the
 	// tool; false makes it exit with 127 instead.
 	bool (*prepare)(const std::string &dir) = nullptr;

@@ -260,6 +260,18 @@ TEST_F(Sessions, SeveralFilesAreOneHistory)
 	    run({"sessions", "--json", "--reverse", "wtmp.1", "wtmp"});
 	EXPECT_EQ(summaries(oldest.out).front(), "alice@tty1 100-300 crash");
 
+	// As a shell's glob gives them, newest first: put in time order, and
+	// said so.
+	ToolResult globbed = run({"sessions", "--json", "wtmp", "wtmp.1"});
+	EXPECT_EQ(globbed.status, 0) << globbed.err;
+	EXPECT_EQ(globbed.out, r.out);
+	EXPECT_EQ(globbed.err,
+	    "loginrec: reading wtmp.1 wtmp, oldest first, in the order of "
+	    "their first records\n");
+	EXPECT_EQ(r.err, "");
+	ToolResult usage = run({"usage", "--json", "wtmp", "wtmp.1"});
+	EXPECT_EQ(usage.out, run({"usage", "--json", "wtmp.1", "wtmp"}).out);
+
 	write_bytes("ragged", records_bytes({three_records[0]}) + "r");
 	ToolResult refused = run({"sessions", "wtmp.1", "ragged", "wtmp"});
 	EXPECT_EQ(refused.status, 1);
@@ -267,6 +279,27 @@ TEST_F(Sessions, SeveralFilesAreOneHistory)
 	    "loginrec: ragged: size 41 is not a whole number of 40-byte "
 	    "records\n");
 	EXPECT_EQ(refused.out, "");
+}
+
+// Files whose times overlap pair right in no order: refused, naming both.
+TEST_F(Sessions, RefusesFilesThatOverlapInTime)
+{
+	write("a", {{"tty1", "alice", "", 100}, {"tty1", "", "", 300}});
+	write("b", {{"tty2", "bob", "", 200}, {"tty2", "", "", 400}});
+	write("c", {{"tty3", "carol", "", 300}, {"tty3", "", "", 500}});
+	for (const char *command : {"sessions", "usage"}) {
+		ToolResult r = run({command, "b", "a"});
+		EXPECT_EQ(r.status, 1) << command;
+		EXPECT_EQ(r.err,
+		    "loginrec: a and b overlap in time (1970-01-01T00:03:20Z to "
+		    "1970-01-01T00:05:00Z): no order of the two pairs their "
+		    "records right\n");
+		EXPECT_EQ(r.out, "");
+	}
+	// Touching at one second is a rotation, not an overlap.
+	ToolResult touching = run({"usage", "--json", "a", "c"});
+	EXPECT_EQ(touching.status, 0) << touching.err;
+	EXPECT_EQ(touching.err, "");
 }
 
 TEST_F(Sessions, TakesTheShortOptionsOfLast)
@@ -474,6 +507,7 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 {
 	write_bytes("ragged", records_bytes({three_records[0]}) + "r");
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+	std::filesystem::create_directory(path("dir"));
 	const struct {
 		std::vector<std::string> args;
 		const char *message;
@@ -490,7 +524,16 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 	    {{"sessions", "/dev/zero"},
 	        "loginrec: /dev/zero: a character device; a history is read "
 	        "from its end, so save the stream to a regular file first\n"},
-	    {{"sessions", "absent"}, "loginrec: absent: no such file\n"},
+	    // A name where a file is expected, as last(1) takes a user's.
+	    {{"sessions", "absent"},
+	        "loginrec: absent: no such file; to show a user's sessions: "
+	        "--name absent\n"},
+	    {{"usage", "no one"},
+	        "loginrec: no one: no such file; to show a user's sessions: "
+	        "--name 'no one'\n"},
+	    {{"sessions", "dir/absent"}, "loginrec: dir/absent: no such file\n"},
+	    {{"sessions", "dir"},
+	        "loginrec: dir: a directory, not a file of login records\n"},
 	};
 	for (const auto &c : cases) {
 		ToolResult r = run(c.args);
@@ -498,6 +541,13 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 		EXPECT_EQ(r.err, c.message);
 		EXPECT_EQ(r.out, "");
 	}
+	ToolEnvironment piped;
+	piped.stdin_pipe = true;
+	ToolResult pipe = run({"sessions", "-"}, "", piped);
+	EXPECT_EQ(pipe.status, 1);
+	EXPECT_EQ(pipe.err,
+	    "loginrec: <stdin>: a pipe; a history is read from its end, so "
+	    "save the stream to a regular file first\n");
 	write("wtmp", day);
 	ToolResult from_stdin =
 	    run({"sessions", "--json", "-"}, read_file(path("wtmp")));

@@ -32,10 +32,10 @@ TEST(EditDistance, CountsInsertionsDeletionsAndSubstitutions)
 	}
 }
 
-TEST(Closest, IsTheFirstKnownWordWithinTwoEdits)
+TEST(Closest, IsTheNearestKnownWordWithinTwoEdits)
 {
 	const std::vector<std::string> commands = {
-	    "list", "sessions", "make", "check"};
+	    "list", "sessions", "usage", "make", "check"};
 	const struct {
 		const char *word;
 		std::optional<std::string> meant;
@@ -47,6 +47,9 @@ TEST(Closest, IsTheFirstKnownWordWithinTwoEdits)
 	    {"frobnicate", std::nullopt},
 	    {"", std::nullopt},
 	    {"mke", "make"},
+	    // usage is two edits away, make one.
+	    {"mage", "make"},
+	    {"usag", "usage"},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(closest(c.word, commands), c.meant) << c.word;

@@ -47,9 +47,10 @@ Verdict reader_verdict(const RecordFile &file)
 	case FileKind::directory:
 		return ask_reader(file);
 	case FileKind::fifo:
+	case FileKind::pipe:
 		return {true,
-		    "a FIFO shows a size of 0, so the reader reads it to its "
-		    "end"};
+		    std::string(describe(facts.kind)) +
+		        " shows a size of 0, so the reader reads it to its end"};
 	case FileKind::character_device:
 	case FileKind::block_device:
 		return {true,

@@ -133,10 +133,12 @@ Outcome usage_error(
 	    : app.get_subcommands().back()->get_name();
 	if (sub.empty() && argc > 1 && argv[1][0] != '-')
 		loginrec::complain(unknown_command(argv[1]));
-	else if (sub.empty() && argc <= 1)
-		loginrec::complain("a command is required: " + listed_names());
+	else if (sub.empty() && argc > 1 && argv[1][1] != '\0')
+		loginrec::complain(loginrec::early_option_problem(
+		    app, std::string_view(argv[1]).substr(0,
+		             std::string_view(argv[1]).find('='))));
 	else if (sub.empty())
-		loginrec::complain(e.what());
+		loginrec::complain("a command is required: " + listed_names());
 	else
 		loginrec::complain(sub + ": " +
 		    loginrec::parse_problem(*app.get_subcommands().back(), e));

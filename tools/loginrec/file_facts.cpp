@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "io.hpp"
@@ -58,6 +59,14 @@ int wait_for_input(int fd)
 	if (n < 0)
 		return errno;
 	return (p.revents & (POLLIN | POLLHUP)) != 0 ? 0 : EIO;
+}
+
+// A FIFO of no file system: one end of a pipe.
+bool is_pipe(int fd)
+{
+	constexpr decltype(statfs::f_type) pipe_file_system = 0x50495045;
+	struct statfs fs {};
+	return ::fstatfs(fd, &fs) == 0 && fs.f_type == pipe_file_system;
 }
 
 FileFacts facts_of(const struct stat &st)
@@ -149,6 +158,8 @@ const char *describe(FileKind kind)
 		return "a block device";
 	case FileKind::fifo:
 		return "a FIFO";
+	case FileKind::pipe:
+		return "a pipe";
 	case FileKind::socket:
 		return "a socket";
 	case FileKind::other:
@@ -181,6 +192,8 @@ RecordFile::RecordFile(const std::string &path)
 		if (::fstat(fd_, &st) != 0)
 			fail_system(path, errno);
 		facts_ = facts_of(st);
+		if (facts_.kind == FileKind::fifo && is_pipe(fd_))
+			facts_.kind = FileKind::pipe;
 		if (facts_.kind == FileKind::regular) {
 			off_t at = ::lseek(fd_, 0, SEEK_CUR);
 			facts_.start = at > 0 ? at : 0;

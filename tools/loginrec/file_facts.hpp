@@ -41,7 +41,8 @@ enum class FileKind {
 	directory,
 	character_device,
 	block_device,
-	fifo, // a named FIFO or a pipe
+	fifo, // a named FIFO
+	pipe,
 	socket,
 	other
 };
@@ -65,7 +66,8 @@ struct FileFacts {
 	// regular files, pipes and FIFOs.  Devices could go on without end.
 	bool readable_as_records() const
 	{
-		return kind == FileKind::regular || kind == FileKind::fifo;
+		return kind == FileKind::regular || kind == FileKind::fifo ||
+		    kind == FileKind::pipe;
 	}
 	// The bytes from start to the end of a regular file.
 	std::int64_t length() const { return size > start ? size - start : 0; }

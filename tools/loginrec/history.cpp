@@ -1,8 +1,17 @@
 #include "history.hpp"
 
+#include <cerrno>
+#include <climits>
+#include <numeric>
+
+#include <sys/stat.h>
+
 #include "byte_order.hpp"
+#include "io.hpp"
+#include "time_text.hpp"
 #include "messages.hpp"
 #include "reader_rules.hpp"
+#include "shell_word.hpp"
 
 namespace loginrec {
 namespace {
@@ -15,6 +24,9 @@ void accept_history(const RecordFile &file, bool no_layout_check)
 	check_layout(file, no_layout_check);
 	const FileFacts &facts = file.facts();
 	const std::string &path = file.name();
+	if (facts.kind == FileKind::directory)
+		throw Failure(Outcome::file_error,
+		    path + ": a directory, not a file of login records");
 	if (facts.kind != FileKind::regular)
 		throw Failure(Outcome::file_error,
 		    path + ": " + describe(facts.kind) +
@@ -22,6 +34,24 @@ void accept_history(const RecordFile &file, bool no_layout_check)
 		        "to a regular file first");
 	if (auto why = reader_refusal(file))
 		throw Failure(Outcome::file_error, path + ": " + *why);
+}
+
+// A word where a file is expected, as "last alice" is typed, is most
+// likely a user's name.
+std::unique_ptr<RecordFile> open_history_file(const std::string &path)
+{
+	try {
+		return std::make_unique<RecordFile>(path);
+	} catch (const Failure &e) {
+		struct stat st {};
+		bool a_word = path.find('/') == std::string::npos &&
+		    ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+		if (!a_word || path == "-")
+			throw;
+		throw Failure(e.outcome,
+		    std::string(e.what()) +
+		        "; to show a user's sessions: --name " + shell_argument(path));
+	}
 }
 
 // A file given twice, by one name or two, would count every session
@@ -35,7 +65,85 @@ void refuse_given_twice(const RecordFile &file,
 			    " are the same file: give it once");
 }
 
+// The times of a file's first and last records, read in its order;
+// none for a file without records.
+struct Span {
+	std::int64_t first, last;
+};
+
+std::optional<Span> span_of(const RecordFile &file, recordio::ByteOrder order)
+{
+	constexpr auto size = static_cast<std::int64_t>(recordio::layout::record_size);
+	const FileFacts &f = file.facts();
+	if (f.length() < size)
+		return std::nullopt;
+	recordio::Bytes first, last;
+	auto read = [&](recordio::Bytes &into, std::int64_t at) {
+		if (!read_at(file.descriptor(), reinterpret_cast<char *>(into.data()),
+		        into.size(), at))
+			fail_system(file.name(), errno != 0 ? errno : EIO);
+	};
+	read(first, f.start);
+	read(last, f.size - size);
+	return Span{
+	    recordio::record_time(reinterpret_cast<const char *>(first.data()), order),
+	    recordio::record_time(reinterpret_cast<const char *>(last.data()), order)};
+}
+
 } // namespace
+
+// Rotated files pair right only oldest first: they are put in the order
+// of their first records, said when that is not the order given, and
+// two files whose times overlap are refused, since no order pairs them.
+void History::put_in_time_order()
+{
+	std::vector<std::optional<Span>> spans;
+	for (std::size_t i = 0; i < files_.size(); i++)
+		spans.push_back(span_of(*files_[i], orders_[i]));
+	std::vector<std::size_t> order(files_.size());
+	std::iota(order.begin(), order.end(), 0);
+	auto first = [&](std::size_t i) {
+		return spans[i] ? spans[i]->first : INT64_MIN;
+	};
+	std::stable_sort(order.begin(), order.end(),
+	    [&](std::size_t a, std::size_t b) { return first(a) < first(b); });
+	const std::optional<Span> *before = nullptr;
+	std::size_t before_index = 0;
+	for (std::size_t i : order) {
+		if (!spans[i])
+			continue;
+		if (before != nullptr && spans[i]->first < (*before)->last)
+			throw Failure(Outcome::file_error,
+			    files_[before_index]->name() + " and " + files_[i]->name() +
+			        " overlap in time (" + format_time(spans[i]->first) +
+			        " to " + format_time((*before)->last) +
+			        "): no order of the two pairs their records right");
+		before = &spans[i];
+		before_index = i;
+	}
+	std::vector<std::size_t> given, sorted;
+	for (std::size_t i = 0; i < files_.size(); i++)
+		if (spans[i])
+			given.push_back(i);
+	for (std::size_t i : order)
+		if (spans[i])
+			sorted.push_back(i);
+	if (given != sorted) {
+		std::string names;
+		for (std::size_t i : sorted)
+			names += (names.empty() ? "" : " ") + files_[i]->name();
+		complain("reading " + names +
+		    ", oldest first, in the order of their first records");
+	}
+	std::vector<std::unique_ptr<RecordFile>> files;
+	std::vector<recordio::ByteOrder> orders;
+	for (std::size_t i : order) {
+		files.push_back(std::move(files_[i]));
+		orders.push_back(orders_[i]);
+	}
+	files_ = std::move(files);
+	orders_ = std::move(orders);
+}
 
 History::History(const std::vector<std::string> &names_given,
     bool no_layout_check, std::optional<recordio::ByteOrder> order)
@@ -45,12 +153,13 @@ History::History(const std::vector<std::string> &names_given,
 		names.emplace_back(history_path);
 	for (const std::string &path : names) {
 		check_reader_name(path);
-		auto file = std::make_unique<RecordFile>(path);
+		auto file = open_history_file(path);
 		accept_history(*file, no_layout_check);
 		refuse_given_twice(*file, files_);
 		orders_.push_back(order_to_read(*file, order));
 		files_.push_back(std::move(file));
 	}
+	put_in_time_order();
 	current_ = files_.size();
 }
 

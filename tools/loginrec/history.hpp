@@ -21,9 +21,10 @@ inline constexpr const char *history_path = "/var/log/wtmp";
 
 class History {
 public:
-	// The files named, oldest first, or the history file for none.
-	// Throws a file_error Failure naming a file the reader would refuse
-	// or that cannot be read from its end.
+	// The files named, or the history file for none, put oldest first
+	// by the times of their first records.  Throws a file_error Failure
+	// naming a file the reader would refuse or that cannot be read from
+	// its end, or two files whose times overlap.
 	History(const std::vector<std::string> &names, bool no_layout_check,
 	    std::optional<recordio::ByteOrder> order);
 
@@ -64,6 +65,8 @@ public:
 	}
 
 private:
+	void put_in_time_order();
+
 	std::vector<std::unique_ptr<RecordFile>> files_;
 	std::vector<recordio::ByteOrder> orders_;
 	std::size_t current_ = 0;

@@ -185,6 +185,7 @@ CLI::App *add_list_command(CLI::App &app, ListOptions &options)
 	    "Only records from TIME on", local);
 	add_time_option(*cmd, "-t,--until", options.filter.until,
 	    "Only records up to TIME", local);
+	refuse_inverted_window(*cmd, options.filter.since, options.filter.until, local);
 	add_files(*cmd, "FILE", options.files,
 	    "Record files, listed in turn, or - for standard input");
 	return cmd;

@@ -122,6 +122,23 @@ void add_time_option(CLI::App &app, const char *flag,
 	    ->option_text("TIME");
 }
 
+void refuse_inverted_window(CLI::App &app,
+    const std::optional<std::int64_t> &since,
+    const std::optional<std::int64_t> &until, const bool &local)
+{
+	app.final_callback([&since, &until, &local] {
+		if (!since || !until || *since <= *until)
+			return;
+		auto shown = [&local](std::int64_t t) {
+			char text[longest_local_time];
+			return std::string(text,
+			    local ? put_local_time(text, t) : put_time(text, t));
+		};
+		throw CLI::ValidationError("--since " + shown(*since) +
+		    " is after --until " + shown(*until));
+	});
+}
+
 // Decimal digits and nothing else, so "010" is ten; no sign, no space,
 // and no more than a 64-bit count holds.
 std::optional<std::size_t> parse_count(const std::string &text)

@@ -42,6 +42,11 @@ void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what);
 // then (its flag is added before).
 void add_time_option(CLI::App &app, const char *flag,
     std::optional<std::int64_t> &time, const char *what, const bool &local);
+// Once the command line is parsed, a window whose start is after its
+// end is a usage error: "--since T is after --until U".
+void refuse_inverted_window(CLI::App &app,
+    const std::optional<std::int64_t> &since,
+    const std::optional<std::int64_t> &until, const bool &local);
 // A count: decimal digits alone.
 void add_count_option(CLI::App &app, const char *flag,
     std::optional<std::size_t> &count, const char *what);

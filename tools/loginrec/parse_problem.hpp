@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace CLI {
 class App;
@@ -14,5 +15,9 @@ namespace loginrec {
 
 // The problem e reports in command, as one phrase.
 std::string parse_problem(const CLI::App &command, const CLI::ParseError &e);
+
+// What is wrong with flag, given before any command's name: an option of
+// the commands given too early, or one the program does not know.
+std::string early_option_problem(const CLI::App &program, std::string_view flag);
 
 } // namespace loginrec

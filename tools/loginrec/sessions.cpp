@@ -124,6 +124,7 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	    "Only sessions that last until TIME or later", local);
 	add_time_option(*cmd, "-t,--until", f.until,
 	    "Only sessions that began by TIME", local);
+	refuse_inverted_window(*cmd, f.since, f.until, local);
 	add_time_option(*cmd, "-p,--present", f.present,
 	    "Only sessions open at TIME", local);
 	add_count_option(*cmd, "-n,--limit", f.limit,

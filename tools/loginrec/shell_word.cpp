@@ -1,6 +1,7 @@
 #include "shell_word.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace loginrec {
 namespace {
@@ -31,15 +32,36 @@ std::string printed_by_awk(const std::string &name)
 	    " }')\"";
 }
 
+// Letters, digits and the punctuation no shell gives a meaning.
+bool bare(unsigned char c)
+{
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+	    (c >= '0' && c <= '9') || std::string_view("._-+@%:,/").find(
+	                                  static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string quoted(const std::string &text)
+{
+	if (std::all_of(text.begin(), text.end(),
+	        [](char c) { return plain(static_cast<unsigned char>(c)); }))
+		return single_quoted(text);
+	return printed_by_awk(text);
+}
+
 } // namespace
+
+std::string shell_argument(const std::string &text)
+{
+	if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+		    return bare(static_cast<unsigned char>(c));
+	    }))
+		return text;
+	return quoted(text);
+}
 
 std::string shell_word(const std::string &name)
 {
-	std::string safe = name.starts_with('-') ? "./" + name : name;
-	if (std::all_of(safe.begin(), safe.end(),
-	        [](char c) { return plain(static_cast<unsigned char>(c)); }))
-		return single_quoted(safe);
-	return printed_by_awk(safe);
+	return quoted(name.starts_with('-') ? "./" + name : name);
 }
 
 } // namespace loginrec

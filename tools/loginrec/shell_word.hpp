@@ -14,4 +14,8 @@ namespace loginrec {
 // gets "./" before it, so that no command takes it for an option.
 std::string shell_word(const std::string &name);
 
+// text as one argument of a command, quoted only where a shell needs it:
+// "alice", "'a b'".
+std::string shell_argument(const std::string &text);
+
 } // namespace loginrec

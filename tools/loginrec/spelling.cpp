@@ -26,13 +26,16 @@ std::optional<std::string> closest(
     std::string_view word, const std::vector<std::string> &known)
 {
 	constexpr std::size_t farthest = 2;
-	auto near =
-	    std::find_if(known.begin(), known.end(), [&](const std::string &k) {
-		    return edit_distance(word, k) <= farthest;
-	    });
-	if (near == known.end())
-		return std::nullopt;
-	return *near;
+	std::optional<std::string> nearest;
+	std::size_t best = farthest + 1;
+	for (const std::string &k : known) {
+		std::size_t d = edit_distance(word, k);
+		if (d < best) {
+			best = d;
+			nearest = k;
+		}
+	}
+	return nearest;
 }
 
 } // namespace loginrec

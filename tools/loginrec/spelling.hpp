@@ -12,7 +12,8 @@ namespace loginrec {
 // turn a into b.
 std::size_t edit_distance(std::string_view a, std::string_view b);
 
-// The first of the known words at most two edits from word, if any.
+// The known word fewest edits from word, at most two, the first of
+// those as near; none when no word is that near.
 std::optional<std::string> closest(
     std::string_view word, const std::vector<std::string> &known);
 

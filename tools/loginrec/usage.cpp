@@ -230,6 +230,7 @@ CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
 	    "Count only from TIME on", local);
 	add_time_option(*cmd, "-t,--until", options.until,
 	    "Count only up to TIME (open sessions: up to it)", local);
+	refuse_inverted_window(*cmd, options.since, options.until, local);
 	add_files(*cmd, "FILE", options.files,
 	    "History files, oldest first, or - for standard input");
 	return cmd;
