@@ -1,6 +1,8 @@
 // The command line: usage errors, --version, and messages that echo
 // what the user typed or fed in only escaped.
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,68 @@ TEST_F(Cli, DiagnosticsShowHostileBytesOnlyEscaped)
 		EXPECT_TRUE(only_safe_bytes(r.err)) << r.err;
 		EXPECT_NE(r.err.find(c.shown), std::string::npos)
 		    << c.shown << " in " << r.err;
+	}
+}
+
+// Each option's and operand's line of --help holds its description, and
+// shows its value as the option text gives it, without the parser's own
+// notes ("Excludes:", "TEXT", "REQUIRED").
+TEST_F(Cli, HelpShowsEachOptionOnOneLine)
+{
+	for (const char *command : {"list", "sessions", "usage", "make", "check"}) {
+		ToolResult r = run({command, "--help"});
+		EXPECT_EQ(r.status, 0) << command;
+		std::istringstream lines(r.out);
+		for (std::string line; std::getline(lines, line);) {
+			if (!line.starts_with("  "))
+				continue;
+			EXPECT_FALSE(line.starts_with("   ")) << command << ": " << line;
+			EXPECT_GT(line.size(), 34u) << command << ": " << line;
+			for (const char *note : {"Excludes", "TEXT ...", "REQUIRED"}) {
+				EXPECT_EQ(line.find(note), std::string::npos)
+				    << command << ": " << line;
+			}
+		}
+		if (std::string(command) != "check" && std::string(command) != "make") {
+			EXPECT_NE(r.out.find("\n  FILE...   "), std::string::npos)
+			    << r.out;
+		}
+	}
+}
+
+// The synopsis of loginrec(1) names every option each command's --help
+// shows, by its short or its long name.
+TEST_F(Cli, TheSynopsisNamesEveryOption)
+{
+	std::ifstream page(LOGINREC_PAGE);
+	std::stringstream text;
+	text << page.rdbuf();
+	std::string all = text.str();
+	std::string synopsis = all.substr(all.find(".Sh SYNOPSIS"),
+	    all.find(".Sh DESCRIPTION") - all.find(".Sh SYNOPSIS"));
+	for (const char *command : {"list", "sessions", "usage", "make", "check"}) {
+		std::size_t from = synopsis.find(".Cm " + std::string(command) + "\n");
+		ASSERT_NE(from, std::string::npos) << command;
+		std::string block =
+		    synopsis.substr(from, synopsis.find("\n.Nm", from) - from);
+		std::istringstream lines(run({command, "--help"}).out);
+		for (std::string line; std::getline(lines, line);) {
+			if (!line.starts_with("  -") || line.find("--help") != std::string::npos)
+				continue;
+			std::string names = line.substr(2, line.find(' ', 2) - 2);
+			bool named = false;
+			for (std::size_t at = 0; at < names.size();) {
+				std::size_t end = std::min(names.find(',', at), names.size());
+				std::string flag = names.substr(at, end - at);
+				std::string mdoc = flag.starts_with("--")
+				    ? "Fl Fl " + flag.substr(2)
+				    : "Fl " + flag.substr(1);
+				named |= block.find(mdoc + " ") != std::string::npos ||
+				    block.find(mdoc + "\n") != std::string::npos;
+				at = end + 1;
+			}
+			EXPECT_TRUE(named) << command << ": " << names;
+		}
 	}
 }
 

@@ -54,14 +54,22 @@ std::string recipe(const std::string &heading)
 	return replaced(replaced(block, "\\e", "\\"), "/var/run/utmp", "utmp");
 }
 
-// Runs script with sh in dir, with loginrec on the path; its status.
-int run_recipe(const std::string &dir, const std::string &script)
+// The tool as sh runs it, "$@" its arguments.
+std::string tool_command()
 {
-	std::string wrapper = "#!/bin/sh\nexec";
+	std::string command;
 	for (const std::string &word :
 	    std::vector<std::string>{LOGINREC_LAUNCHER LOGINREC_BIN})
-		wrapper += " '" + word + "'";
-	recordio::write_file(dir + "/bin/loginrec", wrapper + " \"$@\"\n");
+		command += "'" + word + "' ";
+	return command + "\"$@\"";
+}
+
+// Runs script with sh in dir, with loginrec on the path, as wrapper
+// runs the tool; its status.
+int run_recipe(const std::string &dir, const std::string &script,
+    const std::string &wrapper = "exec " + tool_command() + "\n")
+{
+	recordio::write_file(dir + "/bin/loginrec", "#!/bin/sh\n" + wrapper);
 	chmod((dir + "/bin/loginrec").c_str(), 0755);
 	pid_t pid = fork();
 	if (pid == 0) {
@@ -129,6 +137,64 @@ INSTANTIATE_TEST_SUITE_P(Page, Recipe,
             recordio::ByteOrder::native}),
     by_label);
 
+// The cookbook of loginrec(1), each recipe run by sh as printed on the
+// sample: who is on (sample.utmp) and its week of history
+// (history.wtmp) stand for the system's files, and the time the sample
+// was written for "now", so that the answer does not move with the
+// clock.  What a user sees, standard error included, is the golden
+// file's.
+struct CookbookCase : Labelled {
+	const char *heading;
+	const char *golden;
+	bool needs_jq = false;
+};
+
+class Cookbook : public ToolTest,
+                 public testing::WithParamInterface<CookbookCase> {};
+
+TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
+{
+	const CookbookCase &c = GetParam();
+	std::string script = recipe(c.heading);
+	ASSERT_FALSE(script.empty()) << "no recipe after " << c.heading;
+	script = replaced(script, " now", " 2026-12-24T00:00:00Z");
+	std::filesystem::create_directory(path("bin"));
+	if (c.needs_jq && run_recipe(dir(), "command -v jq >/dev/null") != 0) {
+		GTEST_SKIP() << "the recipe needs jq";
+	}
+	std::filesystem::copy_file(LOGINREC_HISTORY, path("history.wtmp"));
+	std::filesystem::copy_file(LOGINREC_SAMPLE, path("sample.utmp"));
+	write_bytes("broken.utmp", records_bytes(three_records).substr(0, 81));
+	const std::string on_the_sample = "case $1 in\n"
+	                                  "list) set -- \"$@\" sample.utmp ;;\n"
+	                                  "sessions|usage) set -- \"$@\" history.wtmp ;;\n"
+	                                  "esac\n"
+	                                  "exec " +
+	    tool_command() + "\n";
+	run_recipe(dir(), "{\n" + script + "} > out 2>&1", on_the_sample);
+	EXPECT_EQ(read_file(path("out")),
+	    read_file(std::string(GOLDEN_DIR "/cookbook/") + c.golden))
+	    << script;
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, Cookbook,
+    testing::Values(CookbookCase{{"who_is_on"}, "Who is on now", "who-is-on.txt"},
+        CookbookCase{{"who_was_on"}, "Who was on at nine", "who-was-on.txt"},
+        CookbookCase{{"one_users_week"}, "Everything one user did",
+            "one-users-week.txt"},
+        CookbookCase{{"this_month"}, "How much each user was on this month",
+            "this-month.txt"},
+        CookbookCase{{"one_host"}, "How long the logins from one host",
+            "one-host.txt"},
+        CookbookCase{{"up_time"}, "How long the system was up", "up-time.txt"},
+        CookbookCase{{"around_a_crash"}, "What happened around a crash",
+            "around-a-crash.txt"},
+        CookbookCase{{"hours_per_user"}, "Hours spent per user",
+            "hours-per-user.txt", true},
+        CookbookCase{{"keep_the_whole_records"}, "Keep the whole records",
+            "keep-the-whole-records.txt"}),
+    by_label);
+
 // The README's Quick start: the block of commands that runs the tool on
 // the sample history, and the output shown after it.
 struct QuickStart {
@@ -162,7 +228,7 @@ TEST_F(ToolTest, QuickStartPrintsWhatTheReadmeShows)
 	std::filesystem::create_directories(path("bin"));
 	std::filesystem::create_directories(path("data"));
 	std::filesystem::copy_file(LOGINREC_HISTORY, path("data/history.wtmp"));
-	ASSERT_EQ(run_recipe(dir(), "{\n" + q.commands + "} > out"), 0)
+	ASSERT_EQ(run_recipe(dir(), "{\n" + q.commands + "} > out 2>&1"), 0)
 	    << q.commands;
 	EXPECT_EQ(read_file(path("out")), q.output);
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -161,9 +162,32 @@ const char *const about =
     "List login-record files, pair and sum a login history, check and "
     "make record files.";
 
+// The help's column of option names shows each option's value as its
+// text gives it, and an operand that may be repeated as "FILE...", as the
+// usage line does; what excludes what is said in the descriptions.
+class HelpFormatter : public CLI::Formatter {
+public:
+	std::string make_option_opts(const CLI::Option *opt) const override
+	{
+		if (opt->get_positional() && !opt->nonpositional())
+			return opt->get_expected_max() >=
+			        CLI::detail::expected_max_vector_size
+			    ? "..."
+			    : "";
+		if (!opt->get_option_text().empty())
+			return " " + opt->get_option_text();
+		if (opt->get_type_size() != 0 && !opt->get_type_name().empty())
+			return " " + opt->get_type_name();
+		return "";
+	}
+};
+
 // The whole command line, every command's options filling options.
 std::vector<CLI::App *> add_commands(CLI::App &app, Options &options)
 {
+	auto help = std::make_shared<HelpFormatter>();
+	help->column_width(34); // room for "--byte-order native|big|little"
+	app.formatter(help);
 	app.require_subcommand(1);
 	app.set_version_flag("--version", "loginrec " LOGINREC_VERSION);
 	std::vector<CLI::App *> added(std::size(commands));

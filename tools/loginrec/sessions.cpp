@@ -132,11 +132,13 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	CLI::Option *no_system = cmd->add_flag_callback(
 	    "--no-system",
 	    [&f] { f.system = SessionFilter::SystemRows::left_out; },
-	    "Leave out reboots, shutdowns and changes of the clock");
+	    "Leave out reboots, shutdowns and changes of the clock (not with "
+	    "--system)");
 	cmd->add_flag_callback(
 	       "--system",
 	       [&f] { f.system = SessionFilter::SystemRows::alone; },
-	       "Show only reboots, shutdowns and changes of the clock")
+	       "Show only reboots, shutdowns and changes of the clock (not "
+	       "with --no-system)")
 	    ->excludes(no_system);
 	add_files(*cmd, "FILE", options.files,
 	    "History files, oldest first, or - for standard input");
