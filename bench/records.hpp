@@ -2,6 +2,7 @@
 // repeated; every field is shorter than its width but the host.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ inline std::string thousand_records()
 }
 
 // A block of 1,000 records of login history: logins and logouts in turn
-// on 50 lines, and a reboot to end the block.
-inline std::string thousand_history_records()
+// on 50 lines, a second apart from start on, and a reboot to end the
+// block.
+inline std::string thousand_history_records(std::int64_t start = 1797955757)
 {
 	std::vector<recordio::Record> chunk;
 	chunk.reserve(1000);
@@ -30,9 +32,9 @@ inline std::string thousand_history_records()
 		std::string line = "pts/" + std::to_string(i / 2 % 50);
 		chunk.push_back(
 		    {line, i % 2 == 0 ? "user" + std::to_string(i % 10) : "",
-		        i % 2 == 0 ? "host.example.org" : "", 1797955757 + i});
+		        i % 2 == 0 ? "host.example.org" : "", start + i});
 	}
-	chunk.push_back({"~", "reboot", "6.1.0", 1797956756});
+	chunk.push_back({"~", "reboot", "6.1.0", start + 999});
 	return recordio::encode_file(chunk);
 }
 

@@ -112,8 +112,10 @@ int main()
 	std::int64_t max_n = 10'000'000;
 	if (const char *max = std::getenv("LOGINREC_BENCH_MAX_N"))
 		max_n = std::strtoll(max, nullptr, 10);
-	char dir_template[] = "/tmp/loginrec-bench-XXXXXX";
-	if (mkdtemp(dir_template) == nullptr)
+	const char *tmp = std::getenv("TMPDIR");
+	std::string dir_template = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+	    "/loginrec-bench-XXXXXX";
+	if (mkdtemp(dir_template.data()) == nullptr)
 		return 1;
 	work_dir = dir_template;
 	const std::string dir = dir_template, tool = LOGINREC_TOOL,
@@ -123,8 +125,11 @@ int main()
 	                  history = dir + "/history",
 	                  older = dir + "/history.1",
 	                  newer = dir + "/history.0";
+	// The newer of two rotated files holds later times than the older.
 	const std::string record_block = bench::thousand_records(),
-	                  history_block = bench::thousand_history_records();
+	                  history_block = bench::thousand_history_records(),
+	                  newer_block =
+	                      bench::thousand_history_records(1797955757 + 86400);
 
 	std::printf("%12s  %-18s %12s %10s %12s\n", "records", "command",
 	    "ns/record", "/walk", "peak KiB");
@@ -133,7 +138,7 @@ int main()
 		make_records(history, n, history_block);
 		// The same number of records, as two rotated files.
 		make_records(older, n / 2, history_block);
-		make_records(newer, n - n / 2, history_block);
+		make_records(newer, n - n / 2, newer_block);
 		best_of(
 		    1, {tool, "list", "--json", records}, "/dev/null", json);
 		int times = n >= 1'000'000 ? 3 : 5;

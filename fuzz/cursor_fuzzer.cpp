@@ -14,6 +14,16 @@ namespace {
 using namespace cursor_input;
 namespace fs = std::filesystem;
 
+// The harness's files lie in a directory of their own, removed when the
+// process exits.
+std::string harness_directory;
+
+void remove_harness_directory()
+{
+	std::error_code ignored;
+	fs::remove_all(harness_directory, ignored);
+}
+
 model::Harness &harness()
 {
 	static model::Harness *h = [] {
@@ -21,7 +31,9 @@ model::Harness &harness()
 		    (fs::temp_directory_path() / "cursor-fuzz-XXXXXX").string();
 		if (mkdtemp(templ.data()) == nullptr)
 			std::abort();
-		return new model::Harness(fs::canonical(templ).string());
+		harness_directory = fs::canonical(templ).string();
+		std::atexit(remove_harness_directory);
+		return new model::Harness(harness_directory);
 	}();
 	return *h;
 }

@@ -14,6 +14,10 @@ src=$(pwd)
 version=$(sed -n '1s/^loginrec (\([^)]*\)).*/\1/p' debian/changelog)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# lintian and the package build leave their scratch files here, not in /tmp.
+TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
+export TMPDIR
 out=${1:-$work/out}
 mkdir -p "$out"
 

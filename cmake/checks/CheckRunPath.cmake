@@ -2,7 +2,8 @@
 # directories has an empty or relative entry in its run path: the loader
 # reads those against the working directory, from which anyone could
 # have a library loaded.  Entries must be absolute or start at $ORIGIN.
-#   cmake -DDIRS="<dir>;..." -DREADELF=... -P CheckRunPath.cmake
+#   cmake -DDIRS="<dir>;..." [-DEXCLUDE=<dir>] -DREADELF=... -P CheckRunPath.cmake
+# Files under EXCLUDE, the tests' scratch space, come and go meanwhile.
 
 set(checked 0)
 set(faults "")
@@ -11,6 +12,12 @@ foreach(dir IN LISTS DIRS)
   foreach(file IN LISTS files)
     if(IS_SYMLINK ${file} OR file MATCHES "\\.(o|a|obj)$")
       continue()
+    endif()
+    if(EXCLUDE)
+      string(FIND "${file}" "${EXCLUDE}/" at)
+      if(at EQUAL 0)
+        continue()
+      endif()
     endif()
     file(READ ${file} magic LIMIT 4 HEX)
     if(NOT magic STREQUAL "7f454c46")

@@ -3,6 +3,8 @@
 // completion system.  Each runs in the test's directory, where the
 // files it may offer lie; a shell that is not installed is skipped.
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <set>
 #include <sstream>
@@ -18,13 +20,33 @@ namespace {
 
 const std::string scripts = LOGINREC_COMPLETIONS;
 
+// A home of the shell's own in dir, hidden from the files it offers:
+// what a shell writes of its own (fish its variables, zsh its dump)
+// stays in the test's directory.
+bool home_in(const std::string &dir)
+{
+	const std::string home = dir + "/.home";
+	const std::pair<const char *, std::string> places[] = {
+	    {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"},
+	    {"XDG_DATA_HOME", home + "/.local/share"},
+	    {"XDG_CACHE_HOME", home + "/.cache"},
+	    {"XDG_STATE_HOME", home + "/.local/state"},
+	    {"XDG_RUNTIME_DIR", home + "/.run"}};
+	if (mkdir(home.c_str(), 0700) != 0 && errno != EEXIST)
+		return false;
+	for (const auto &[name, place] : places)
+		if (setenv(name, place.c_str(), 1) != 0)
+			return false;
+	return mkdir((home + "/.run").c_str(), 0700) == 0 || errno == EEXIST;
+}
+
 // Runs argv in dir with no terminal and no input; what it printed.
 ToolResult run_shell(std::vector<std::string> argv, const std::string &dir)
 {
 	std::string out = dir + "/.shell-out", err = dir + "/.shell-err";
 	pid_t pid = fork();
 	if (pid == 0) {
-		if (chdir(dir.c_str()) == 0 &&
+		if (chdir(dir.c_str()) == 0 && home_in(dir) &&
 		    redirect(STDIN_FILENO, "/dev/null", O_RDONLY) &&
 		    redirect(
 		        STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_TRUNC) &&
