@@ -30,4 +30,11 @@ function(loginrec_install_program target runpath)
     install(CODE "file(RPATH_CHANGE FILE \"${installed}\"
       OLD_RPATH [[${build_path}]] NEW_RPATH [[${runpath}]])")
   endif()
+  # As install(TARGETS) strips its programs for cmake --install --strip
+  # and CPack: the debug sections go, the build-id note stays.
+  if(CMAKE_STRIP)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND [[${CMAKE_STRIP}]] \"${installed}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+  endif()
 endfunction()

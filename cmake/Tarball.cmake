@@ -14,5 +14,8 @@ set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${loginrec_machin
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+# The programs and libraries without their debug sections; each keeps
+# its build-id, so a debugger finds the symbols of the build it came from.
+set(CPACK_STRIP_FILES TRUE)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/TarballFilesOnly.cmake)
 include(CPack)

@@ -56,6 +56,17 @@ for field in "Class: ELF32" "Data: 2's complement, big endian" "Machine: PowerPC
 		{ echo "tarball.sh: bin/loginrec is not a 32-bit big-endian PowerPC program" >&2; exit 1; }
 done
 
+# Stripped of their debug sections, each with the build-id it was built
+# with, which finds its symbols.
+for f in bin/loginrec lib/libutmp.so.1; do
+	powerpc-linux-gnu-readelf -S -W "$prefix/$f" >"$work/sections"
+	if grep -q -E ' \.(debug_info|symtab) ' "$work/sections" ||
+		! grep -q ' \.note\.gnu\.build-id ' "$work/sections"; then
+		echo "tarball.sh: $f is not stripped to its build-id" >&2
+		exit 1
+	fi
+done
+
 echo "== the unpacked tool, under qemu-ppc"
 # The tool finds its library beside it, through its own run path.
 run() { qemu-ppc -L "$sysroot" "$@"; }

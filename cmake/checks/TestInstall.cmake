@@ -42,7 +42,7 @@ separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 function(expect_sample_names)
   run(${emulator} ${ARGN})
   foreach(name alice maintain)
-    if(NOT out MATCHES "(^|[ \n])${name}[ \n]")
+    if(NOT out MATCHES "(^|[ \t\n])${name}[ \t\n]")
       fail("${ARGN} printed:\n${out}")
     endif()
   endforeach()
@@ -163,19 +163,43 @@ if(NOT command MATCHES "^cc -o prog prog\\.c ")
   fail("getutent(3loginrec) shows no build command line:\n${command}")
 endif()
 configure_file(${SOURCE_DIR}/tests/install/consumer.c ${WORK_DIR}/page/prog.c COPYONLY)
-string(CONCAT script [[
+set(script_head [[
 cd "$1" || exit
 cc() {
 	"$0" "$@"
 }
-]] "${command}\n")
+]])
+string(CONCAT script "${script_head}" "${command}\n")
 run(sh -c "${script}" "${CC}" "${WORK_DIR}/page")
-if(page_stage)
-  file(REMOVE_RECURSE ${page_stage})
-endif()
 run(${NM} -u ${WORK_DIR}/page/prog)
 if(NOT out MATCHES "__getutent50" OR out MATCHES "(^|[ \n])getutent(@|\n)")
   fail("the program the page's command builds does not call this library's getutent:\n${out}")
+endif()
+
+# The README's command line builds the shipped example as it stands, and
+# the program, given the library's directory as the README says, walks
+# the sample.
+file(READ ${SOURCE_DIR}/README.md readme_text)
+string(REGEX MATCH "\n(cc -o utmpwalk examples/utmpwalk\\.c [^\n]*pkg-config[^\n]*)\n" line "${readme_text}")
+set(command "${CMAKE_MATCH_1}")
+if(NOT command)
+  fail("the README shows no command line that builds examples/utmpwalk.c")
+endif()
+configure_file(${SOURCE_DIR}/examples/utmpwalk.c ${WORK_DIR}/readme/examples/utmpwalk.c COPYONLY)
+run(sh -c "${script_head}${command}\n" "${CC}" "${WORK_DIR}/readme")
+run(${NM} -u ${WORK_DIR}/readme/utmpwalk)
+if(NOT out MATCHES "__getutent50")
+  fail("the README's command builds a program that does not call this library's getutent:\n${out}")
+endif()
+if(NOT TOOLCHAIN)
+  file(GLOB readme_libdir ${page_prefix}/lib*/libutmp.so.1 ${page_prefix}/lib/*/libutmp.so.1)
+  list(GET readme_libdir 0 readme_libdir)
+  get_filename_component(readme_libdir ${readme_libdir} DIRECTORY)
+  expect_sample_names(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${readme_libdir}
+    ${WORK_DIR}/readme/utmpwalk ${SAMPLE})
+endif()
+if(page_stage)
+  file(REMOVE_RECURSE ${page_stage})
 endif()
 remove_stage()
 message(STATUS "installed tree works for C++ (find_package) and C (pkg-config)")

@@ -7,6 +7,7 @@ set(CMAKE_C_COMPILER powerpc-linux-gnu-gcc-12)
 set(CMAKE_CXX_COMPILER powerpc-linux-gnu-g++-12)
 set(CMAKE_NM powerpc-linux-gnu-nm)
 set(CMAKE_READELF powerpc-linux-gnu-readelf)
+set(CMAKE_STRIP powerpc-linux-gnu-strip)
 
 set(target_sysroot /usr/powerpc-linux-gnu)
 # A staging root given with -DCMAKE_FIND_ROOT_PATH is searched too.

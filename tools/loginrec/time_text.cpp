@@ -417,8 +417,12 @@ std::string day_name(std::int64_t t, Zone zone)
 {
 	std::int64_t day = day_of(t, zone);
 	if (day < first_shown / seconds_per_day ||
-	    day > last_shown / seconds_per_day)
-		return "@" + std::to_string(day_start(t, zone));
+	    day > last_shown / seconds_per_day) {
+		char text[24] = "@";
+		char *end = std::to_chars(text + 1, text + sizeof text,
+		    day_start(t, zone)).ptr;
+		return {text, static_cast<std::size_t>(end - text)};
+	}
 	char text[16];
 	char *end = put_day(text, day);
 	return {text, static_cast<std::size_t>(end - text - 1)}; // no "T"
