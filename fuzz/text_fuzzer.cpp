@@ -16,6 +16,7 @@
 
 #include "escape.hpp"
 #include "in_process.hpp"
+#include "time_parse.hpp"
 #include "time_text.hpp"
 
 namespace {

@@ -1,6 +1,7 @@
 // The command line: usage errors, --version, and messages that echo
 // what the user typed or fed in only escaped.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -211,6 +212,50 @@ TEST_F(Cli, TheSynopsisNamesEveryOption)
 			EXPECT_TRUE(named) << command << ": " << names;
 		}
 	}
+}
+
+// A TZ the system has no zone for means UTC to the C library, silently:
+// --local says so, once.
+TEST_F(Cli, LocalSaysWhenTzNamesNoZone)
+{
+	write("f", three_records);
+	const struct {
+		const char *tz;
+		const char *err;
+	} cases[] = {
+	    {"Europe/Berln",
+	        "loginrec: TZ=Europe/Berln names no time zone here; times are "
+	        "UTC\n"},
+	    {":Nowhere/At_all",
+	        "loginrec: TZ=:Nowhere/At_all names no time zone here; times "
+	        "are UTC\n"},
+	    {"Europe/Berlin", ""},
+	    {"CET-1CEST,M3.5.0,M10.5.0/3", ""},
+	    {"UTC", ""},
+	};
+	for (const auto &c : cases) {
+		setenv("TZ", c.tz, 1);
+		ToolResult r = run({"list", "--local", "--since", "2026-01-01", "f"});
+		ToolResult utc = run({"list", "f"});
+		unsetenv("TZ");
+		EXPECT_EQ(r.status, 0) << c.tz;
+		EXPECT_EQ(r.err, c.err) << c.tz;
+		EXPECT_EQ(utc.err, "") << c.tz;
+	}
+}
+
+// A time option's refusal is one short line that names the value and
+// where the forms are.
+TEST_F(Cli, ABadTimeIsOneShortLine)
+{
+	write("f", three_records);
+	ToolResult r = run({"sessions", "--since", "soon", "f"});
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(r.err,
+	    "loginrec: sessions: --since: soon: not a time: see TIMES in "
+	    "loginrec(1)\nTry 'loginrec sessions --help'.\n");
+	ToolResult help = run({"sessions", "--help"});
+	EXPECT_NE(help.out.find("TIMES in loginrec(1)"), std::string::npos);
 }
 
 TEST_F(Cli, VersionIsTheProjectsVersion)

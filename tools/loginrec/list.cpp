@@ -182,9 +182,9 @@ CLI::App *add_list_command(CLI::App &app, ListOptions &options)
 	add_field_filters(*cmd, options.filter.fields, "records");
 	const bool &local = options.table.local;
 	add_time_option(*cmd, "-s,--since", options.filter.since,
-	    "Only records from TIME on", local);
+	    "Only records from TIME on", local, Bound::lower);
 	add_time_option(*cmd, "-t,--until", options.filter.until,
-	    "Only records up to TIME", local);
+	    "Only records up to TIME", local, Bound::upper);
 	refuse_inverted_window(*cmd, options.filter.since, options.filter.until, local);
 	add_files(*cmd, "FILE", options.files,
 	    "Record files, listed in turn, or - for standard input");

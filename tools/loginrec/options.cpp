@@ -8,6 +8,8 @@
 
 #include "escape.hpp"
 #include "layout.hpp"
+#include "calendar.hpp"
+#include "time_parse.hpp"
 #include "time_text.hpp"
 
 namespace loginrec {
@@ -102,23 +104,29 @@ void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 	add_field_filter(app, layout::host, filter.hosts, only + "host" + any);
 }
 
+// Records hold whole seconds: a window starting within a second takes
+// the records from the next one on, one ending within it those up to it.
 void add_time_option(CLI::App &app, const char *flag,
-    std::optional<std::int64_t> &time, const char *what, const bool &local)
+    std::optional<std::int64_t> &time, const char *what, const bool &local,
+    Bound bound)
 {
 	// Callbacks run once the whole command line is parsed, in the order
 	// the options were added: --local is known by then.
 	app.add_option_function<std::string>(
 	       flag,
-	       [shown = shown_flag(flag), &time, &local](
+	       [shown = shown_flag(flag), &time, &local, bound](
 	           const std::string &text) {
 		       Zone zone = local ? Zone::local : Zone::utc;
-		       std::int64_t now = std::time(nullptr);
-		       time = parse_time(text, zone, now);
-		       if (!time)
-			       throw CLI::ValidationError(shown,
-			           text + ": " + time_problem(text, zone, now));
+		       TimeReading r = read_time(text, zone, std::time(nullptr));
+		       bool up = r.fraction && bound == Bound::lower;
+		       if (r.time && up && *r.time == INT64_MAX)
+			       r = {std::nullopt, false, "too far from now"};
+		       if (!r.time)
+			       throw CLI::ValidationError(
+			           shown, text + ": " + r.problem);
+		       time = up ? *r.time + 1 : *r.time;
 	       },
-	       what)
+	       std::string(what) + " (TIMES in loginrec(1))")
 	    ->option_text("TIME");
 }
 
@@ -187,7 +195,12 @@ void add_table_flags(CLI::App &app, TableOptions &table)
 {
 	app.add_flag("--no-header", table.no_header,
 	    "Leave out the table's header line");
-	app.add_flag("--local", table.local,
+	app.add_flag_callback(
+	    "--local",
+	    [&table] {
+		    table.local = true;
+		    warn_if_zone_unknown();
+	    },
 	    "Show times in the local zone (TZ), with its offset");
 }
 

@@ -39,9 +39,12 @@ struct FieldFilter {
 void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what);
 // A TIME option, flag such as "-s,--since": the forms read_time()
 // reads, a time without a zone in the local zone when local is set by
-// then (its flag is added before).
+// then (its flag is added before).  A time within a second is the next
+// whole second for a lower bound of a window, that second for an upper.
+enum class Bound { lower, upper };
 void add_time_option(CLI::App &app, const char *flag,
-    std::optional<std::int64_t> &time, const char *what, const bool &local);
+    std::optional<std::int64_t> &time, const char *what, const bool &local,
+    Bound bound);
 // Once the command line is parsed, a window whose start is after its
 // end is a usage error: "--since T is after --until U".
 void refuse_inverted_window(CLI::App &app,

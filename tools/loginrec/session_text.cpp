@@ -51,7 +51,7 @@ constexpr layout::Field shown_fields[] = {
 
 SessionPrinter::SessionPrinter(const SessionsOptions &options)
     : options_(options), out_(STDOUT_FILENO),
-      time_width_(options.table.local ? local_time_column : longest_time)
+      time_width_(options.table.local ? local_time_column : time_column)
 {}
 
 void SessionPrinter::header()

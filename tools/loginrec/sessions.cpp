@@ -121,12 +121,12 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	add_field_filters(*cmd, f.fields, "sessions");
 	const bool &local = options.table.local;
 	add_time_option(*cmd, "-s,--since", f.since,
-	    "Only sessions that last until TIME or later", local);
+	    "Only sessions that last until TIME or later", local, Bound::lower);
 	add_time_option(*cmd, "-t,--until", f.until,
-	    "Only sessions that began by TIME", local);
+	    "Only sessions that began by TIME", local, Bound::upper);
 	refuse_inverted_window(*cmd, f.since, f.until, local);
 	add_time_option(*cmd, "-p,--present", f.present,
-	    "Only sessions open at TIME", local);
+	    "Only sessions open at TIME", local, Bound::upper);
 	add_count_option(*cmd, "-n,--limit", f.limit,
 	    "Only the first N sessions of the output");
 	CLI::Option *no_system = cmd->add_flag_callback(

@@ -227,9 +227,9 @@ CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
 	add_field_filters(*cmd, options.fields, "sessions");
 	const bool &local = options.table.local;
 	add_time_option(*cmd, "-s,--since", options.since,
-	    "Count only from TIME on", local);
+	    "Count only from TIME on", local, Bound::lower);
 	add_time_option(*cmd, "-t,--until", options.until,
-	    "Count only up to TIME (open sessions: up to it)", local);
+	    "Count only up to TIME (open sessions: up to it)", local, Bound::upper);
 	refuse_inverted_window(*cmd, options.since, options.until, local);
 	add_files(*cmd, "FILE", options.files,
 	    "History files, oldest first, or - for standard input");
