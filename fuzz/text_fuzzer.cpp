@@ -1,9 +1,8 @@
 // Escapes and times: escaping any bytes reads back as them; every time
 // the calendar shows reads back, in UTC and in local zones of every
-// kind of offset, and any
-// other is shown as its number (marked "@N" where it would read as a
-// date); and what the options take as a field or
-// a time is what the tool shows back.
+// kind of offset, and any other is shown as its number of seconds,
+// "@N"; and what the options take as a field or a time is what the tool
+// shows back.
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -30,9 +29,7 @@ void times(std::int64_t t)
 {
 	std::string shown = loginrec::format_time(t);
 	if (t < first_shown || t > last_shown)
-		require(std::string_view(shown).substr(
-		            shown.starts_with('@')) == std::to_string(t),
-		    "a number: " + shown);
+		require(shown == "@" + std::to_string(t), "a number: " + shown);
 	require(loginrec::parse_time(shown) == t, "reads back: " + shown);
 	char local[loginrec::longest_local_time];
 	std::string in_zone(local, loginrec::put_local_time(local, t));
