@@ -19,7 +19,7 @@
 #include <simdjson.h>
 #endif
 
-#include "escape.hpp"
+#include "text/escape.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "escape.hpp"
-#include "io.hpp"
+#include "text/escape.hpp"
+#include "base/io.hpp"
 
 namespace in_process {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "messages.hpp"
+#include "base/messages.hpp"
 
 namespace in_process {
 

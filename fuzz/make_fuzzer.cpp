@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "list.hpp"
-#include "make.hpp"
-#include "value_reader.hpp"
+#include "commands/list.hpp"
+#include "commands/make.hpp"
+#include "json/value_reader.hpp"
 #include "in_process.hpp"
 
 namespace {

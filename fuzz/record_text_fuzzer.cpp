@@ -6,8 +6,8 @@
 #include <string>
 
 #include "in_process.hpp"
-#include "json_record.hpp"
-#include "record_text.hpp"
+#include "json/json_record.hpp"
+#include "text/record_text.hpp"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "sessions.hpp"
-#include "usage.hpp"
+#include "commands/sessions.hpp"
+#include "commands/usage.hpp"
 #include "in_process.hpp"
 #include "record_files.hpp"
 #include "session_model.hpp"

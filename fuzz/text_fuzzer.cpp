@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "escape.hpp"
+#include "text/escape.hpp"
 #include "in_process.hpp"
-#include "time_parse.hpp"
-#include "time_text.hpp"
+#include "text/time_parse.hpp"
+#include "text/time_text.hpp"
 
 namespace {
 

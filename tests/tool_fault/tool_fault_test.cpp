@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cli.hpp"
+#include "tool.hpp"
 #include "labelled.hpp"
 #include "record_files.hpp"
 #include "record_test.hpp"

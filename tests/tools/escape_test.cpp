@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "escape.hpp"
+#include "text/escape.hpp"
 
 namespace loginrec {
 namespace {

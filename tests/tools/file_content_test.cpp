@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "file_content.hpp"
+#include "input/file_content.hpp"
 #include "record_test.hpp"
 
 namespace loginrec {

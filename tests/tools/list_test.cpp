@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "escape.hpp"
+#include "text/escape.hpp"
 #include "foreign_records.hpp"
 #include "labelled.hpp"
 #include "run_tool.hpp"

@@ -5,7 +5,7 @@
 
 #include <utmp.h>
 
-#include "reader_rules.hpp"
+#include "input/reader_rules.hpp"
 
 namespace loginrec {
 namespace {

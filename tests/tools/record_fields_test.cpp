@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "messages.hpp"
-#include "record_fields.hpp"
+#include "base/messages.hpp"
+#include "json/record_fields.hpp"
 #include "record_test.hpp"
 
 namespace loginrec {

@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "escape.hpp"
-#include "shell_word.hpp"
+#include "text/escape.hpp"
+#include "text/shell_word.hpp"
 
 namespace loginrec {
 namespace {

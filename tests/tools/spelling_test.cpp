@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "spelling.hpp"
+#include "text/spelling.hpp"
 
 namespace loginrec {
 namespace {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "calendar.hpp"
+#include "base/calendar.hpp"
 #include "labelled.hpp"
-#include "time_parse.hpp"
-#include "time_text.hpp"
+#include "text/time_parse.hpp"
+#include "text/time_text.hpp"
 
 namespace loginrec {
 namespace {

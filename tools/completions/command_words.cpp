@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "options.hpp"
+#include "cli/options.hpp"
 
 namespace completions {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "cli.hpp"
+#include "tool.hpp"
 #include "scripts.hpp"
 
 int main(int argc, char **argv)

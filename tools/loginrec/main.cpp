@@ -1,5 +1,5 @@
 // loginrec: list, make and check login-record files.
-#include "cli.hpp"
+#include "tool.hpp"
 
 int main(int argc, char **argv)
 {

@@ -1,0 +1,235 @@
+#include "base/calendar.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+#include "base/messages.hpp"
+
+namespace loginrec {
+namespace {
+
+using namespace std::chrono;
+
+// The first second of a day of the UTC calendar, as near as 64 bits go.
+std::int64_t utc_day_start(std::int64_t day)
+{
+	std::int64_t t = 0;
+	if (!__builtin_mul_overflow(day, seconds_per_day, &t))
+		return t;
+	return day < 0 ? INT64_MIN : INT64_MAX;
+}
+
+char *put_two(char *out, unsigned value)
+{
+	*out++ = static_cast<char>('0' + value / 10 % 10);
+	*out++ = static_cast<char>('0' + value % 10);
+	return out;
+}
+
+// A zone in the form POSIX gives TZ, "CET-1CEST,M3.5.0,M10.5.0/3": a
+// name of three letters or more, or one in angle brackets, then an
+// offset.  The C library reads it without a file.
+bool posix_zone(std::string_view tz)
+{
+	std::size_t at = 0;
+	if (tz.starts_with('<')) {
+		at = tz.find('>');
+		if (at == std::string_view::npos)
+			return false;
+		at++;
+	} else {
+		while (at < tz.size() && std::isalpha(static_cast<unsigned char>(tz[at])))
+			at++;
+		if (at < 3)
+			return false;
+	}
+	if (at < tz.size() && (tz[at] == '+' || tz[at] == '-'))
+		at++;
+	return at < tz.size() && std::isdigit(static_cast<unsigned char>(tz[at]));
+}
+
+// Whether the C library finds a zone file for TZ, as it looks for one.
+bool zone_file_exists(std::string_view name)
+{
+	if (name.starts_with('/'))
+		return ::access(std::string(name).c_str(), R_OK) == 0;
+	const char *dir = std::getenv("TZDIR");
+	std::string path = std::string(dir != nullptr && *dir != '\0'
+	                           ? dir
+	                           : "/usr/share/zoneinfo") +
+	    "/" + std::string(name);
+	return ::access(path.c_str(), R_OK) == 0;
+}
+
+} // namespace
+
+std::int64_t saturated_add(std::int64_t a, std::int64_t b)
+{
+	std::int64_t sum = 0;
+	if (!__builtin_add_overflow(a, b, &sum))
+		return sum;
+	return b < 0 ? INT64_MIN : INT64_MAX;
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b)
+{
+	std::int64_t q = a / b;
+	return a % b < 0 ? q - 1 : q;
+}
+
+std::optional<std::int64_t> days_of(Date date)
+{
+	year_month_day ymd{year{date.year}, month{date.month}, day{date.day}};
+	if (!ymd.ok())
+		return std::nullopt;
+	return sys_days(ymd).time_since_epoch().count();
+}
+
+Date date_of(std::int64_t days)
+{
+	year_month_day ymd{sys_days{std::chrono::days{days}}};
+	return {int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day())};
+}
+
+std::int64_t offset_at(std::int64_t t)
+{
+	std::time_t at = static_cast<std::time_t>(t);
+	std::tm local{};
+	if (::localtime_r(&at, &local) == nullptr)
+		return 0;
+	return local.tm_gmtoff;
+}
+
+std::string offset_text(std::int64_t offset)
+{
+	char text[16];
+	char *end = text;
+	*end++ = offset < 0 ? '-' : '+';
+	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
+	end = put_two(end, east / 3600);
+	*end++ = ':';
+	end = put_two(end, east / 60 % 60);
+	if (east % 60 != 0) {
+		*end++ = ':';
+		end = put_two(end, east % 60);
+	}
+	return {text, static_cast<std::size_t>(end - text)};
+}
+
+std::int64_t day_of(std::int64_t t, Zone zone)
+{
+	std::int64_t shifted =
+	    zone == Zone::local ? saturated_add(t, offset_at(t)) : t;
+	return floor_div(shifted, seconds_per_day);
+}
+
+// The first instant in [lo, hi] whose day is day or later, where the
+// days do not go back between the two: hi when there is none before.
+std::int64_t first_of_day(
+    std::int64_t lo, std::int64_t hi, std::int64_t day, Zone zone)
+{
+	while (lo < hi) {
+		std::int64_t mid = lo + (hi - lo) / 2;
+		if (day_of(mid, zone) >= day)
+			hi = mid;
+		else
+			lo = mid + 1;
+	}
+	return lo;
+}
+
+// The local clock's midnight of the day, the first of two where it
+// repeats; where a change of offset skips it, the instant of the change.
+std::int64_t start_of_day(std::int64_t day, Zone zone)
+{
+	std::int64_t midnight = utc_day_start(day);
+	if (zone == Zone::utc || midnight == INT64_MIN || midnight == INT64_MAX)
+		return midnight;
+	WallInstants at = local_instants(midnight);
+	if (!at.instants.empty())
+		return at.instants.front();
+	std::int64_t skipped = saturated_add(midnight, -at.before);
+	return first_of_day(
+	    saturated_add(skipped, -seconds_per_day), skipped, day, zone);
+}
+
+std::int64_t next_day_start(std::int64_t t, Zone zone)
+{
+	std::int64_t day = day_of(t, zone);
+	std::int64_t next = start_of_day(day + 1, zone);
+	if (next > t || t == INT64_MAX)
+		return next;
+	// The clock went back over midnight since: the next day starts
+	// again after t.
+	return first_of_day(saturated_add(t, 1),
+	    saturated_add(t, 2 * seconds_per_day), day + 1, zone);
+}
+
+std::int64_t day_start(std::int64_t t, Zone zone)
+{
+	return std::min(start_of_day(day_of(t, zone), zone), t);
+}
+
+std::string day_name(std::int64_t t, Zone zone)
+{
+	std::int64_t day = day_of(t, zone);
+	char text[24];
+	if (day < first_shown / seconds_per_day ||
+	    day > last_shown / seconds_per_day) {
+		text[0] = '@';
+		char *end = std::to_chars(text + 1, text + sizeof text,
+		    day_start(t, zone)).ptr;
+		return {text, static_cast<std::size_t>(end - text)};
+	}
+	Date d = date_of(day);
+	auto y = static_cast<unsigned>(d.year);
+	char *end = put_two(put_two(text, y / 100), y % 100);
+	*end++ = '-';
+	end = put_two(end, d.month);
+	*end++ = '-';
+	end = put_two(end, d.day);
+	return {text, static_cast<std::size_t>(end - text)};
+}
+
+// The offsets in force two days either side are the candidates, and
+// each is kept only if the clock shows wall at the instant it gives.
+WallInstants local_instants(std::int64_t wall)
+{
+	constexpr std::int64_t two_days = 2 * seconds_per_day;
+	WallInstants w;
+	w.before = offset_at(saturated_add(wall, -two_days));
+	w.after = offset_at(saturated_add(wall, two_days));
+	for (std::int64_t offset : {w.before, w.after}) {
+		std::int64_t t = saturated_add(wall, -offset);
+		if (offset_at(t) == offset &&
+		    std::find(w.instants.begin(), w.instants.end(), t) ==
+		        w.instants.end())
+			w.instants.push_back(t);
+	}
+	std::sort(w.instants.begin(), w.instants.end());
+	return w;
+}
+
+void warn_if_zone_unknown()
+{
+	static bool warned = false;
+	const char *tz = std::getenv("TZ");
+	if (warned || tz == nullptr || *tz == '\0')
+		return;
+	std::string_view name(tz);
+	if (name.starts_with(':'))
+		name.remove_prefix(1);
+	if (posix_zone(name) || zone_file_exists(name))
+		return;
+	warned = true;
+	complain("TZ=" + std::string(tz) +
+	    " names no time zone here; times are UTC");
+}
+
+} // namespace loginrec

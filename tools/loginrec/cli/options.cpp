@@ -1,0 +1,255 @@
+#include "cli/options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <algorithm>
+#include <ctime>
+#include <map>
+
+#include "text/escape.hpp"
+#include "layout.hpp"
+#include "base/calendar.hpp"
+#include "text/time_parse.hpp"
+#include "text/time_text.hpp"
+
+namespace loginrec {
+namespace {
+
+namespace layout = recordio::layout;
+
+const std::map<std::string, recordio::ByteOrder> byte_orders = {
+    {"native", recordio::ByteOrder::native},
+    {"big", recordio::ByteOrder::big},
+    {"little", recordio::ByteOrder::little},
+};
+
+template <typename Order>
+void add_order(CLI::App &app, Order &order, const char *what)
+{
+	app.add_option_function<std::string>(
+	       "--byte-order",
+	       [&order](
+	           const std::string &name) { order = byte_orders.at(name); },
+	       what)
+	    ->check(CLI::IsMember(byte_orders))
+	    ->option_text("native|big|little");
+}
+
+void add_field_filter(CLI::App &app, const layout::Field &field,
+    std::vector<std::string> &values, const std::string &what)
+{
+	std::string flag = "--" + std::string(field.name);
+	std::size_t width = field.width;
+	app.add_option_function<std::vector<std::string>>(
+	       flag,
+	       [=, &values](const std::vector<std::string> &texts) {
+		       for (const std::string &text : texts) {
+			       std::optional<std::string> bytes =
+			           unescape(text);
+			       if (!bytes)
+				       throw CLI::ValidationError(flag,
+				           text + ": malformed hex escape");
+			       if (bytes->size() > width)
+				       throw CLI::ValidationError(flag,
+				           text + ": longer than " +
+				               std::to_string(width) +
+				               " bytes");
+			       values.push_back(*bytes);
+		       }
+	       },
+	       what)
+	    ->option_text("TEXT")
+	    ->allow_extra_args(false)
+	    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+bool any_is(const std::vector<std::string> &values, std::string_view field)
+{
+	return values.empty() ||
+	    std::find(values.begin(), values.end(), field) != values.end();
+}
+
+// Names are files, or "-" for a standard stream: an empty one is a
+// mistake, not the default.
+const char *const file_name_check = "file name";
+const CLI::Validator file_name(
+    [](const std::string &name) {
+	    return name.empty() ? std::string("an empty name names no file")
+	                        : std::string();
+    },
+    "", file_name_check);
+
+// How messages name an option given as "-s,--since": by its long name.
+std::string shown_flag(const char *flag)
+{
+	std::string_view f(flag);
+	return std::string(f.substr(f.rfind(',') + 1));
+}
+
+} // namespace
+
+bool FieldFilter::matches(const char *record) const
+{
+	return any_is(lines, recordio::field_view(record, layout::line)) &&
+	    any_is(names, recordio::field_view(record, layout::name)) &&
+	    any_is(hosts, recordio::field_view(record, layout::host));
+}
+
+void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
+{
+	std::string only = std::string("Only ") + what + " whose ";
+	const char *any = " is exactly TEXT (again for any of several)";
+	add_field_filter(app, layout::line, filter.lines, only + "line" + any);
+	add_field_filter(app, layout::name, filter.names, only + "name" + any);
+	add_field_filter(app, layout::host, filter.hosts, only + "host" + any);
+}
+
+// Records hold whole seconds: a window starting within a second takes
+// the records from the next one on, one ending within it those up to it.
+void add_time_option(CLI::App &app, const char *flag,
+    std::optional<std::int64_t> &time, const char *what, const bool &local,
+    Bound bound)
+{
+	// Callbacks run once the whole command line is parsed, in the order
+	// the options were added: --local is known by then.
+	app.add_option_function<std::string>(
+	       flag,
+	       [shown = shown_flag(flag), &time, &local, bound](
+	           const std::string &text) {
+		       Zone zone = local ? Zone::local : Zone::utc;
+		       TimeReading r = read_time(text, zone, std::time(nullptr));
+		       bool up = r.fraction && bound == Bound::lower;
+		       if (r.time && up && *r.time == INT64_MAX)
+			       r = {std::nullopt, false, "too far from now"};
+		       if (!r.time)
+			       throw CLI::ValidationError(
+			           shown, text + ": " + r.problem);
+		       time = up ? *r.time + 1 : *r.time;
+	       },
+	       std::string(what) + " (TIMES in loginrec(1))")
+	    ->option_text("TIME");
+}
+
+void refuse_inverted_window(CLI::App &app,
+    const std::optional<std::int64_t> &since,
+    const std::optional<std::int64_t> &until, const bool &local)
+{
+	app.final_callback([&since, &until, &local] {
+		if (!since || !until || *since <= *until)
+			return;
+		auto shown = [&local](std::int64_t t) {
+			char text[longest_local_time];
+			return std::string(text,
+			    local ? put_local_time(text, t) : put_time(text, t));
+		};
+		throw CLI::ValidationError("--since " + shown(*since) +
+		    " is after --until " + shown(*until));
+	});
+}
+
+// Decimal digits and nothing else, so "010" is ten; no sign, no space,
+// and no more than a 64-bit count holds.
+std::optional<std::size_t> parse_count(const std::string &text)
+{
+	if (text.empty() ||
+	    text.find_first_not_of("0123456789") != std::string::npos)
+		return std::nullopt;
+	std::size_t n = 0;
+	auto [end, error] =
+	    std::from_chars(text.data(), text.data() + text.size(), n);
+	if (error != std::errc() || end != text.data() + text.size())
+		return std::nullopt;
+	return n;
+}
+
+void add_count_option(CLI::App &app, const char *flag,
+    std::optional<std::size_t> &count, const char *what)
+{
+	app.add_option_function<std::string>(
+	       flag,
+	       [shown = shown_flag(flag), &count](const std::string &text) {
+		       count = parse_count(text);
+		       if (!count)
+			       throw CLI::ValidationError(shown,
+			           text +
+			               ": not a count (decimal digits, 0 or "
+			               "more)");
+	       },
+	       what)
+	    ->option_text("N");
+}
+
+void add_byte_order(CLI::App &app, recordio::ByteOrder &order, const char *what)
+{
+	add_order(app, order, what);
+}
+
+void add_byte_order(CLI::App &app, std::optional<recordio::ByteOrder> &order)
+{
+	add_order(app, order,
+	    "Byte order the times are stored in (default: this host's, "
+	    "unless the file's times fit only the other)");
+}
+
+void add_table_flags(CLI::App &app, TableOptions &table)
+{
+	app.add_flag("--no-header", table.no_header,
+	    "Leave out the table's header line");
+	app.add_flag_callback(
+	    "--local",
+	    [&table] {
+		    table.local = true;
+		    warn_if_zone_unknown();
+	    },
+	    "Show times in the local zone (TZ), with its offset");
+}
+
+void add_layout_check(CLI::App &app, bool &off)
+{
+	app.add_flag("--no-layout-check", off,
+	    "Read a file that looks like text, compressed data or the "
+	    "384-byte GNU/Linux layout as 40-byte records all the same");
+}
+
+void add_files(CLI::App &app, const char *name, std::vector<std::string> &files,
+    const char *what)
+{
+	app.add_option(name, files, what)->check(file_name);
+}
+
+void add_file(CLI::App &app, const char *name, std::string &file,
+    const char *what, bool required)
+{
+	CLI::Option *option =
+	    app.add_option(name, file, what)->check(file_name);
+	if (option->nonpositional())
+		option->option_text("FILE");
+	if (required)
+		option->required();
+}
+
+bool names_a_file(CLI::Option &option)
+{
+	try {
+		(void)option.get_validator(file_name_check);
+		return true;
+	} catch (const CLI::OptionNotFound &) {
+		return false;
+	}
+}
+
+std::vector<std::string> value_choices(const CLI::Option &option)
+{
+	const std::string &text = option.get_option_text();
+	if (text.find('|') == std::string::npos)
+		return {};
+	std::vector<std::string> words;
+	for (std::size_t start = 0, end = 0; end != std::string::npos;
+	     start = end + 1) {
+		end = text.find('|', start);
+		words.push_back(text.substr(start, end - start));
+	}
+	return words;
+}
+
+} // namespace loginrec

@@ -1,0 +1,209 @@
+// check: the file as the reader sees it (its size, whole records, what
+// the reader does with it), then the findings of every record and a
+// count of them.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "input/byte_order.hpp"
+#include "commands/check.hpp"
+#include "text/escape.hpp"
+#include "base/io.hpp"
+#include "base/messages.hpp"
+#include "input/reader_rules.hpp"
+#include "rules/record_checker.hpp"
+#include "text/shell_word.hpp"
+
+namespace loginrec {
+namespace {
+
+namespace layout = recordio::layout;
+
+constexpr auto record_size = static_cast<std::int64_t>(layout::record_size);
+
+// What the reader does with the file: asked of the reader itself where
+// that cannot wait or go on without end, told from its rules elsewhere.
+struct Verdict {
+	bool accepts;
+	std::string why;
+};
+
+Verdict ask_reader(const RecordFile &file)
+{
+	if (auto why = reader_refusal(file))
+		return {false, *why};
+	return {true, ""};
+}
+
+Verdict reader_verdict(const RecordFile &file)
+{
+	const FileFacts &facts = file.facts();
+	switch (facts.kind) {
+	case FileKind::regular:
+	case FileKind::directory:
+		return ask_reader(file);
+	case FileKind::fifo:
+	case FileKind::pipe:
+		return {true,
+		    std::string(describe(facts.kind)) +
+		        " shows a size of 0, so the reader reads it to its end"};
+	case FileKind::character_device:
+	case FileKind::block_device:
+		return {true,
+		    std::string(describe(facts.kind)) +
+		        " shows a size of 0, so the reader reads whatever it "
+		        "gives, without end if it has none; list refuses it"};
+	case FileKind::socket:
+	case FileKind::other:
+		break;
+	}
+	return {false,
+	    std::string(describe(facts.kind)) + ", which cannot be opened"};
+}
+
+// Looks at every whole record of the file; the bytes past the last
+// whole one, or no count with errno set on a failure.
+std::optional<std::size_t> check_records(int fd, Checker &checker)
+{
+	RecordStream records(fd);
+	std::size_t n = 0;
+	// A failed write ends the check: what follows would go nowhere.
+	while (!checker.out().failed())
+		if (const char *r = records.next())
+			checker.record(n++, r);
+		else
+			break;
+	errno = records.error();
+	if (errno != 0)
+		return std::nullopt;
+	return records.left_over();
+}
+
+std::string bytes_text(std::int64_t n)
+{
+	return counted(n, "byte", "bytes");
+}
+
+// What lies past the last whole record, and how to keep the rest.
+std::string ragged_end(const std::string &file, std::int64_t size)
+{
+	std::int64_t over = size % record_size, whole = size - over;
+	std::string name = file == "-" ? "FILE" : file;
+	return "end: a partial record of " + bytes_text(over) + ", " +
+	    std::to_string(record_size - over) +
+	    " short of a whole one; head -c " + std::to_string(whole) + " < " +
+	    shell_word(name) + " > " + shell_word(name + ".whole") +
+	    " keeps the " +
+	    counted(whole / record_size, "whole record", "whole records") +
+	    " before it";
+}
+
+// The reader hands out times as they lie, so on this host they are
+// wrong; the command that rewrites them in this host's order.
+std::string other_order_finding(const std::string &file)
+{
+	std::string name = file == "-" ? "FILE" : file;
+	const char *other = order_name(recordio::other_byte_order());
+	return std::string("byte order: every time fits ") + other +
+	    "-endian order only, not this host's, so the reader here hands "
+	    "programs wrong times; loginrec list --json --all --byte-order " +
+	    other + " " + shell_word(name) + " | loginrec make -o " +
+	    shell_word(name + "." + order_name(recordio::ByteOrder::native)) +
+	    " rewrites it in this host's order";
+}
+
+} // namespace
+
+CLI::App *add_check_command(CLI::App &app, CheckOptions &options)
+{
+	CLI::App *cmd = app.add_subcommand("check",
+	    "Report on a record file and whether the reader accepts it");
+	add_layout_check(*cmd, options.no_layout_check);
+	cmd->add_flag("-q,--quiet", options.quiet,
+	    "Print only the reader's verdict; the status tells the rest");
+	cmd->add_flag("-v,--verbose", options.verbose,
+	    "List every finding and note, not the first few of each kind");
+	add_file(*cmd, "FILE", options.file,
+	    "Record file, or - for standard input", true);
+	return cmd;
+}
+
+Outcome check(const CheckOptions &options)
+{
+	RecordFile opened(options.file);
+	const std::string &file = opened.path();
+	const FileFacts &facts = opened.facts();
+	Checker checker(options.quiet, options.verbose);
+	Output &out = checker.out();
+	std::optional<OtherContent> other;
+	if (!options.no_layout_check)
+		other = other_content(opened);
+	std::string about = escape(opened.name());
+	if (facts.kind == FileKind::regular) {
+		std::int64_t length = facts.length();
+		about += ": " + bytes_text(length) +
+		    (facts.start != 0
+		            ? " from offset " + std::to_string(facts.start)
+		            : std::string()) +
+		    ", " +
+		    counted(
+		        length / record_size, "whole record", "whole records");
+		// Advice to cut another kind of file down to records would
+		// only mislead.
+		if (length % record_size != 0)
+			about += " and " + bytes_text(length % record_size) +
+			    " over" +
+			    (other ? std::string()
+			           : "\n" + escape(ragged_end(file, length)));
+	} else {
+		about += std::string(": ") + describe(facts.kind);
+	}
+	if (!options.quiet)
+		out.append(about + "\n");
+
+	Verdict verdict = reader_verdict(opened);
+	out.print("reader: {}{}{}\n", verdict.accepts ? "accepts" : "refuses",
+	    verdict.why.empty() ? "" : ": ", verdict.why);
+	Outcome outcome = verdict.accepts && facts.kind == FileKind::regular
+	    ? Outcome::ok
+	    : Outcome::file_error;
+	if (other) {
+		// Its bytes read as 40-byte records would only bury this.
+		if (!options.quiet)
+			out.print("{}: {}\n1 finding\n", other->what,
+			    escape(other->why));
+		outcome = Outcome::file_error;
+	} else if (facts.readable_as_records()) {
+		if (fits_only_the_other_order(opened)) {
+			checker.file_in_the_other_order(
+			    escape(other_order_finding(file)));
+			outcome = Outcome::file_error;
+		}
+		std::optional<std::size_t> over =
+		    check_records(opened.descriptor(), checker);
+		if (!over) {
+			complain_errno(opened.name(), errno);
+			outcome = Outcome::file_error;
+		} else if (*over != 0 && facts.kind != FileKind::regular) {
+			// The reader drops them without a word.
+			if (!options.quiet)
+				out.print(
+				    "end: {} after the last whole record, "
+				    "which the reader drops\n",
+				    bytes_text(
+				        static_cast<std::int64_t>(*over)));
+			outcome = Outcome::file_error;
+		}
+		if (!options.quiet)
+			out.append(checker.summary() + "\n");
+	}
+	if (!out.finish())
+		fail_system("standard output", out.error());
+	return outcome;
+}
+
+} // namespace loginrec

@@ -1,0 +1,108 @@
+#include "input/foreign_layout.hpp"
+
+#include <algorithm>
+#include <unistd.h>
+
+#include "base/io.hpp"
+#include "base/messages.hpp"
+#include "text/shell_word.hpp"
+
+namespace loginrec {
+namespace {
+
+constexpr std::size_t records_looked_at = 16;
+constexpr std::uint32_t last_type = 9; // accounting
+
+struct Text {
+	std::size_t offset, width;
+};
+constexpr Text line{8, 32}, user{44, 32}, host{76, 256};
+
+std::uint32_t load32(std::string_view record, bool big)
+{
+	std::uint32_t v = 0;
+	for (std::size_t i = 0; i < 4; i++) {
+		auto byte = static_cast<unsigned char>(record[i]);
+		v |= std::uint32_t{byte} << (big ? 8 * (3 - i) : 8 * i);
+	}
+	return v;
+}
+
+// Printable ASCII up to a zero byte within the field, then nothing but
+// zero bytes: what every writer of that layout leaves.
+bool plain_text(std::string_view record, Text t)
+{
+	std::string_view field = record.substr(t.offset, t.width);
+	std::size_t end = field.find('\0');
+	if (end == std::string_view::npos)
+		return false;
+	std::string_view text = field.substr(0, end);
+	return std::all_of(text.begin(), text.end(),
+	           [](char c) { return c >= 0x20 && c <= 0x7e; }) &&
+	    field.find_first_not_of('\0', end) == std::string_view::npos;
+}
+
+// Whether every record at the start holds a known type code and plain
+// text fields, and one at least is not a free slot.
+bool looks_foreign(std::string_view head, bool big)
+{
+	bool any_in_use = false;
+	for (std::size_t at = 0; at + foreign_record_size <= head.size();
+	     at += foreign_record_size) {
+		std::string_view record = head.substr(at, foreign_record_size);
+		std::uint32_t type = load32(record, big);
+		if (type > last_type)
+			return false;
+		if (type == 0)
+			continue;
+		if (!plain_text(record, line) || !plain_text(record, user) ||
+		    !plain_text(record, host))
+			return false;
+		any_in_use = true;
+	}
+	return any_in_use;
+}
+
+} // namespace
+
+std::optional<std::int64_t> foreign_records(
+    std::string_view head, std::int64_t size)
+{
+	constexpr auto record = static_cast<std::int64_t>(foreign_record_size);
+	// A copy cut short is named too: its size alone proves nothing.
+	if (size < record || head.size() < foreign_record_size)
+		return std::nullopt;
+	if (!looks_foreign(head, false) && !looks_foreign(head, true))
+		return std::nullopt;
+	return size / record;
+}
+
+std::optional<std::int64_t> foreign_records_in(
+    int fd, std::int64_t start, std::int64_t size)
+{
+	char head[records_looked_at * foreign_record_size];
+	std::int64_t length = size - start;
+	auto held = static_cast<std::size_t>(
+	    std::clamp<std::int64_t>(length, 0, sizeof head));
+	if (fd < 0 || !read_at(fd, head, held, start))
+		return std::nullopt;
+	return foreign_records({head, held}, length);
+}
+
+std::string foreign_layout_text(std::int64_t size, const std::string &name)
+{
+	constexpr auto record = static_cast<std::int64_t>(foreign_record_size);
+	std::string file = shell_word(name == "-" ? "FILE" : name);
+	std::string over = size % record == 0
+	    ? ""
+	    : " and " + counted(size % record, "byte", "bytes") + " over";
+	return "looks like " + counted(size / record, "record", "records") +
+	    over +
+	    " of the 384-byte layout GNU/Linux systems write, not 40-byte "
+	    "login records; last -f " +
+	    file + " or utmpdump " + file +
+	    " reads it there (--no-layout-check reads it as 40-byte records "
+	    "anyway)";
+}
+
+} // namespace loginrec

@@ -1,0 +1,227 @@
+#include "json/json_record.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <fmt/format.h>
+#include <optional>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <string>
+#include <string_view>
+
+#include "base/messages.hpp"
+#include "json/record_fields.hpp"
+
+namespace loginrec {
+
+// The object is taken apart by rapidjson's event parser so that nothing
+// is built per object: the parser's events go to the record's fields,
+// which land in reused buffers.
+class JsonRecordParser::Handler
+    : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+public:
+	// The length of the value at the start of text, parsed in place, or
+	// nothing when text ends within it.  text has a zero byte after it.
+	std::optional<std::size_t> read(std::span<char> text, bool ascii)
+	{
+		start();
+		if (std::string_view(
+		        text.data(), std::min<std::size_t>(text.size(), 3)) ==
+		    "\xef\xbb\xbf")
+			fail_input(
+			    "a UTF-8 byte-order mark: the input must start "
+			    "with the object itself");
+		rapidjson::InsituStringStream stream(text.data());
+		if (!read_json(stream, ascii)) {
+			std::size_t at = reader_.GetErrorOffset();
+			error_offset_ = at;
+			if (at >= text.size())
+				return std::nullopt;
+			fail_input(parse_error(text, at));
+		}
+		return stream.Tell();
+	}
+
+	// The error of a value that ran to the end of the input.
+	[[noreturn]] void fail_at_the_end()
+	{
+		fail_input(std::string("bad JSON: ") +
+		    rapidjson::GetParseError_En(reader_.GetParseErrorCode()));
+	}
+
+	// The record of the value read last.
+	const recordio::Bytes &build(recordio::ByteOrder order)
+	{
+		if (!object_)
+			fail_input("not a JSON object");
+		return fields_.build(order);
+	}
+
+	std::size_t error_offset() const { return error_offset_; }
+
+	// The parser's message, or a plainer one for what people get wrong.
+	// The text was parsed in place, but not beyond the error, so the
+	// byte at fault is as it came.
+	std::string parse_error(std::span<char> text, std::size_t at)
+	{
+		auto c = at < text.size() ? static_cast<unsigned char>(text[at])
+		                          : 0x20;
+		if (c == 0)
+			return "bad JSON: a zero byte";
+		if (c < 0x20)
+			return fmt::format("a raw control byte 0x{:02x}", c) +
+			    " (escape it, as list --json does)";
+		if (reader_.GetParseErrorCode() ==
+		    rapidjson::kParseErrorTermination)
+			return fmt::format(
+			    "nested more than {} levels deep", deepest);
+		return std::string("bad JSON: ") +
+		    rapidjson::GetParseError_En(reader_.GetParseErrorCode());
+	}
+
+	// One value and no more.  Checking that strings are UTF-8 costs
+	// more than the rest of the parse; ASCII, what list --json writes,
+	// is always UTF-8.
+	bool read_json(rapidjson::InsituStringStream &stream, bool ascii)
+	{
+		constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag |
+		    rapidjson::kParseInsituFlag;
+		if (ascii)
+			return !reader_.Parse<flags>(stream, *this).IsError();
+		return !reader_
+		            .Parse<flags |
+		                rapidjson::kParseValidateEncodingFlag>(
+		                stream, *this)
+		            .IsError();
+	}
+
+	// The parser's events.
+	bool StartObject() { return open(true); }
+	bool StartArray() { return open(false); }
+	bool EndObject(rapidjson::SizeType) { return close(); }
+	bool EndArray(rapidjson::SizeType) { return close(); }
+	bool Key(const char *text, rapidjson::SizeType len, bool)
+	{
+		if (depth_ == 1)
+			fields_.key({text, len});
+		return true;
+	}
+	bool String(const char *text, rapidjson::SizeType len, bool)
+	{
+		if (member())
+			fields_.string({text, len});
+		return true;
+	}
+	bool Int(int i) { return Int64(i); }
+	bool Uint(unsigned u) { return Int64(u); }
+	bool Int64(std::int64_t i)
+	{
+		if (member())
+			fields_.integer(i);
+		else
+			other_value();
+		return true;
+	}
+	bool Uint64(std::uint64_t u)
+	{
+		if (u <= static_cast<std::uint64_t>(INT64_MAX))
+			return Int64(static_cast<std::int64_t>(u));
+		return number_out_of_range();
+	}
+	// A number written with a fraction or an exponent is no integer,
+	// whatever its value, unless it is too large for one anyway.
+	bool Double(double d)
+	{
+		constexpr double two_to_63 = 9223372036854775808.0;
+		if (d >= two_to_63 || d < -two_to_63)
+			return number_out_of_range();
+		other_value();
+		return true;
+	}
+	bool Default()
+	{
+		other_value();
+		return true;
+	}
+
+private:
+	void start()
+	{
+		error_offset_ = 0;
+		depth_ = 0;
+		object_ = false;
+		fields_.clear();
+	}
+
+	// The value being read belongs to a member of the top object.
+	bool member() const { return depth_ == 1 && fields_.in_member(); }
+
+	void other_value()
+	{
+		if (depth_ == 0)
+			object_ = false;
+		if (member())
+			fields_.other();
+	}
+
+	bool number_out_of_range()
+	{
+		if (member())
+			fields_.out_of_range();
+		else
+			other_value();
+		return true;
+	}
+
+	// Refusing to go deeper bounds the parser's recursion, and so the
+	// stack it takes, whatever the input.
+	bool open(bool object)
+	{
+		if (depth_ == 0)
+			object_ = object;
+		else
+			other_value();
+		return ++depth_ <= deepest;
+	}
+
+	bool close()
+	{
+		depth_--;
+		return true;
+	}
+
+	static constexpr int deepest = 64;
+
+	rapidjson::Reader reader_;
+	std::size_t error_offset_ = 0;
+	int depth_ = 0;
+	bool object_ = false;
+	RecordFields fields_;
+};
+
+JsonRecordParser::JsonRecordParser() : handler_(std::make_unique<Handler>()) {}
+
+JsonRecordParser::~JsonRecordParser() = default;
+
+std::optional<std::size_t> JsonRecordParser::read(
+    std::span<char> text, bool ascii)
+{
+	return handler_->read(text, ascii);
+}
+
+void JsonRecordParser::fail_at_the_end()
+{
+	handler_->fail_at_the_end();
+}
+
+const recordio::Bytes &JsonRecordParser::build(recordio::ByteOrder order)
+{
+	return handler_->build(order);
+}
+
+std::size_t JsonRecordParser::error_offset() const
+{
+	return handler_->error_offset();
+}
+
+} // namespace loginrec

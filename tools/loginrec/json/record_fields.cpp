@@ -1,0 +1,156 @@
+#include "json/record_fields.hpp"
+
+#include <algorithm>
+
+#include "text/escape.hpp"
+#include "base/messages.hpp"
+
+namespace loginrec {
+namespace {
+
+namespace layout = recordio::layout;
+
+// The parser decodes a \u escape of a lone low surrogate into the bytes
+// ED B0..BF, which are not UTF-8; a lone high one it refuses itself.
+bool encodes_surrogate(std::string_view text)
+{
+	for (std::size_t i = 0; i + 1 < text.size(); i++)
+		if (static_cast<unsigned char>(text[i]) == 0xed &&
+		    static_cast<unsigned char>(text[i + 1]) >= 0xa0)
+			return true;
+	return false;
+}
+
+} // namespace
+
+void RecordFields::Text::take(std::string_view text)
+{
+	unescaped.clear();
+	if (encodes_surrogate(text)) {
+		state = State::surrogate;
+		return;
+	}
+	if (std::find(text.begin(), text.end(), '\\') == text.end()) {
+		bytes = text;
+		state = State::given;
+		return;
+	}
+	state =
+	    unescape_into(unescaped, text) ? State::given : State::malformed;
+	bytes = unescaped;
+}
+
+void RecordFields::Text::check() const
+{
+	std::string name(field.name);
+	if (state == State::wrong_type)
+		fail_input(name + " is not a string");
+	if (state == State::surrogate)
+		fail_input(name +
+		    " holds a lone UTF-16 surrogate, which is no character");
+	if (state == State::malformed)
+		fail_input(name + " has a malformed hex escape");
+	if (bytes.size() > field.width)
+		fail_input(name + " is longer than " +
+		    std::to_string(field.width) + " bytes");
+}
+
+void RecordFields::clear()
+{
+	for (Text &t : texts_) {
+		t.state = State::absent;
+		t.bytes = {};
+	}
+	time_state_ = TimeState::absent;
+	time_ = 0;
+	current_ = unknown;
+	key_problem_.clear();
+}
+
+void RecordFields::key(std::string_view name)
+{
+	current_ = unknown;
+	if (name == layout::time_name)
+		current_ = time;
+	for (std::size_t i = 0; i < fields; i++)
+		if (name == texts_[i].field.name)
+			current_ = i;
+	if (!key_problem_.empty())
+		return;
+	if (current_ == unknown)
+		key_problem_ = "unknown key \"" + std::string(name) + "\"";
+	else if (seen(current_))
+		key_problem_ = "duplicate key \"" + std::string(name) + "\"";
+}
+
+bool RecordFields::seen(std::size_t member) const
+{
+	return member == time ? time_state_ != TimeState::absent
+	                      : texts_[member].state != State::absent;
+}
+
+RecordFields::Text *RecordFields::text()
+{
+	return current_ < fields ? &texts_[current_] : nullptr;
+}
+
+void RecordFields::string(std::string_view text)
+{
+	if (Text *t = this->text())
+		t->take(text);
+	else if (current_ == time)
+		time_state_ = TimeState::not_integer;
+}
+
+void RecordFields::integer(std::int64_t value)
+{
+	if (current_ == time) {
+		time_ = value;
+		time_state_ = TimeState::given;
+	} else {
+		other();
+	}
+}
+
+void RecordFields::out_of_range()
+{
+	if (current_ == time)
+		time_state_ = TimeState::out_of_range;
+	else
+		other();
+}
+
+void RecordFields::other()
+{
+	if (Text *t = text())
+		t->state = State::wrong_type;
+	else if (current_ == time)
+		time_state_ = TimeState::not_integer;
+}
+
+void RecordFields::check_time() const
+{
+	if (time_state_ == TimeState::out_of_range)
+		fail_input("time is out of range for a signed 64-bit integer");
+	if (time_state_ == TimeState::not_integer)
+		fail_input("time is not an integer");
+}
+
+const recordio::Bytes &RecordFields::build(recordio::ByteOrder order)
+{
+	if (!key_problem_.empty())
+		fail_input(key_problem_);
+	for (const Text &t : texts_)
+		t.check();
+	check_time();
+	record_.fill(0);
+	for (const Text &t : texts_)
+		std::copy(t.bytes.begin(), t.bytes.end(),
+		    record_.begin() +
+		        static_cast<std::ptrdiff_t>(t.field.offset));
+	recordio::store_time(
+	    record_.data() + layout::time_offset, time_, order);
+	return record_;
+}
+
+} // namespace loginrec

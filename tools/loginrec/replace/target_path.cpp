@@ -1,0 +1,277 @@
+#include "replace/target_path.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+#include "base/messages.hpp"
+#include "input/reader_rules.hpp"
+
+namespace loginrec {
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int most_links = 40;
+
+// why is a view, so that a literal is not made a string at every call.
+[[noreturn]] void refuse(const std::string &target, std::string_view why)
+{
+	std::string message = target + ": ";
+	message += why;
+	throw Failure(Outcome::file_error, message + "; nothing changed");
+}
+
+// A descriptor on a directory of the walk, replaced as the walk goes on.
+class Held {
+public:
+	explicit Held(int fd) : fd_(fd) {}
+	Held(const Held &) = delete;
+	Held &operator=(const Held &) = delete;
+	~Held()
+	{
+		if (fd_ >= 0)
+			::close(fd_);
+	}
+	int get() const { return fd_; }
+	void reset(int fd)
+	{
+		if (fd_ >= 0)
+			::close(fd_);
+		fd_ = fd;
+	}
+	int release()
+	{
+		int fd = fd_;
+		fd_ = -1;
+		return fd;
+	}
+
+private:
+	int fd_;
+};
+
+// An absolute path starts at the root as this process sees it, opened by
+// its name: climbing ".." from the working directory would stop at the
+// root of the file system it is on, which may be detached from the tree.
+int open_root()
+{
+	return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+int open_start(bool absolute)
+{
+	return absolute ? open_root()
+	                : ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The next component of rest, which loses it and the slashes after it.
+std::string next_component(std::string &rest)
+{
+	std::size_t end = rest.find('/');
+	std::string part = rest.substr(0, end);
+	std::size_t next = rest.find_first_not_of('/', end);
+	rest = next == std::string::npos ? "" : rest.substr(next);
+	return part;
+}
+
+std::string joined(const std::string &dir, const std::string &name)
+{
+	if (dir.empty())
+		return name;
+	return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+class Walk {
+public:
+	explicit Walk(const std::string &target)
+	    : target_(target), rest_(target),
+	      dir_(open_start(!target.empty() && target[0] == '/')),
+	      shown_(!target.empty() && target[0] == '/' ? "/" : "")
+	{
+		if (dir_.get() < 0)
+			fail(errno);
+		rest_.erase(0, rest_.find_first_not_of('/'));
+		if (rest_.empty() || target.back() == '/')
+			refuse(target_, "a directory, not a regular file");
+	}
+
+	TargetPlace place()
+	{
+		for (;;) {
+			std::string part = next_component(rest_);
+			bool last = rest_.empty();
+			struct stat st {};
+			if (::fstatat(dir_.get(), part.c_str(), &st,
+			        AT_SYMLINK_NOFOLLOW) != 0) {
+				if (errno == ENOENT && last)
+					return new_file(part);
+				fail(errno);
+			}
+			if (S_ISLNK(st.st_mode))
+				follow(part, last);
+			else if (last)
+				return existing_file(part, st);
+			else
+				enter(part, st);
+		}
+	}
+
+private:
+	[[noreturn]] void fail(int error) const
+	{
+		refuse(target_, std::strerror(error));
+	}
+
+	// A link is judged and read through one descriptor on the link
+	// itself, so that the entry swapped between the two steps changes
+	// nothing.  Only the caller's own links and root's are followed:
+	// anyone else could point one at a file of the caller's.
+	void follow(const std::string &part, bool last)
+	{
+		std::string shown = joined(shown_, part);
+		Held link(::openat(dir_.get(), part.c_str(),
+		    O_PATH | O_NOFOLLOW | O_CLOEXEC));
+		struct stat st {};
+		if (link.get() < 0 || ::fstat(link.get(), &st) != 0)
+			fail(errno);
+		if (!S_ISLNK(st.st_mode))
+			refuse(target_, shown + " changed while it was looked at");
+		if (st.st_uid != ::geteuid() && st.st_uid != 0)
+			refuse(target_,
+			    "the symbolic link " + shown + " belongs to user " +
+			        std::to_string(st.st_uid) +
+			        ", who is neither the caller nor root, so it is "
+			        "not followed");
+		if (++links_ > most_links)
+			fail(ELOOP);
+		char text[PATH_MAX];
+		ssize_t n = ::readlinkat(link.get(), "", text, sizeof text);
+		if (n < 0)
+			fail(errno);
+		if (n == 0 || static_cast<std::size_t>(n) == sizeof text)
+			fail(n == 0 ? ENOENT : ENAMETOOLONG);
+		std::string to(text, static_cast<std::size_t>(n));
+		if (last)
+			final_from_link_ = true;
+		if (to[0] == '/') {
+			dir_.reset(open_root());
+			if (dir_.get() < 0)
+				fail(errno);
+			shown_.assign(1, '/');
+		}
+		std::string rest = rest_;
+		rest_ =
+		    to.substr(std::min(to.find_first_not_of('/'), to.size()));
+		if (!rest.empty())
+			rest_ = rest_.empty() ? rest : rest_ + "/" + rest;
+		// A link to a directory, named as the last component, or one
+		// whose text ends in a slash.
+		if (rest_.empty() || (last && to.back() == '/'))
+			refuse(target_, "a directory, not a regular file");
+	}
+
+	void enter(const std::string &part, const struct stat &st)
+	{
+		if (!S_ISDIR(st.st_mode))
+			fail(ENOTDIR);
+		int fd = ::openat(dir_.get(), part.c_str(),
+		    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+		if (fd < 0)
+			fail(errno);
+		dir_.reset(fd);
+		shown_ = joined(shown_, part);
+	}
+
+	TargetPlace placed(const std::string &name)
+	{
+		TargetPlace p;
+		p.directory = ::openat(
+		    dir_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		if (p.directory < 0)
+			refuse(target_,
+			    std::string(
+			        "cannot open its directory to sync it: ") +
+			        std::strerror(errno));
+		p.name = name;
+		p.resolved = joined(shown_, name);
+		return p;
+	}
+
+	TargetPlace new_file(const std::string &name)
+	{
+		if (final_from_link_)
+			refuse(target_,
+			    "a symbolic link to a file that does not exist");
+		if (name.size() > NAME_MAX)
+			fail(ENAMETOOLONG);
+		return placed(name);
+	}
+
+	// Looked up again without following a link, into a descriptor that
+	// opens nothing, in case the entry was swapped since it was looked
+	// at; then opened to read through that descriptor.  A file the
+	// caller may not read is held as a place in the tree.
+	TargetPlace existing_file(
+	    const std::string &name, const struct stat &st)
+	{
+		if (!S_ISREG(st.st_mode))
+			refuse(target_,
+			    std::string(describe(kind_of(st.st_mode))) +
+			        ", not a regular file");
+		Held place(::openat(
+		    dir_.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+		struct stat now {};
+		if (place.get() < 0 || ::fstat(place.get(), &now) != 0)
+			fail(errno);
+		if (!S_ISREG(now.st_mode) || now.st_ino != st.st_ino ||
+		    now.st_dev != st.st_dev)
+			refuse(target_, "changed while it was looked at");
+		refuse_planted_file(now);
+		Held file(reopen(place.get(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+		if (file.get() < 0)
+			file.reset(place.release());
+		TargetPlace p = placed(name);
+		p.file = file.release();
+		p.status = now;
+		return p;
+	}
+
+	// The kernel's rule for protected regular files, applied whatever
+	// the setting: in a sticky world-writable directory such as /tmp, a
+	// file of a user who is neither the caller nor the directory's
+	// owner is theirs to rewrite after it is replaced.
+	void refuse_planted_file(const struct stat &file)
+	{
+		struct stat dir {};
+		if (::fstat(dir_.get(), &dir) != 0)
+			fail(errno);
+		bool shared = (dir.st_mode & S_ISVTX) != 0 &&
+		    (dir.st_mode & S_IWOTH) != 0;
+		if (shared && file.st_uid != ::geteuid() &&
+		    file.st_uid != dir.st_uid)
+			refuse(target_,
+			    "belongs to user " + std::to_string(file.st_uid) +
+			        ", who is neither the caller nor the owner of "
+			        "its sticky world-writable directory, so it is "
+			        "not replaced");
+	}
+
+	const std::string &target_;
+	std::string rest_;
+	Held dir_;
+	std::string shown_;
+	int links_ = 0;
+	bool final_from_link_ = false;
+};
+
+} // namespace
+
+TargetPlace find_target_place(const std::string &target)
+{
+	return Walk(target).place();
+}
+
+} // namespace loginrec

@@ -1,0 +1,149 @@
+#include "rules/record_checker.hpp"
+
+#include <cstdint>
+
+#include "text/escape.hpp"
+#include "base/messages.hpp"
+#include "text/time_text.hpp"
+
+namespace loginrec {
+namespace {
+
+namespace layout = recordio::layout;
+
+// Times a login record plausibly holds: from 1970 to about 2242.
+bool plausible_time(std::int64_t t)
+{
+	return t > 0 && t < (std::int64_t{1} << 33);
+}
+
+bool printable(std::string_view text)
+{
+	for (char ch : text) {
+		auto c = static_cast<unsigned char>(ch);
+		if (c < 0x20 || c > 0x7e)
+			return false;
+	}
+	return true;
+}
+
+// What each kind of finding says, for its summary line; notes have none.
+std::string kind_text(std::size_t kind)
+{
+	constexpr std::size_t fields = layout::text_fields.size();
+	if (kind == 3 * fields)
+		return "time looks stored in the other byte order";
+	std::string name(layout::text_fields[kind % fields].name);
+	return name +
+	    (kind / fields == 1
+	            ? " has non-printable bytes"
+	            : " has non-zero bytes after its terminating zero");
+}
+
+} // namespace
+
+void Checker::record(std::size_t n, const char *bytes)
+{
+	for (std::size_t i = 0; i < layout::text_fields.size(); i++)
+		field(n, bytes, i);
+	auto native = recordio::record_time(bytes, recordio::ByteOrder::native);
+	auto swapped =
+	    recordio::record_time(bytes, recordio::other_byte_order());
+	if (other_order_ || plausible_time(native) || !plausible_time(swapped))
+		return;
+	if (char *end = start(n, swapped_time)) {
+		end = put_number(put(end, "time "), native);
+		end = put(
+		    end, " looks stored in the other byte order (would be ");
+		end = put_time(end, swapped);
+		finish(put(end, ")"));
+	}
+}
+
+void Checker::file_in_the_other_order(std::string_view finding)
+{
+	other_order_ = true;
+	findings_++;
+	if (!quiet_)
+		out_.print("{}\n", finding);
+}
+
+void Checker::field(std::size_t n, const char *bytes, std::size_t index)
+{
+	const layout::Field &f = layout::text_fields[index];
+	std::string_view text = recordio::field_view(bytes, f);
+	if (text.size() == f.width)
+		if (char *end = start(n, full_width + index)) {
+			end =
+			    put(put(put(end, "note: "), f.name), " fills its ");
+			end = put_number(end, f.width);
+			finish(put(end, " bytes with no terminating zero"));
+		}
+	if (!printable(text))
+		if (char *end = start(n, non_printable + index)) {
+			end = put(
+			    put(end, f.name), " has non-printable bytes: \"");
+			end = put_escaped(end, text);
+			finish(put(end, "\""));
+		}
+	for (std::size_t i = text.size(); i < f.width; i++)
+		if (bytes[f.offset + i] != '\0') {
+			if (char *end = start(n, after_zero + index))
+				finish(put(put(end, f.name),
+				    " has non-zero bytes after its terminating "
+				    "zero"));
+			break;
+		}
+}
+
+char *Checker::start(std::size_t n, std::size_t kind)
+{
+	bool note = kind < non_printable;
+	(note ? notes_ : findings_)++;
+	Tally &t = tallies_[kind];
+	if (t.count < shown_of_a_kind)
+		t.first[t.count] = n;
+	t.count++;
+	bool shown = verbose_ || (!note && t.count <= shown_of_a_kind);
+	if (quiet_ || !shown)
+		return nullptr;
+	return put(
+	    put_number(put(out_.room(longest_finding), "record "), n), ": ");
+}
+
+void Checker::finish(char *end)
+{
+	*end++ = '\n';
+	out_.wrote(end);
+}
+
+std::string Checker::summary() const
+{
+	std::string text;
+	for (std::size_t kind = non_printable; kind < kinds; kind++) {
+		const Tally &t = tallies_[kind];
+		if (verbose_ || t.count <= shown_of_a_kind)
+			continue;
+		text += kind_text(kind) + ": " +
+		    counted(static_cast<std::int64_t>(t.count), "record",
+		        "records") +
+		    ", the first ";
+		for (std::size_t i = 0; i < shown_of_a_kind; i++)
+			text +=
+			    (i == 0 ? "" : ", ") + std::to_string(t.first[i]);
+		text += "; --verbose lists every one\n";
+	}
+	text += counted(
+	    static_cast<std::int64_t>(findings_), "finding", "findings");
+	if (notes_ != 0)
+		text += ", " +
+		    counted(
+		        static_cast<std::int64_t>(notes_), "note", "notes") +
+		    (verbose_ ? ""
+		              : " (fields that fill their width with no "
+		                "terminating zero, which is legal; --verbose "
+		                "lists them)");
+	return text;
+}
+
+} // namespace loginrec

@@ -1,0 +1,72 @@
+// The findings check makes of each record, written a line each as they
+// are found, and summed up per kind.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "base/io.hpp"
+#include "recordio.hpp"
+
+namespace loginrec {
+
+// Writes each finding as its own line, without building strings: a file
+// whose every record has one is an ordinary input.  A note is what the
+// format allows but a reader may not expect; a finding is a problem.
+// Unless verbose, a kind of finding is written for its first few
+// records and then summed up in one line, and notes only counted.
+class Checker {
+public:
+	Checker(bool quiet, bool verbose)
+	    : out_(STDOUT_FILENO), quiet_(quiet), verbose_(verbose)
+	{}
+
+	Output &out() { return out_; }
+	std::size_t findings() const { return findings_; }
+	std::size_t notes() const { return notes_; }
+
+	// Record n (counted from 0) of the file, its 40 bytes at bytes.
+	void record(std::size_t n, const char *bytes);
+
+	// The file's times fit only the other byte order: said once, as a
+	// finding of the whole file, instead of once a record.
+	void file_in_the_other_order(std::string_view finding);
+
+	// A line for each kind of finding not written out in full, and the
+	// count of findings and notes ("2 findings, 6 notes: ...").
+	std::string summary() const;
+
+private:
+	static constexpr std::size_t longest_finding = 256;
+	static constexpr std::size_t shown_of_a_kind = 3;
+
+	// A field's note or finding, or the time's.
+	enum Kind : std::size_t {
+		full_width,
+		non_printable = recordio::layout::text_fields.size(),
+		after_zero = 2 * non_printable,
+		swapped_time = 3 * non_printable,
+		kinds
+	};
+	struct Tally {
+		std::size_t count = 0;
+		std::array<std::size_t, shown_of_a_kind> first{};
+	};
+
+	void field(std::size_t n, const char *bytes, std::size_t index);
+	// "record N: ", at the start of a finding's line, counted under
+	// kind; null when the line is not to be written.
+	char *start(std::size_t n, std::size_t kind);
+	void finish(char *end);
+
+	Output out_;
+	bool quiet_, verbose_;
+	std::size_t findings_ = 0, notes_ = 0;
+	std::array<Tally, kinds> tallies_{};
+	bool other_order_ = false;
+};
+
+} // namespace loginrec

@@ -1,0 +1,36 @@
+// A record as list shows it: a row of the table, or a JSON line.  Both
+// hold printable ASCII alone, whatever the record's bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "text/escape.hpp"
+#include "layout.hpp"
+#include "text/table.hpp"
+#include "text/time_text.hpp"
+
+namespace loginrec {
+
+inline constexpr std::size_t longest_row = escaped_size_per_byte *
+        (recordio::layout::record_size - recordio::layout::time_width) +
+    column_gap * recordio::layout::text_fields.size() + longest_local_time + 1;
+inline constexpr std::size_t longest_json_line = 64 +
+    json_size_per_byte *
+        (recordio::layout::record_size - recordio::layout::time_width) +
+    longest_time;
+
+// Text fields of the record at record, in the order given: table
+// cells, each escaped and padded to its field's width; or JSON members,
+// "name":"text", each with the comma after it.
+using Fields = std::span<const recordio::layout::Field>;
+char *put_field_cells(char *out, const char *record, Fields fields);
+char *put_json_fields(char *out, const char *record, Fields fields);
+
+// The record at record, with its time as read, and a newline; out has
+// room for the longest.  A row shows the time in UTC, or local.
+char *put_record_row(
+    char *out, const char *record, std::int64_t time, bool local);
+char *put_record_json(char *out, const char *record, std::int64_t time);
+
+} // namespace loginrec

@@ -1,0 +1,114 @@
+#include "text/time_text.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <ctime>
+
+namespace loginrec {
+namespace {
+
+char *put_digits(char *out, unsigned value, int width)
+{
+	for (int i = width - 1; i >= 0; i--) {
+		out[i] = static_cast<char>('0' + value % 10);
+		value /= 10;
+	}
+	return out + width;
+}
+
+// "YYYY-MM-DDT" of the day, remembered for the next time: the times of
+// a file come in runs of the same day.
+char *put_day(char *out, std::int64_t days)
+{
+	static std::int64_t last_days = INT64_MIN;
+	static char last[11];
+	if (days != last_days) {
+		Date date = date_of(days);
+		char *at = put_digits(last, static_cast<unsigned>(date.year), 4);
+		*at++ = '-';
+		at = put_digits(at, date.month, 2);
+		*at++ = '-';
+		at = put_digits(at, date.day, 2);
+		*at = 'T';
+		last_days = days;
+	}
+	return std::copy(last, last + sizeof last, out);
+}
+
+char *put_calendar(char *out, std::int64_t days, unsigned second)
+{
+	out = put_day(out, days);
+	out = put_digits(out, second / 3600, 2);
+	*out++ = ':';
+	out = put_digits(out, second / 60 % 60, 2);
+	*out++ = ':';
+	return put_digits(out, second % 60, 2);
+}
+
+// Splits time + offset into days and the second of the day.
+char *put_shifted(char *out, std::int64_t time, std::int64_t offset)
+{
+	std::int64_t shifted = time + offset;
+	std::int64_t days = shifted / seconds_per_day;
+	std::int64_t second = shifted % seconds_per_day;
+	if (second < 0) {
+		days--;
+		second += seconds_per_day;
+	}
+	return put_calendar(out, days, static_cast<unsigned>(second));
+}
+
+// A number too far out for the calendar, marked as seconds.
+char *put_seconds(char *out, std::int64_t time)
+{
+	*out++ = '@';
+	return std::to_chars(out, out + 20, time).ptr;
+}
+
+} // namespace
+
+char *put_time(char *out, std::int64_t time)
+{
+	if (time < first_shown || time > last_shown)
+		return put_seconds(out, time);
+	out = put_shifted(out, time, 0);
+	*out++ = 'Z';
+	return out;
+}
+
+char *put_local_time(char *out, std::int64_t time)
+{
+	std::time_t t = static_cast<std::time_t>(time);
+	std::tm local{};
+	if (time < first_shown + seconds_per_day ||
+	    time > last_shown - seconds_per_day ||
+	    ::localtime_r(&t, &local) == nullptr)
+		return put_seconds(out, time);
+	// POSIX lets TZ be up to 24:59:59 away, more than the day kept
+	// spare, and more than an offset may be written: such a zone's times
+	// are shown as seconds.
+	std::int64_t offset = local.tm_gmtoff;
+	if (offset <= -seconds_per_day || offset >= seconds_per_day ||
+	    time + offset < first_shown || time + offset > last_shown)
+		return put_seconds(out, time);
+	out = put_shifted(out, time, offset);
+	*out++ = offset < 0 ? '-' : '+';
+	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
+	out = put_digits(out, east / 3600, 2);
+	*out++ = ':';
+	out = put_digits(out, east / 60 % 60, 2);
+	// Historic zones are seconds away from UTC, as +00:19:32.
+	if (east % 60 == 0)
+		return out;
+	*out++ = ':';
+	return put_digits(out, east % 60, 2);
+}
+
+std::string format_time(std::int64_t time)
+{
+	char text[longest_time];
+	return {text, put_time(text, time)};
+}
+
+} // namespace loginrec
