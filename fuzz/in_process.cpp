@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include "text/escape.hpp"
-#include "base/io.hpp"
+#include "base/file.hpp"
+#include "base/output.hpp"
 
 namespace in_process {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "base/messages.hpp"
 
 namespace in_process {

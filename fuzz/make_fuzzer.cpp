@@ -55,9 +55,9 @@ std::string listed(const std::string &records, recordio::ByteOrder order)
 	in_process::prepare(records);
 	loginrec::ListOptions list;
 	list.json = true;
-	list.order = order;
-	list.files = {"-"};
-	list.no_layout_check = true;
+	list.reading.order = order;
+	list.reading.files = {"-"};
+	list.reading.no_layout_check = true;
 	loginrec::list(list);
 	return in_process::output();
 }

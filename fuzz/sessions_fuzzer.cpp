@@ -141,15 +141,17 @@ extern "C" int LLVMFuzzerTestOneInput(
 	loginrec::SessionsOptions options;
 	options.json = true;
 	options.reverse = q.reverse;
-	options.files = {"-"};
-	options.no_layout_check = true;
-	options.order = recordio::ByteOrder::native;
+	options.reading.files = {"-"};
+	options.reading.no_layout_check = true;
+	options.reading.order = recordio::ByteOrder::native;
 	auto values = [](const std::optional<std::string> &v) {
 		return v ? std::vector<std::string>{*v}
 		         : std::vector<std::string>{};
 	};
-	options.filter = {{values(q.line), values(q.name), {}}, q.since,
-	    q.until, q.present, q.limit};
+	options.reading.fields = {values(q.line), values(q.name), {}};
+	options.reading.window = {q.since, q.until};
+	options.filter.present = q.present;
+	options.limit = q.limit;
 	loginrec::sessions(options);
 	require(printed(in_process::output()) ==
 	        model::expected_sessions(history, q),
@@ -158,11 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(
 	in_process::prepare(recordio::encode_file(records));
 	loginrec::UsageOptions usage;
 	usage.json = true;
-	usage.files = {"-"};
-	usage.no_layout_check = true;
-	usage.order = recordio::ByteOrder::native;
-	usage.since = q.since;
-	usage.until = q.until;
+	usage.reading.files = {"-"};
+	usage.reading.no_layout_check = true;
+	usage.reading.order = recordio::ByteOrder::native;
+	usage.reading.window = {q.since, q.until};
 	loginrec::usage(usage);
 	require(used(in_process::output()) == model_usage(history, q),
 	    "usage sums the model's sessions, clipped");

@@ -1,5 +1,7 @@
 #include "recordio.hpp"
 
+#include "byte_tests.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -50,11 +52,9 @@ std::size_t shift_of(std::size_t i, bool big)
 // looked at in one word: a field is at most two.
 std::size_t first_zero_of_8(const char *at)
 {
-	constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
 	std::uint64_t w = 0;
 	std::memcpy(&w, at, sizeof w);
-	// A byte's top bit is set exactly when the byte is zero.
-	std::uint64_t zeros = ~(((w & low7) + low7) | w | low7);
+	std::uint64_t zeros = zero_bytes(w);
 	if (zeros == 0)
 		return 8;
 	int bit = std::endian::native == std::endian::little

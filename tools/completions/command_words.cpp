@@ -18,7 +18,7 @@ Value value_of(CLI::Option &option, const std::vector<std::string> &choices)
 	return Value::any;
 }
 
-OptionWords option_words(CLI::Option &option)
+OptionWords option_words(const CLI::App &command, CLI::Option &option)
 {
 	OptionWords words;
 	for (const std::string &s : option.get_snames())
@@ -26,7 +26,7 @@ OptionWords option_words(CLI::Option &option)
 	for (const std::string &l : option.get_lnames())
 		words.names.push_back("--" + l);
 	words.help = option.get_description();
-	words.choices = loginrec::value_choices(option);
+	words.choices = loginrec::value_choices(command, option);
 	words.value = value_of(option, words.choices);
 	words.repeats = option.get_items_expected_max() > 1 ||
 	    option.get_multi_option_policy() == CLI::MultiOptionPolicy::TakeAll;
@@ -38,9 +38,9 @@ void add_options(CLI::App &app, std::vector<OptionWords> &options,
 {
 	for (CLI::Option *option : app.get_options()) {
 		if (option->nonpositional())
-			options.push_back(option_words(*option));
+			options.push_back(option_words(app, *option));
 		else if (operands)
-			*operands = option_words(*option);
+			*operands = option_words(app, *option);
 	}
 }
 

@@ -1,6 +1,7 @@
 // The command line: the table of commands, usage errors in one line,
 // and the one mapping from an outcome to the exit status.  Each command
 // adds its own options, in its own file.
+#include "base/failure.hpp"
 #include "tool.hpp"
 
 #include <CLI/CLI.hpp>
@@ -15,7 +16,8 @@
 #include <vector>
 
 #include "commands/check.hpp"
-#include "base/io.hpp"
+#include "base/file.hpp"
+#include "base/output.hpp"
 #include "commands/list.hpp"
 #include "commands/make.hpp"
 #include "base/messages.hpp"

@@ -4,19 +4,10 @@
 #include <unistd.h>
 
 #include "text/escape.hpp"
-#include "base/io.hpp"
+#include "base/file.hpp"
+#include "base/output.hpp"
 
 namespace loginrec {
-
-void fail_input(const std::string &message)
-{
-	throw Failure(Outcome::bad_input, message);
-}
-
-void fail_system(const std::string &what, int error)
-{
-	throw Failure(Outcome::file_error, what + ": " + std::strerror(error));
-}
 
 std::string counted(std::int64_t n, const char *one, const char *many)
 {

@@ -1,14 +1,17 @@
 #include "cli/options.hpp"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <ctime>
+#include <fmt/format.h>
 #include <map>
 
-#include "text/escape.hpp"
-#include "layout.hpp"
 #include "base/calendar.hpp"
+#include "input/content.hpp"
+#include "layout.hpp"
+#include "text/escape.hpp"
 #include "text/time_parse.hpp"
 #include "text/time_text.hpp"
 
@@ -17,22 +20,17 @@ namespace {
 
 namespace layout = recordio::layout;
 
-const std::map<std::string, recordio::ByteOrder> byte_orders = {
-    {"native", recordio::ByteOrder::native},
-    {"big", recordio::ByteOrder::big},
-    {"little", recordio::ByteOrder::little},
-};
-
-template <typename Order>
-void add_order(CLI::App &app, Order &order, const char *what)
+// The words each choice option of each command takes, for the
+// completions: the same whenever the command line is built.
+std::map<std::string, std::vector<std::string>> &choice_words()
 {
-	app.add_option_function<std::string>(
-	       "--byte-order",
-	       [&order](
-	           const std::string &name) { order = byte_orders.at(name); },
-	       what)
-	    ->check(CLI::IsMember(byte_orders))
-	    ->option_text("native|big|little");
+	static std::map<std::string, std::vector<std::string>> words;
+	return words;
+}
+
+std::string choice_key(const CLI::App &command, const CLI::Option &option)
+{
+	return command.get_name() + " " + option.get_name();
 }
 
 void add_field_filter(CLI::App &app, const layout::Field &field,
@@ -44,16 +42,14 @@ void add_field_filter(CLI::App &app, const layout::Field &field,
 	       flag,
 	       [=, &values](const std::vector<std::string> &texts) {
 		       for (const std::string &text : texts) {
-			       std::optional<std::string> bytes =
-			           unescape(text);
+			       std::optional<std::string> bytes = unescape(text);
 			       if (!bytes)
-				       throw CLI::ValidationError(flag,
-				           text + ": malformed hex escape");
+				       throw CLI::ValidationError(
+				           flag, text + ": malformed hex escape");
 			       if (bytes->size() > width)
 				       throw CLI::ValidationError(flag,
 				           text + ": longer than " +
-				               std::to_string(width) +
-				               " bytes");
+				               std::to_string(width) + " bytes");
 			       values.push_back(*bytes);
 		       }
 	       },
@@ -61,12 +57,6 @@ void add_field_filter(CLI::App &app, const layout::Field &field,
 	    ->option_text("TEXT")
 	    ->allow_extra_args(false)
 	    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-}
-
-bool any_is(const std::vector<std::string> &values, std::string_view field)
-{
-	return values.empty() ||
-	    std::find(values.begin(), values.end(), field) != values.end();
 }
 
 // Names are files, or "-" for a standard stream: an empty one is a
@@ -86,13 +76,25 @@ std::string shown_flag(const char *flag)
 	return std::string(f.substr(f.rfind(',') + 1));
 }
 
-} // namespace
-
-bool FieldFilter::matches(const char *record) const
+std::string joined(const std::vector<std::string> &words, const char *between)
 {
-	return any_is(lines, recordio::field_view(record, layout::line)) &&
-	    any_is(names, recordio::field_view(record, layout::name)) &&
-	    any_is(hosts, recordio::field_view(record, layout::host));
+	std::string text;
+	for (const std::string &w : words)
+		text += (text.empty() ? "" : between) + w;
+	return text;
+}
+
+void add_table_flags(CLI::App &app, TableOptions &table)
+{
+	app.add_flag(
+	    "--no-header", table.no_header, "Leave out the table's header line");
+	app.add_flag_callback(
+	    "--local",
+	    [&table] {
+		    table.local = true;
+		    warn_if_zone_unknown();
+	    },
+	    "Show times in the local zone (TZ), with its offset");
 }
 
 void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
@@ -102,6 +104,66 @@ void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 	add_field_filter(app, layout::line, filter.lines, only + "line" + any);
 	add_field_filter(app, layout::name, filter.names, only + "name" + any);
 	add_field_filter(app, layout::host, filter.hosts, only + "host" + any);
+}
+
+// Once the command line is parsed, a window whose start is after its
+// end is a usage error: "--since T is after --until U".
+void refuse_inverted_window(CLI::App &app, const Window &window, const bool &local)
+{
+	app.final_callback([&window, &local] {
+		if (!window.since || !window.until || *window.since <= *window.until)
+			return;
+		auto shown = [&local](std::int64_t t) {
+			char text[longest_local_time];
+			return std::string(
+			    text, local ? put_local_time(text, t) : put_time(text, t));
+		};
+		throw CLI::ValidationError("--since " + shown(*window.since) +
+		    " is after --until " + shown(*window.until));
+	});
+}
+
+} // namespace
+
+void add_reading_options(
+    CLI::App &app, ReadingOptions &options, const ReadingHelp &help)
+{
+	add_table_flags(app, options.table);
+	add_layout_check(app, options.no_layout_check);
+	add_choice(app, "--byte-order", byte_orders, options.order,
+	    "Byte order the times are stored in (default: this host's, "
+	    "unless the file's times fit only the other)");
+	add_field_filters(app, options.fields, help.shown);
+	const bool &local = options.table.local;
+	add_time_option(app, "-s,--since", options.window.since, help.since,
+	    local, Bound::lower);
+	add_time_option(app, "-t,--until", options.window.until, help.until,
+	    local, Bound::upper);
+	refuse_inverted_window(app, options.window, local);
+}
+
+void add_reading_files(
+    CLI::App &app, ReadingOptions &options, const ReadingHelp &help)
+{
+	app.add_option("FILE", options.files, help.files)->check(file_name);
+}
+
+void add_choice(CLI::App &app, const char *flag,
+    std::vector<std::string> names, std::function<void(std::size_t)> set,
+    const char *what)
+{
+	CLI::Option *option = app.add_option_function<std::string>(
+	                             flag,
+	                             [names, set](const std::string &word) {
+		                             auto at = std::find(
+		                                 names.begin(), names.end(), word);
+		                             set(static_cast<std::size_t>(
+		                                 at - names.begin()));
+	                             },
+	                             what)
+	                          ->check(CLI::IsMember(names))
+	                          ->option_text(joined(names, "|"));
+	choice_words()[choice_key(app, *option)] = std::move(names);
 }
 
 // Records hold whole seconds: a window starting within a second takes
@@ -130,23 +192,6 @@ void add_time_option(CLI::App &app, const char *flag,
 	    ->option_text("TIME");
 }
 
-void refuse_inverted_window(CLI::App &app,
-    const std::optional<std::int64_t> &since,
-    const std::optional<std::int64_t> &until, const bool &local)
-{
-	app.final_callback([&since, &until, &local] {
-		if (!since || !until || *since <= *until)
-			return;
-		auto shown = [&local](std::int64_t t) {
-			char text[longest_local_time];
-			return std::string(text,
-			    local ? put_local_time(text, t) : put_time(text, t));
-		};
-		throw CLI::ValidationError("--since " + shown(*since) +
-		    " is after --until " + shown(*until));
-	});
-}
-
 // Decimal digits and nothing else, so "010" is ten; no sign, no space,
 // and no more than a 64-bit count holds.
 std::optional<std::size_t> parse_count(const std::string &text)
@@ -171,9 +216,7 @@ void add_count_option(CLI::App &app, const char *flag,
 		       count = parse_count(text);
 		       if (!count)
 			       throw CLI::ValidationError(shown,
-			           text +
-			               ": not a count (decimal digits, 0 or "
-			               "more)");
+			           text + ": not a count (decimal digits, 0 or more)");
 	       },
 	       what)
 	    ->option_text("N");
@@ -181,47 +224,22 @@ void add_count_option(CLI::App &app, const char *flag,
 
 void add_byte_order(CLI::App &app, recordio::ByteOrder &order, const char *what)
 {
-	add_order(app, order, what);
-}
-
-void add_byte_order(CLI::App &app, std::optional<recordio::ByteOrder> &order)
-{
-	add_order(app, order,
-	    "Byte order the times are stored in (default: this host's, "
-	    "unless the file's times fit only the other)");
-}
-
-void add_table_flags(CLI::App &app, TableOptions &table)
-{
-	app.add_flag("--no-header", table.no_header,
-	    "Leave out the table's header line");
-	app.add_flag_callback(
-	    "--local",
-	    [&table] {
-		    table.local = true;
-		    warn_if_zone_unknown();
-	    },
-	    "Show times in the local zone (TZ), with its offset");
+	add_choice(app, "--byte-order", byte_orders, order, what);
 }
 
 void add_layout_check(CLI::App &app, bool &off)
 {
 	app.add_flag("--no-layout-check", off,
-	    "Read a file that looks like text, compressed data or the "
-	    "384-byte GNU/Linux layout as 40-byte records all the same");
-}
-
-void add_files(CLI::App &app, const char *name, std::vector<std::string> &files,
-    const char *what)
-{
-	app.add_option(name, files, what)->check(file_name);
+	    fmt::format("Read a file that looks like text, compressed data or "
+	                "the {}-byte GNU/Linux layout as {}-byte records all "
+	                "the same",
+	        foreign_record_size, recordio::layout::record_size));
 }
 
 void add_file(CLI::App &app, const char *name, std::string &file,
     const char *what, bool required)
 {
-	CLI::Option *option =
-	    app.add_option(name, file, what)->check(file_name);
+	CLI::Option *option = app.add_option(name, file, what)->check(file_name);
 	if (option->nonpositional())
 		option->option_text("FILE");
 	if (required)
@@ -238,18 +256,12 @@ bool names_a_file(CLI::Option &option)
 	}
 }
 
-std::vector<std::string> value_choices(const CLI::Option &option)
+std::vector<std::string> value_choices(
+    const CLI::App &command, const CLI::Option &option)
 {
-	const std::string &text = option.get_option_text();
-	if (text.find('|') == std::string::npos)
-		return {};
-	std::vector<std::string> words;
-	for (std::size_t start = 0, end = 0; end != std::string::npos;
-	     start = end + 1) {
-		end = text.find('|', start);
-		words.push_back(text.substr(start, end - start));
-	}
-	return words;
+	auto found = choice_words().find(choice_key(command, option));
+	return found == choice_words().end() ? std::vector<std::string>{}
+	                                     : found->second;
 }
 
 } // namespace loginrec

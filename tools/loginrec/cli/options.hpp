@@ -1,14 +1,17 @@
-// What the commands share on their command lines: the options a table
-// and a field filter take, and the helpers that add each kind of flag
-// to a command, each reading its value the one way the tool reads it.
+// What the commands share on their command lines: the options every
+// reading command takes, defined once, and the helpers that add each
+// kind of flag to a command, each reading its value the one way the
+// tool reads it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "recordio.hpp"
+#include "rules/selection.hpp"
 
 namespace CLI {
 class App;
@@ -25,18 +28,60 @@ struct TableOptions {
 	bool local = false; // times in the local zone, with their offset
 };
 
-// --line, --name and --host, each as often as wanted: a record matches
-// when, for every option given, its field's bytes up to the terminating
-// zero are exactly one of the values given.
-struct FieldFilter {
-	std::vector<std::string> lines, names, hosts;
-
-	bool matches(const char *record) const;
+// What list, sessions and usage take alike.
+struct ReadingOptions {
+	std::vector<std::string> files; // none: the command's default file
+	// Empty: this host's, unless the file's times fit only the other.
+	std::optional<recordio::ByteOrder> order;
+	bool no_layout_check = false; // read another layout as records
+	TableOptions table;
+	FieldFilter fields;
+	Window window;
 };
 
-// --line, --name and --host, written with the tool's escapes; what
-// names the kind of thing the command shows ("records", "sessions").
-void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what);
+// The words of a reading command's help.
+struct ReadingHelp {
+	const char *shown; // what it shows: "records", "sessions"
+	const char *since, *until;
+	const char *files;
+};
+
+// --no-header, --local, --no-layout-check, --byte-order, the field
+// filters, -s and -t (a window that is not inverted), and the files,
+// which are added last by add_reading_files() once the command's own
+// options are.
+void add_reading_options(
+    CLI::App &app, ReadingOptions &options, const ReadingHelp &help);
+void add_reading_files(
+    CLI::App &app, ReadingOptions &options, const ReadingHelp &help);
+
+// A value named by one of a few words: the help shows them as "a|b|c",
+// the parser takes them alone, and the completions offer them.
+template <typename Value> struct Choice {
+	const char *name;
+	Value value;
+};
+// Adds flag, whose value is one of names; set is given its index.
+void add_choice(CLI::App &app, const char *flag,
+    std::vector<std::string> names, std::function<void(std::size_t)> set,
+    const char *what);
+template <typename Value, typename Into, std::size_t n>
+void add_choice(CLI::App &app, const char *flag,
+    const Choice<Value> (&choices)[n], Into &into, const char *what)
+{
+	std::vector<std::string> names;
+	for (const Choice<Value> &c : choices)
+		names.emplace_back(c.name);
+	add_choice(app, flag, std::move(names),
+	    [&choices, &into](std::size_t i) { into = choices[i].value; }, what);
+}
+
+inline constexpr Choice<recordio::ByteOrder> byte_orders[] = {
+    {"native", recordio::ByteOrder::native},
+    {"big", recordio::ByteOrder::big},
+    {"little", recordio::ByteOrder::little},
+};
+
 // A TIME option, flag such as "-s,--since": the forms read_time()
 // reads, a time without a zone in the local zone when local is set by
 // then (its flag is added before).  A time within a second is the next
@@ -45,11 +90,6 @@ enum class Bound { lower, upper };
 void add_time_option(CLI::App &app, const char *flag,
     std::optional<std::int64_t> &time, const char *what, const bool &local,
     Bound bound);
-// Once the command line is parsed, a window whose start is after its
-// end is a usage error: "--since T is after --until U".
-void refuse_inverted_window(CLI::App &app,
-    const std::optional<std::int64_t> &since,
-    const std::optional<std::int64_t> &until, const bool &local);
 // A count: decimal digits alone.
 void add_count_option(CLI::App &app, const char *flag,
     std::optional<std::size_t> &count, const char *what);
@@ -57,25 +97,18 @@ std::optional<std::size_t> parse_count(const std::string &text);
 // --byte-order, as given.
 void add_byte_order(
     CLI::App &app, recordio::ByteOrder &order, const char *what);
-// The order a reading command reads times in: as given, or else this
-// host's unless the file's own times fit only the other.
-void add_byte_order(CLI::App &app, std::optional<recordio::ByteOrder> &order);
-// --no-header and --local.
-void add_table_flags(CLI::App &app, TableOptions &table);
 // --no-layout-check.
 void add_layout_check(CLI::App &app, bool &off);
 // A file operand or option value, "-" for a standard stream; an empty
 // name is a usage error, not the default.
 void add_file(CLI::App &app, const char *name, std::string &file,
     const char *what, bool required = false);
-// Any number of file operands, each as add_file() takes one.
-void add_files(CLI::App &app, const char *name, std::vector<std::string> &files,
-    const char *what);
 
 // What an option's value or an operand is, for the shell completions:
-// a file name, added by add_file() or add_files(), or one of the words
-// its text shows as "a|b|c" (none when any value goes).
+// a file name, added by add_file() or add_reading_files(), or one of
+// the words of add_choice() (none when any value goes).
 bool names_a_file(CLI::Option &option);
-std::vector<std::string> value_choices(const CLI::Option &option);
+std::vector<std::string> value_choices(
+    const CLI::App &command, const CLI::Option &option);
 
 } // namespace loginrec

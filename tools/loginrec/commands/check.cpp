@@ -1,21 +1,22 @@
 // check: the file as the reader sees it (its size, whole records, what
 // the reader does with it), then the findings of every record and a
 // count of them.
+#include "commands/check.hpp"
+
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
-#include "input/byte_order.hpp"
-#include "commands/check.hpp"
-#include "text/escape.hpp"
-#include "base/io.hpp"
 #include "base/messages.hpp"
-#include "input/reader_rules.hpp"
-#include "rules/record_checker.hpp"
+#include "base/output.hpp"
+#include "input/blocks.hpp"
+#include "input/byte_order.hpp"
+#include "input/reader.hpp"
+#include "input/source.hpp"
+#include "text/escape.hpp"
+#include "text/findings.hpp"
 #include "text/shell_word.hpp"
 
 namespace loginrec {
@@ -27,19 +28,19 @@ constexpr auto record_size = static_cast<std::int64_t>(layout::record_size);
 
 // What the reader does with the file: asked of the reader itself where
 // that cannot wait or go on without end, told from its rules elsewhere.
-struct Verdict {
+struct ReaderSays {
 	bool accepts;
 	std::string why;
 };
 
-Verdict ask_reader(const RecordFile &file)
+ReaderSays ask_reader(const Source &file)
 {
 	if (auto why = reader_refusal(file))
 		return {false, *why};
 	return {true, ""};
 }
 
-Verdict reader_verdict(const RecordFile &file)
+ReaderSays reader_verdict(const Source &file)
 {
 	const FileFacts &facts = file.facts();
 	switch (facts.kind) {
@@ -69,7 +70,7 @@ Verdict reader_verdict(const RecordFile &file)
 // whole one, or no count with errno set on a failure.
 std::optional<std::size_t> check_records(int fd, Checker &checker)
 {
-	RecordStream records(fd);
+	RecordsForward records(fd);
 	std::size_t n = 0;
 	// A failed write ends the check: what follows would go nowhere.
 	while (!checker.out().failed())
@@ -92,7 +93,7 @@ std::string bytes_text(std::int64_t n)
 std::string ragged_end(const std::string &file, std::int64_t size)
 {
 	std::int64_t over = size % record_size, whole = size - over;
-	std::string name = file == "-" ? "FILE" : file;
+	std::string name = name_for_commands(file);
 	return "end: a partial record of " + bytes_text(over) + ", " +
 	    std::to_string(record_size - over) +
 	    " short of a whole one; head -c " + std::to_string(whole) + " < " +
@@ -106,7 +107,7 @@ std::string ragged_end(const std::string &file, std::int64_t size)
 // wrong; the command that rewrites them in this host's order.
 std::string other_order_finding(const std::string &file)
 {
-	std::string name = file == "-" ? "FILE" : file;
+	std::string name = name_for_commands(file);
 	const char *other = order_name(recordio::other_byte_order());
 	return std::string("byte order: every time fits ") + other +
 	    "-endian order only, not this host's, so the reader here hands "
@@ -134,14 +135,14 @@ CLI::App *add_check_command(CLI::App &app, CheckOptions &options)
 
 Outcome check(const CheckOptions &options)
 {
-	RecordFile opened(options.file);
+	Source opened(options.file);
 	const std::string &file = opened.path();
 	const FileFacts &facts = opened.facts();
 	Checker checker(options.quiet, options.verbose);
 	Output &out = checker.out();
 	std::optional<OtherContent> other;
 	if (!options.no_layout_check)
-		other = other_content(opened);
+		other = opened.verdict().other;
 	std::string about = escape(opened.name());
 	if (facts.kind == FileKind::regular) {
 		std::int64_t length = facts.length();
@@ -165,7 +166,7 @@ Outcome check(const CheckOptions &options)
 	if (!options.quiet)
 		out.append(about + "\n");
 
-	Verdict verdict = reader_verdict(opened);
+	ReaderSays verdict = reader_verdict(opened);
 	out.print("reader: {}{}{}\n", verdict.accepts ? "accepts" : "refuses",
 	    verdict.why.empty() ? "" : ": ", verdict.why);
 	Outcome outcome = verdict.accepts && facts.kind == FileKind::regular
@@ -174,7 +175,7 @@ Outcome check(const CheckOptions &options)
 	if (other) {
 		// Its bytes read as 40-byte records would only bury this.
 		if (!options.quiet)
-			out.print("{}: {}\n1 finding\n", other->what,
+			out.print("{}: {}\n1 finding\n", other->what(),
 			    escape(other->why));
 		outcome = Outcome::file_error;
 	} else if (facts.readable_as_records()) {
@@ -201,8 +202,7 @@ Outcome check(const CheckOptions &options)
 		if (!options.quiet)
 			out.append(checker.summary() + "\n");
 	}
-	if (!out.finish())
-		fail_system("standard output", out.error());
+	finish_standard_output(out);
 	return outcome;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/messages.hpp"
+#include "base/failure.hpp"
 #include "cli/options.hpp"
 
 namespace loginrec {

@@ -1,22 +1,16 @@
 // make: JSON objects in, records out, through a replacement of the
 // target so that a failure leaves it as it was.
+#include "commands/make.hpp"
+
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 
-#include "commands/make.hpp"
-#include "base/io.hpp"
-#include "input/file_facts.hpp"
+#include "base/output.hpp"
+#include "input/source.hpp"
 #include "json/json_record.hpp"
 #include "json/value_reader.hpp"
-#include "base/messages.hpp"
-#include "input/reader_rules.hpp"
 #include "replace/replacement.hpp"
 
 namespace loginrec {
@@ -33,7 +27,7 @@ void encode_input(int fd, const std::string &input_name,
 	auto where = [&](std::size_t offset) {
 		TextPosition at = values.position_of(offset);
 		return input_name + ":" + std::to_string(at.line) + ":" +
-		    std::to_string(at.column) + ": ";
+		    std::to_string(at.column);
 	};
 	while (!out.failed()) {
 		const recordio::Bytes *record = nullptr;
@@ -49,29 +43,26 @@ void encode_input(int fd, const std::string &input_name,
 			record = &parser.build(order);
 			values.consume(*length);
 		} catch (const Failure &e) {
-			throw Failure(e.outcome,
-			    (e.outcome == Outcome::bad_input
-			            ? where(parser.error_offset())
-			            : input_name + ": ") +
-			        e.what());
+			throw e.of(e.outcome == Outcome::bad_input
+			        ? where(parser.error_offset())
+			        : input_name);
 		}
 		out.append({reinterpret_cast<const char *>(record->data()),
 		    record->size()});
 	}
 	if (!out.failed())
-		fail_input(where(0) + "a value longer than " +
+		fail_input(where(0) + ": a value longer than " +
 		    std::to_string(longest_value) + " bytes");
 }
 
 // The input is opened as the reading commands open a file, so that a
 // link another user planted cannot make root open a device.
-std::unique_ptr<RecordFile> open_input(const std::string &input)
+Source open_input(const std::string &input)
 {
-	auto file = std::make_unique<RecordFile>(
-	    standard_stream(input) ? std::string("-") : input);
-	refuse_unreadable_kind(*file);
-	if (!await_writer(file->descriptor()))
-		fail_system(file->name(), errno);
+	Source file(standard_stream(input) ? std::string("-") : input);
+	refuse_unreadable_kind(file);
+	if (!await_writer(file.descriptor()))
+		fail_system(file.name(), errno);
 	return file;
 }
 
@@ -79,39 +70,23 @@ void write_to_standard_output(const MakeOptions &options)
 {
 	// Record bytes would reach the terminal raw.
 	if (::isatty(STDOUT_FILENO) != 0)
-		fail_input("standard output is a terminal: give -o FILE, "
-		           "or redirect it");
-	std::unique_ptr<RecordFile> in = open_input(options.input);
+		fail_input("standard output is a terminal: give -o FILE, or "
+		           "redirect it");
+	Source in = open_input(options.input);
 	Output out(STDOUT_FILENO);
-	encode_input(in->descriptor(), in->name(), options.order, out);
-	if (!out.finish())
-		fail_system("standard output", out.error());
+	encode_input(in.descriptor(), in.name(), options.order, out);
+	finish_standard_output(out);
 }
 
 void replace_target(const MakeOptions &options)
 {
-	std::unique_ptr<RecordFile> in = open_input(options.input);
+	Source in = open_input(options.input);
 	Replacement file(options.output);
 	Output out(file.descriptor());
-	encode_input(in->descriptor(), in->name(), options.order, out);
+	encode_input(in.descriptor(), in.name(), options.order, out);
 	if (!out.finish())
 		file.fail(out.error());
 	file.commit();
-}
-
-// Until the rename, a failure leaves the target as it was, and says so.
-[[noreturn]] void say_nothing_changed(const Failure &e)
-{
-	constexpr std::string_view told = "nothing changed";
-	std::string_view message = e.what();
-	bool said = message.ends_with(told) ||
-	    message.find(": replaced, but ") != std::string_view::npos;
-	if (said)
-		throw Failure(e.outcome, std::string(message));
-	if (message.ends_with('.')) // as a parser's messages do
-		message.remove_suffix(1);
-	throw Failure(
-	    e.outcome, std::string(message) + "; " + std::string(told));
 }
 
 } // namespace
@@ -134,10 +109,12 @@ Outcome make(const MakeOptions &options)
 		write_to_standard_output(options);
 		return Outcome::ok;
 	}
+	// Until the rename, a failure leaves the target as it was, and says
+	// so.
 	try {
 		replace_target(options);
 	} catch (const Failure &e) {
-		say_nothing_changed(e);
+		throw e.unchanged();
 	}
 	return Outcome::ok;
 }

@@ -2,49 +2,22 @@
 // last(1) prints them, read from the end of the file so that memory does
 // not grow with it.  Oldest first spools the same sessions to an
 // unlinked temporary file and reads that backwards.
+#include "commands/sessions.hpp"
+
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <memory>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <type_traits>
-#include <unistd.h>
 
-#include "input/backwards.hpp"
+#include "base/file.hpp"
+#include "base/output.hpp"
+#include "input/blocks.hpp"
 #include "input/history.hpp"
-#include "input/byte_order.hpp"
-#include "commands/sessions.hpp"
-#include "base/io.hpp"
-#include "base/messages.hpp"
-#include "rules/pairing.hpp"
-#include "input/reader_rules.hpp"
 #include "text/session_text.hpp"
 
 namespace loginrec {
 namespace {
-
-bool wanted(const Session &s, const SessionFilter &f)
-{
-	using Rows = SessionFilter::SystemRows;
-	if ((s.system && f.system == Rows::left_out) ||
-	    (!s.system && f.system == Rows::alone))
-		return false;
-	if (!f.fields.matches(reinterpret_cast<const char *>(s.record.data())))
-		return false;
-	// An event is an instant: inside the window or not, never present.
-	if (s.event)
-		return !f.present && (!f.since || s.login >= *f.since) &&
-		    (!f.until || s.login <= *f.until);
-	bool open = s.end == End::open || s.end == End::running;
-	if (f.present &&
-	    (s.login > *f.present || (!open && *f.present >= s.end_time)))
-		return false;
-	return (!f.until || s.login <= *f.until) &&
-	    (!f.since || open || s.end_time >= *f.since);
-}
 
 // A session as the spool holds it: its fields back to back, as this
 // process has them, with no padding, whose bytes nothing has set.
@@ -88,21 +61,10 @@ Session take_spooled(const char *at)
 	return s;
 }
 
-int open_spool()
-{
-	const char *dir = std::getenv("TMPDIR");
-	std::string name =
-	    std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-	    "/loginrec-sessions-XXXXXX";
-	int fd = ::mkostemp(name.data(), O_CLOEXEC);
-	if (fd < 0)
-		fail_system(
-		    "temporary file in " + name.substr(0, name.rfind('/')),
-		    errno);
-	// Unlinked at once: nothing is left behind, whatever stops the tool.
-	::unlink(name.c_str());
-	return fd;
-}
+const ReadingHelp help = {"sessions",
+    "Only sessions that last until TIME or later",
+    "Only sessions that began by TIME",
+    "History files, oldest first, or - for standard input"};
 
 } // namespace
 
@@ -114,20 +76,12 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	        history_path + ")");
 	cmd->add_flag("--json", options.json, "One JSON object per session");
 	cmd->add_flag("--reverse", options.reverse, "Oldest login first");
-	add_table_flags(*cmd, options.table);
-	add_layout_check(*cmd, options.no_layout_check);
-	add_byte_order(*cmd, options.order);
+	add_reading_options(*cmd, options.reading, help);
 	SessionFilter &f = options.filter;
-	add_field_filters(*cmd, f.fields, "sessions");
-	const bool &local = options.table.local;
-	add_time_option(*cmd, "-s,--since", f.since,
-	    "Only sessions that last until TIME or later", local, Bound::lower);
-	add_time_option(*cmd, "-t,--until", f.until,
-	    "Only sessions that began by TIME", local, Bound::upper);
-	refuse_inverted_window(*cmd, f.since, f.until, local);
 	add_time_option(*cmd, "-p,--present", f.present,
-	    "Only sessions open at TIME", local, Bound::upper);
-	add_count_option(*cmd, "-n,--limit", f.limit,
+	    "Only sessions open at TIME", options.reading.table.local,
+	    Bound::upper);
+	add_count_option(*cmd, "-n,--limit", options.limit,
 	    "Only the first N sessions of the output");
 	CLI::Option *no_system = cmd->add_flag_callback(
 	    "--no-system",
@@ -140,35 +94,34 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	       "Show only reboots, shutdowns and changes of the clock (not "
 	       "with --no-system)")
 	    ->excludes(no_system);
-	add_files(*cmd, "FILE", options.files,
-	    "History files, oldest first, or - for standard input");
+	add_reading_files(*cmd, options.reading, help);
 	return cmd;
 }
 
 Outcome sessions(const SessionsOptions &options)
 {
-	History history(options.files, options.no_layout_check, options.order);
-
-	SessionPrinter printer(options);
+	const ReadingOptions &reading = options.reading;
+	History history(reading.files, reading.no_layout_check, reading.order);
+	SessionPrinter printer(
+	    {options.json, !reading.table.no_header, reading.table.local});
 	printer.header();
-	std::size_t shown = 0;
+	std::size_t count = 0;
 	auto limit_reached = [&] {
-		return printer.failed() ||
-		    (options.filter.limit && shown >= *options.filter.limit);
+		return printer.failed() || (options.limit && count >= *options.limit);
 	};
 	HistorySessions history_sessions(history);
-	std::optional<Descriptor> spool;
+	FileDescriptor spool;
 	std::optional<Output> spool_out;
 	std::int64_t spooled = 0;
 	if (options.reverse) {
-		spool.emplace(open_spool());
-		spool_out.emplace(spool->get());
+		spool = open_temporary_file();
+		spool_out.emplace(spool.get());
 	}
 	while (!limit_reached()) {
 		if (history_sessions.next() == nullptr)
 			break;
 		const std::optional<Session> &s = history_sessions.session();
-		if (!s || !wanted(*s, options.filter))
+		if (!s || !shown(*s, options.filter, reading.fields, reading.window))
 			continue;
 		if (spool_out) {
 			put_spooled(*spool_out, *s);
@@ -176,24 +129,22 @@ Outcome sessions(const SessionsOptions &options)
 			continue;
 		}
 		printer.session(*s);
-		shown++;
+		count++;
 	}
 	if (spool_out) {
 		if (!spool_out->finish())
 			fail_system("temporary file", spool_out->error());
-		Backwards back(spool->get(), 0,
-		    spooled * static_cast<std::int64_t>(spooled_size),
-		    spooled_size);
+		RecordsBackward back(spool.get(), 0,
+		    spooled * static_cast<std::int64_t>(spooled_size), spooled_size);
 		while (!limit_reached()) {
 			const char *entry = back.previous("temporary file");
 			if (entry == nullptr)
 				break;
 			printer.session(take_spooled(entry));
-			shown++;
+			count++;
 		}
 	}
-	if (!printer.finish())
-		fail_system("standard output", printer.error());
+	finish_standard_output(printer.out());
 	return Outcome::ok;
 }
 

@@ -9,9 +9,12 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "base/messages.hpp"
+#include "base/output.hpp"
+#include "input/history.hpp"
+#include "rules/totals.hpp"
+#include "text/duration.hpp"
 #include "text/escape.hpp"
-#include "base/io.hpp"
-#include "text/session_text.hpp"
 #include "text/table.hpp"
 #include "text/time_text.hpp"
 
@@ -19,102 +22,7 @@ namespace loginrec {
 namespace {
 
 namespace layout = recordio::layout;
-using By = UsageOptions::By;
-
-// Seconds summed, or none once the sum does not fit in 64 bits (hostile
-// or corrupt times): a clamped number would read as exact.
-struct Tally {
-	std::optional<std::int64_t> seconds = 0;
-	std::int64_t sessions = 0;
-
-	void add(std::optional<std::int64_t> more)
-	{
-		if (seconds && more &&
-		    !__builtin_add_overflow(*seconds, *more, &*seconds))
-			return;
-		seconds.reset();
-	}
-	// For the bars: an overflow is the most there is.
-	std::int64_t shown() const { return seconds.value_or(INT64_MAX); }
-};
-
-class Tallies {
-public:
-	explicit Tallies(const UsageOptions &options)
-	    : options_(options),
-	      zone_(options.table.local ? Zone::local : Zone::utc)
-	{}
-
-	// A session from start to end, of the record s names; false when
-	// none of it lies in the window.
-	bool add(const Session &s, std::int64_t start, std::int64_t end)
-	{
-		start = std::max(start, options_.since.value_or(INT64_MIN));
-		end = std::min(end, options_.until.value_or(INT64_MAX));
-		if (end <= start)
-			return false;
-		all_.add(span(start, end));
-		all_.sessions++;
-		const char *record =
-		    reinterpret_cast<const char *>(s.record.data());
-		if (options_.by != By::day) {
-			count(key_field(record), start, end);
-			return true;
-		}
-		// A session that spans midnight counts on each of its days.
-		while (start < end) {
-			std::int64_t next = next_day_start(start, zone_);
-			std::int64_t piece_end = std::min(end, next);
-			count(day_name(start, zone_), start, piece_end);
-			start = piece_end;
-		}
-		return true;
-	}
-
-	const std::map<std::string, Tally, std::less<>> &keys() const
-	{
-		return keys_;
-	}
-	// Every session counted once, however many keys it counts under.
-	const Tally &all() const { return all_; }
-
-private:
-	std::string_view key_field(const char *record) const
-	{
-		const layout::Field &f = options_.by == By::line ? layout::line
-		    : options_.by == By::host                    ? layout::host
-		                                                 : layout::name;
-		return recordio::field_view(record, f);
-	}
-
-	void count(std::string_view key, std::int64_t start, std::int64_t end)
-	{
-		auto it = keys_.find(key);
-		if (it == keys_.end()) {
-			if (keys_.size() >= most_usage_keys)
-				fail_input("more than " +
-				    std::to_string(most_usage_keys) +
-				    " keys to sum up; narrow the window or the "
-				    "filters");
-			it = keys_.emplace(std::string(key), Tally{}).first;
-		}
-		it->second.add(span(start, end));
-		it->second.sessions++;
-	}
-
-	static std::optional<std::int64_t> span(std::int64_t start, std::int64_t end)
-	{
-		std::int64_t seconds = 0;
-		if (__builtin_sub_overflow(end, start, &seconds))
-			return std::nullopt;
-		return seconds;
-	}
-
-	const UsageOptions &options_;
-	Zone zone_;
-	std::map<std::string, Tally, std::less<>> keys_;
-	Tally all_;
-};
+using By = TotalKey;
 
 const char *key_header(By by)
 {
@@ -139,6 +47,13 @@ std::string_view shown_key(const UsageOptions &options, std::string_view key)
 	return options.by == By::host && key.empty() ? "(local)" : key;
 }
 
+constexpr Choice<TotalKey> total_keys[] = {{"user", TotalKey::user},
+    {"day", TotalKey::day}, {"line", TotalKey::line}, {"host", TotalKey::host}};
+
+const ReadingHelp help = {"sessions", "Count only from TIME on",
+    "Count only up to TIME (open sessions: up to it)",
+    "History files, oldest first, or - for standard input"};
+
 std::size_t digits(std::int64_t n)
 {
 	char text[24];
@@ -149,7 +64,7 @@ void print_table(const UsageOptions &options,
     const std::vector<std::pair<std::string, Tally>> &rows, const Tally &all,
     Output &out)
 {
-	if (!options.table.no_header)
+	if (!options.reading.table.no_header)
 		out.append(std::string(key_header(options.by)) +
 		    std::string(
 		        key_width - std::string(key_header(options.by)).size(),
@@ -213,26 +128,10 @@ CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
 	                "user, day, line or host (default FILE: ") +
 	        history_path + ")");
 	cmd->add_flag("--json", options.json, "One JSON object per key");
-	add_table_flags(*cmd, options.table);
-	add_layout_check(*cmd, options.no_layout_check);
-	add_byte_order(*cmd, options.order);
-	static const std::map<std::string, By> keys = {{"user", By::user},
-	    {"day", By::day}, {"line", By::line}, {"host", By::host}};
-	cmd->add_option_function<std::string>(
-	       "--by",
-	       [&options](const std::string &k) { options.by = keys.at(k); },
-	       "What to sum per: user (the default), day, line or host")
-	    ->check(CLI::IsMember(keys))
-	    ->option_text("user|day|line|host");
-	add_field_filters(*cmd, options.fields, "sessions");
-	const bool &local = options.table.local;
-	add_time_option(*cmd, "-s,--since", options.since,
-	    "Count only from TIME on", local, Bound::lower);
-	add_time_option(*cmd, "-t,--until", options.until,
-	    "Count only up to TIME (open sessions: up to it)", local, Bound::upper);
-	refuse_inverted_window(*cmd, options.since, options.until, local);
-	add_files(*cmd, "FILE", options.files,
-	    "History files, oldest first, or - for standard input");
+	add_choice(*cmd, "--by", total_keys, options.by,
+	    "What to sum per: user (the default), day, line or host");
+	add_reading_options(*cmd, options.reading, help);
+	add_reading_files(*cmd, options.reading, help);
 	return cmd;
 }
 
@@ -263,51 +162,51 @@ struct Untold {
 	static std::string shown_time(const UsageOptions &options, std::int64_t t)
 	{
 		char text[longest_local_time];
-		char *end = options.table.local ? put_local_time(text, t)
-		                                : put_time(text, t);
+		char *end = options.reading.table.local ? put_local_time(text, t)
+		                                        : put_time(text, t);
 		return {text, end};
 	}
 };
 
 // Whether [a, b] or [b, a] meets the window.
-bool meets_window(const UsageOptions &options, std::int64_t a, std::int64_t b)
+bool meets_window(const Window &window, std::int64_t a, std::int64_t b)
 {
-	return std::min(a, b) <= options.until.value_or(INT64_MAX) &&
-	    std::max(a, b) >= options.since.value_or(INT64_MIN);
+	return std::min(a, b) <= window.until.value_or(INT64_MAX) &&
+	    std::max(a, b) >= window.since.value_or(INT64_MIN);
 }
 
 } // namespace
 
 Outcome usage(const UsageOptions &options)
 {
-	History history(options.files, options.no_layout_check, options.order);
+	const ReadingOptions &reading = options.reading;
+	History history(reading.files, reading.no_layout_check, reading.order);
 	HistorySessions walk(history);
-	Tallies tallies(options);
+	Totals totals(options.by, reading.window,
+	    reading.table.local ? Zone::local : Zone::utc);
 	std::optional<std::int64_t> newest;
 	Untold untold;
 	while (walk.next() != nullptr) {
 		if (!newest)
 			newest = walk.time();
 		const std::optional<Session> &s = walk.session();
-		if (!s || s->system || s->event ||
-		    !options.fields.matches(
-		        reinterpret_cast<const char *>(s->record.data())))
+		if (!s || s->system || s->event || !reading.fields.matches(record_of(*s)))
 			continue;
 		if (s->ended() && s->end_time < s->login) {
-			untold.backwards += meets_window(options, s->login, s->end_time);
+			untold.backwards += meets_window(reading.window, s->login, s->end_time);
 			continue;
 		}
 		// Open to the window's end, or to the newest record's time.
 		bool open = s->end == End::open;
 		std::int64_t end =
-		    open ? options.until.value_or(*newest) : s->end_time;
-		if (tallies.add(*s, s->login, end) && open && !options.until)
+		    open ? reading.window.until.value_or(*newest) : s->end_time;
+		if (totals.add(*s, s->login, end) && open && !reading.window.until)
 			untold.open++;
 	}
 	untold.newest = newest.value_or(0);
 
 	std::vector<std::pair<std::string, Tally>> rows(
-	    tallies.keys().begin(), tallies.keys().end());
+	    totals.keys().begin(), totals.keys().end());
 	if (options.by != By::day)
 		std::stable_sort(
 		    rows.begin(), rows.end(), [](const auto &a, const auto &b) {
@@ -317,9 +216,8 @@ Outcome usage(const UsageOptions &options)
 	if (options.json)
 		print_json(rows, out);
 	else
-		print_table(options, rows, tallies.all(), out);
-	if (!out.finish())
-		fail_system("standard output", out.error());
+		print_table(options, rows, totals.all(), out);
+	finish_standard_output(out);
 	untold.say(options);
 	return Outcome::ok;
 }

@@ -1,27 +1,32 @@
-// The byte order a file's times are read in when none is given: this
-// host's, unless the file's own times fit only the other.
+// The byte order a file's times are read in: as given, or else this
+// host's unless the file's own times fit only the other.
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
-#include "input/reader_rules.hpp"
+#include "input/source.hpp"
 #include "recordio.hpp"
 
 namespace loginrec {
 
 // "big" or "little", as --byte-order takes it.
 const char *order_name(recordio::ByteOrder order);
+// The order that is not order, named for what it is.
+recordio::ByteOrder opposite(recordio::ByteOrder order);
 
-// Whether the times of the regular file fit only the other byte order:
-// no nonzero time of the records looked at (its first and its last
-// block) lies from 1970 to 2105 in this host's order, and all do in the
-// other.  Not for a stream, which cannot be looked at before it is read.
-bool fits_only_the_other_order(const RecordFile &file);
+// What the nonzero times of the whole records in first and last fit:
+// one byte order only when none of them is plausible in the other and
+// all are in it.
+TimesFit judge_times(std::string_view first, std::string_view last);
 
-// The order given, or else the one the file's times fit, said in one
-// line on the standard error when that is not this host's.
+// Whether the times of the regular file fit only the other byte order.
+bool fits_only_the_other_order(const Source &file);
+
+// The order given, said on the standard error when every time of the
+// file contradicts it; or else the one the file's times fit, said when
+// that is not this host's.
 recordio::ByteOrder order_to_read(
-    const RecordFile &file, std::optional<recordio::ByteOrder> given);
+    const Source &file, std::optional<recordio::ByteOrder> given);
 
 } // namespace loginrec

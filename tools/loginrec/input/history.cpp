@@ -1,149 +1,75 @@
 #include "input/history.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <numeric>
-
 #include <sys/stat.h>
 
-#include "input/byte_order.hpp"
-#include "base/io.hpp"
-#include "text/time_text.hpp"
+#include "base/failure.hpp"
 #include "base/messages.hpp"
-#include "input/reader_rules.hpp"
+#include "input/byte_order.hpp"
+#include "input/reader.hpp"
+#include "layout.hpp"
 #include "text/shell_word.hpp"
+#include "text/time_text.hpp"
 
 namespace loginrec {
 namespace {
 
-// The history file must be one the reader accepts, asked of the reader
-// itself where it has the file; it is read from its end, so it must be
-// a regular file.
-void accept_history(const RecordFile &file, bool no_layout_check)
-{
-	check_layout(file, no_layout_check);
-	const FileFacts &facts = file.facts();
-	const std::string &path = file.name();
-	if (facts.kind == FileKind::directory)
-		throw Failure(Outcome::file_error,
-		    path + ": a directory, not a file of login records");
-	if (facts.kind != FileKind::regular)
-		throw Failure(Outcome::file_error,
-		    path + ": " + describe(facts.kind) +
-		        "; a history is read from its end, so save the stream "
-		        "to a regular file first");
-	if (auto why = reader_refusal(file))
-		throw Failure(Outcome::file_error, path + ": " + *why);
-}
+constexpr auto record_size =
+    static_cast<std::int64_t>(recordio::layout::record_size);
 
 // A word where a file is expected, as "last alice" is typed, is most
 // likely a user's name.
-std::unique_ptr<RecordFile> open_history_file(const std::string &path)
+Source open_history_file(const std::string &path)
 {
+	check_reader_name(path);
 	try {
-		return std::make_unique<RecordFile>(path);
+		return Source(path);
 	} catch (const Failure &e) {
 		struct stat st {};
-		bool a_word = path.find('/') == std::string::npos &&
+		bool a_word = path != "-" && path.find('/') == std::string::npos &&
 		    ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-		if (!a_word || path == "-")
+		if (!a_word)
 			throw;
 		throw Failure(e.outcome,
-		    std::string(e.what()) +
-		        "; to show a user's sessions: --name " + shell_argument(path));
+		    std::string(e.what()) + "; to show a user's sessions: --name " +
+		        shell_argument(path));
 	}
 }
 
-// A file given twice, by one name or two, would count every session
-// twice.
-void refuse_given_twice(const RecordFile &file,
-    const std::vector<std::unique_ptr<RecordFile>> &earlier)
+// A history is read from its end, so it must be a regular file, and one
+// the reader accepts, asked of the reader itself where it has the file.
+void accept_history(const Source &file, bool no_layout_check)
 {
-	for (const auto &e : earlier)
-		if (e->facts().same_file_as(file.facts()))
-			fail_input(e->name() + " and " + file.name() +
-			    " are the same file: give it once");
+	const Verdict &verdict = file.verdict();
+	const FileFacts &facts = file.facts();
+	if (verdict.other && !no_layout_check)
+		fail_file(file.name(), verdict.other->why);
+	if (facts.kind == FileKind::directory)
+		fail_file(file.name(), "a directory, not a file of login records");
+	if (facts.kind != FileKind::regular)
+		fail_file(file.name(),
+		    std::string(describe(facts.kind)) +
+		        "; a history is read from its end, so save the stream to "
+		        "a regular file first");
+	if (auto why = reader_refusal(file))
+		fail_file(file.name(), *why);
 }
 
-// The times of a file's first and last records, read in its order;
-// none for a file without records.
-struct Span {
-	std::int64_t first, last;
-};
-
-std::optional<Span> span_of(const RecordFile &file, recordio::ByteOrder order)
+std::int64_t time_at(const Source &file, std::int64_t at,
+    recordio::ByteOrder order)
 {
-	constexpr auto size = static_cast<std::int64_t>(recordio::layout::record_size);
-	const FileFacts &f = file.facts();
-	if (f.length() < size)
-		return std::nullopt;
-	recordio::Bytes first, last;
-	auto read = [&](recordio::Bytes &into, std::int64_t at) {
-		if (!read_at(file.descriptor(), reinterpret_cast<char *>(into.data()),
-		        into.size(), at))
-			fail_system(file.name(), errno != 0 ? errno : EIO);
-	};
-	read(first, f.start);
-	read(last, f.size - size);
-	return Span{
-	    recordio::record_time(reinterpret_cast<const char *>(first.data()), order),
-	    recordio::record_time(reinterpret_cast<const char *>(last.data()), order)};
+	recordio::Bytes record;
+	if (!read_at(file.descriptor(), reinterpret_cast<char *>(record.data()),
+	        record.size(), at))
+		fail_system(file.name(), errno != 0 ? errno : EIO);
+	return recordio::record_time(
+	    reinterpret_cast<const char *>(record.data()), order);
 }
 
 } // namespace
-
-// Rotated files pair right only oldest first: they are put in the order
-// of their first records, said when that is not the order given, and
-// two files whose times overlap are refused, since no order pairs them.
-void History::put_in_time_order()
-{
-	std::vector<std::optional<Span>> spans;
-	for (std::size_t i = 0; i < files_.size(); i++)
-		spans.push_back(span_of(*files_[i], orders_[i]));
-	std::vector<std::size_t> order(files_.size());
-	std::iota(order.begin(), order.end(), 0);
-	auto first = [&](std::size_t i) {
-		return spans[i] ? spans[i]->first : INT64_MIN;
-	};
-	std::stable_sort(order.begin(), order.end(),
-	    [&](std::size_t a, std::size_t b) { return first(a) < first(b); });
-	const std::optional<Span> *before = nullptr;
-	std::size_t before_index = 0;
-	for (std::size_t i : order) {
-		if (!spans[i])
-			continue;
-		if (before != nullptr && spans[i]->first < (*before)->last)
-			throw Failure(Outcome::file_error,
-			    files_[before_index]->name() + " and " + files_[i]->name() +
-			        " overlap in time (" + format_time(spans[i]->first) +
-			        " to " + format_time((*before)->last) +
-			        "): no order of the two pairs their records right");
-		before = &spans[i];
-		before_index = i;
-	}
-	std::vector<std::size_t> given, sorted;
-	for (std::size_t i = 0; i < files_.size(); i++)
-		if (spans[i])
-			given.push_back(i);
-	for (std::size_t i : order)
-		if (spans[i])
-			sorted.push_back(i);
-	if (given != sorted) {
-		std::string names;
-		for (std::size_t i : sorted)
-			names += (names.empty() ? "" : " ") + files_[i]->name();
-		complain("reading " + names +
-		    ", oldest first, in the order of their first records");
-	}
-	std::vector<std::unique_ptr<RecordFile>> files;
-	std::vector<recordio::ByteOrder> orders;
-	for (std::size_t i : order) {
-		files.push_back(std::move(files_[i]));
-		orders.push_back(orders_[i]);
-	}
-	files_ = std::move(files);
-	orders_ = std::move(orders);
-}
 
 History::History(const std::vector<std::string> &names_given,
     bool no_layout_check, std::optional<recordio::ByteOrder> order)
@@ -152,15 +78,88 @@ History::History(const std::vector<std::string> &names_given,
 	if (names.empty())
 		names.emplace_back(history_path);
 	for (const std::string &path : names) {
-		check_reader_name(path);
-		auto file = open_history_file(path);
-		accept_history(*file, no_layout_check);
-		refuse_given_twice(*file, files_);
-		orders_.push_back(order_to_read(*file, order));
-		files_.push_back(std::move(file));
+		Source file = open_history_file(path);
+		accept_history(file, no_layout_check);
+		// A file given twice, by one name or two, would count every
+		// session twice.
+		for (const File &earlier : files_)
+			if (earlier.source.facts().same_file_as(file.facts()))
+				fail_input(earlier.source.name() + " and " + file.name() +
+				    " are the same file: give it once");
+		recordio::ByteOrder read_in = order_to_read(file, order);
+		std::optional<Span> span;
+		const FileFacts &f = file.facts();
+		if (f.length() >= record_size)
+			span = Span{time_at(file, f.start, read_in),
+			    time_at(file, f.size - record_size, read_in)};
+		files_.push_back({std::move(file), read_in, span});
 	}
 	put_in_time_order();
 	current_ = files_.size();
+}
+
+// Rotated files pair right only oldest first: they are put in the order
+// of their first records, said when that is not the order given, and
+// two files whose times overlap are refused, since no order pairs them.
+void History::put_in_time_order()
+{
+	std::vector<std::size_t> given;
+	for (std::size_t i = 0; i < files_.size(); i++)
+		if (files_[i].span)
+			given.push_back(i);
+	std::vector<std::size_t> sorted = given;
+	std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+		return files_[a].span->first < files_[b].span->first;
+	});
+	for (std::size_t k = 1; k < sorted.size(); k++) {
+		const File &before = files_[sorted[k - 1]], &after = files_[sorted[k]];
+		if (after.span->first < before.span->last)
+			fail_file(before.source.name() + " and " + after.source.name() +
+			    " overlap in time (" + format_time(after.span->first) + " to " +
+			    format_time(before.span->last) +
+			    "): no order of the two pairs their records right");
+	}
+	if (sorted != given) {
+		std::string names;
+		for (std::size_t i : sorted)
+			names += (names.empty() ? "" : " ") + files_[i].source.name();
+		complain("reading " + names +
+		    ", oldest first, in the order of their first records");
+	}
+	// The files without records first: they add nothing.
+	std::vector<File> files;
+	for (File &f : files_)
+		if (!f.span)
+			files.push_back(std::move(f));
+	for (std::size_t i : sorted)
+		files.push_back(std::move(files_[i]));
+	files_ = std::move(files);
+}
+
+const char *History::previous()
+{
+	for (;;) {
+		if (reader_)
+			if (const char *r = reader_->previous(name()))
+				return r;
+		if (current_ == 0)
+			return nullptr;
+		current_--;
+		const FileFacts &f = files_[current_].source.facts();
+		reader_.emplace(files_[current_].source.descriptor(), f.start, f.size);
+	}
+}
+
+void History::look_back(const std::function<bool(const char *)> &visit) const
+{
+	for (std::size_t i = current_ + 1; i-- > 0;) {
+		const Source &s = files_[i].source;
+		RecordsBackward earlier(s.descriptor(), s.facts().start,
+		    i == current_ ? reader_->position() : s.facts().size);
+		while (const char *r = earlier.previous(s.name()))
+			if (!visit(r))
+				return;
+	}
 }
 
 HistorySessions::HistorySessions(History &history)
@@ -182,7 +181,7 @@ const char *HistorySessions::next()
 		// A read of the look-back names its file itself.
 		if (e.outcome != Outcome::bad_input)
 			throw;
-		throw Failure(e.outcome, history_.name() + ": " + e.what());
+		throw e.of(history_.name());
 	}
 	return record;
 }

@@ -1,19 +1,17 @@
-// A login history: one file, or several rotated files given oldest
-// first, read as one from the newest's end back to the oldest's start,
-// each file in its own byte order and each accepted as the reader would.
+// A login history: one file, or several rotated files, read as one from
+// the newest's end back to the oldest's start, each file in its own byte
+// order and each accepted as the reader would.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "input/backwards.hpp"
-#include "input/file_facts.hpp"
-#include "layout.hpp"
-#include "rules/pairing.hpp"
+#include "input/blocks.hpp"
+#include "input/source.hpp"
 #include "recordio.hpp"
+#include "rules/pairing.hpp"
 
 namespace loginrec {
 
@@ -22,55 +20,40 @@ inline constexpr const char *history_path = "/var/log/wtmp";
 class History {
 public:
 	// The files named, or the history file for none, put oldest first
-	// by the times of their first records.  Throws a file_error Failure
-	// naming a file the reader would refuse or that cannot be read from
-	// its end, or two files whose times overlap.
+	// by the times of their first records.  Throws a file failure naming
+	// a file the reader would refuse or that cannot be read from its end,
+	// or two files whose times overlap; an input failure for one file
+	// given twice.
 	History(const std::vector<std::string> &names, bool no_layout_check,
 	    std::optional<recordio::ByteOrder> order);
 
 	// The record before the one handed out last; null at the start of
 	// the oldest file.
-	const char *previous()
-	{
-		for (;;) {
-			if (reader_)
-				if (const char *r = reader_->previous(name()))
-					return r;
-			if (current_ == 0)
-				return nullptr;
-			current_--;
-			const FileFacts &f = files_[current_]->facts();
-			reader_.emplace(files_[current_]->descriptor(), f.start,
-			    f.size, recordio::layout::record_size);
-		}
-	}
+	const char *previous();
 
-	const std::string &name() const { return files_[current_]->name(); }
-	recordio::ByteOrder order() const { return orders_[current_]; }
+	const std::string &name() const { return files_[current_].source.name(); }
+	recordio::ByteOrder order() const { return files_[current_].order; }
 
 	// Hands the records before the one handed out last, newest first,
 	// to visit until it returns false, from a reader of their own.
-	void look_back(const std::function<bool(const char *)> &visit) const
-	{
-		for (std::size_t i = current_ + 1; i-- > 0;) {
-			const FileFacts &f = files_[i]->facts();
-			Backwards earlier(files_[i]->descriptor(), f.start,
-			    i == current_ ? reader_->position() : f.size,
-			    recordio::layout::record_size);
-			while (
-			    const char *r = earlier.previous(files_[i]->name()))
-				if (!visit(r))
-					return;
-		}
-	}
+	void look_back(const std::function<bool(const char *)> &visit) const;
 
 private:
+	// The times of a file's first and last records.
+	struct Span {
+		std::int64_t first, last;
+	};
+	struct File {
+		Source source;
+		recordio::ByteOrder order;
+		std::optional<Span> span; // none without records
+	};
+
 	void put_in_time_order();
 
-	std::vector<std::unique_ptr<RecordFile>> files_;
-	std::vector<recordio::ByteOrder> orders_;
+	std::vector<File> files_;
 	std::size_t current_ = 0;
-	std::optional<Backwards> reader_;
+	std::optional<RecordsBackward> reader_;
 };
 
 // The sessions and events of a history, newest login first: each

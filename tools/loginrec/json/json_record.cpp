@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "base/messages.hpp"
 #include "json/record_fields.hpp"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/escape.hpp"
+#include "base/failure.hpp"
 #include "base/messages.hpp"
 
 namespace loginrec {

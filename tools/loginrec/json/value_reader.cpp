@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/io.hpp"
+#include "base/file.hpp"
+#include "base/output.hpp"
+#include "base/failure.hpp"
 #include "base/messages.hpp"
 
 namespace loginrec {

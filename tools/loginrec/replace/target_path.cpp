@@ -7,8 +7,8 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "base/messages.hpp"
-#include "input/reader_rules.hpp"
+#include "base/failure.hpp"
+#include "input/source.hpp"
 
 namespace loginrec {
 namespace {
@@ -16,42 +16,10 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int most_links = 40;
 
-// why is a view, so that a literal is not made a string at every call.
 [[noreturn]] void refuse(const std::string &target, std::string_view why)
 {
-	std::string message = target + ": ";
-	message += why;
-	throw Failure(Outcome::file_error, message + "; nothing changed");
+	fail_unchanged(target, why);
 }
-
-// A descriptor on a directory of the walk, replaced as the walk goes on.
-class Held {
-public:
-	explicit Held(int fd) : fd_(fd) {}
-	Held(const Held &) = delete;
-	Held &operator=(const Held &) = delete;
-	~Held()
-	{
-		if (fd_ >= 0)
-			::close(fd_);
-	}
-	int get() const { return fd_; }
-	void reset(int fd)
-	{
-		if (fd_ >= 0)
-			::close(fd_);
-		fd_ = fd;
-	}
-	int release()
-	{
-		int fd = fd_;
-		fd_ = -1;
-		return fd;
-	}
-
-private:
-	int fd_;
-};
 
 // An absolute path starts at the root as this process sees it, opened by
 // its name: climbing ".." from the working directory would stop at the
@@ -91,7 +59,7 @@ public:
 	      dir_(open_start(!target.empty() && target[0] == '/')),
 	      shown_(!target.empty() && target[0] == '/' ? "/" : "")
 	{
-		if (dir_.get() < 0)
+		if (!dir_.is_open())
 			fail(errno);
 		rest_.erase(0, rest_.find_first_not_of('/'));
 		if (rest_.empty() || target.back() == '/')
@@ -132,10 +100,10 @@ private:
 	void follow(const std::string &part, bool last)
 	{
 		std::string shown = joined(shown_, part);
-		Held link(::openat(dir_.get(), part.c_str(),
+		FileDescriptor link(::openat(dir_.get(), part.c_str(),
 		    O_PATH | O_NOFOLLOW | O_CLOEXEC));
 		struct stat st {};
-		if (link.get() < 0 || ::fstat(link.get(), &st) != 0)
+		if (!link.is_open() || ::fstat(link.get(), &st) != 0)
 			fail(errno);
 		if (!S_ISLNK(st.st_mode))
 			refuse(target_, shown + " changed while it was looked at");
@@ -158,7 +126,7 @@ private:
 			final_from_link_ = true;
 		if (to[0] == '/') {
 			dir_.reset(open_root());
-			if (dir_.get() < 0)
+			if (!dir_.is_open())
 				fail(errno);
 			shown_.assign(1, '/');
 		}
@@ -188,9 +156,9 @@ private:
 	TargetPlace placed(const std::string &name)
 	{
 		TargetPlace p;
-		p.directory = ::openat(
-		    dir_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-		if (p.directory < 0)
+		p.directory.reset(::openat(
+		    dir_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+		if (!p.directory.is_open())
 			refuse(target_,
 			    std::string(
 			        "cannot open its directory to sync it: ") +
@@ -221,20 +189,21 @@ private:
 			refuse(target_,
 			    std::string(describe(kind_of(st.st_mode))) +
 			        ", not a regular file");
-		Held place(::openat(
+		FileDescriptor place(::openat(
 		    dir_.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
 		struct stat now {};
-		if (place.get() < 0 || ::fstat(place.get(), &now) != 0)
+		if (!place.is_open() || ::fstat(place.get(), &now) != 0)
 			fail(errno);
 		if (!S_ISREG(now.st_mode) || now.st_ino != st.st_ino ||
 		    now.st_dev != st.st_dev)
 			refuse(target_, "changed while it was looked at");
 		refuse_planted_file(now);
-		Held file(reopen(place.get(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-		if (file.get() < 0)
-			file.reset(place.release());
+		FileDescriptor file(
+		    reopen(place.get(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+		if (!file.is_open())
+			file = std::move(place);
 		TargetPlace p = placed(name);
-		p.file = file.release();
+		p.file = std::move(file);
 		p.status = now;
 		return p;
 	}
@@ -261,7 +230,7 @@ private:
 
 	const std::string &target_;
 	std::string rest_;
-	Held dir_;
+	FileDescriptor dir_;
 	std::string shown_;
 	int links_ = 0;
 	bool final_from_link_ = false;

@@ -9,24 +9,25 @@
 // or replaced by a link later changes nothing about where the file goes.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <sys/stat.h>
+
+#include "base/file.hpp"
 
 namespace loginrec {
 
 struct TargetPlace {
-	int directory = -1;      // the directory, open to read and sync
-	std::string name;        // the entry within it
-	std::optional<int> file; // the regular file there, open to read
-	struct stat status {};   // the file's, when there is one
-	std::string resolved;    // the place as a path, for messages
+	FileDescriptor directory; // the directory, open to read and sync
+	std::string name;         // the entry within it
+	FileDescriptor file; // the regular file there, open to read, if any
+	struct stat status {}; // the file's, when there is one
+	std::string resolved;  // the place as a path, for messages
 };
 
-// Throws a file_error Failure naming target, ending "nothing changed",
-// when a link is not to be followed, a component is missing or not a
-// directory, the place holds something that is not a regular file, or
-// the target is a link to nothing.  The caller closes the descriptors.
+// Throws a failure naming target that says nothing changed when a link
+// is not to be followed, a component is missing or not a directory, the
+// place holds something that is not a regular file, or the target is a
+// link to nothing.
 TargetPlace find_target_place(const std::string &target);
 
 } // namespace loginrec

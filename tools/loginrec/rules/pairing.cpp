@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.hpp"
 #include "base/messages.hpp"
 
 namespace loginrec {
@@ -44,25 +45,6 @@ std::size_t slot_of(std::uint64_t key, std::size_t mask)
 }
 
 } // namespace
-
-const char *name_of(End end)
-{
-	switch (end) {
-	case End::logout:
-		return "logout";
-	case End::gone:
-		return "gone";
-	case End::crash:
-		return "crash";
-	case End::down:
-		return "down";
-	case End::running:
-		return "running";
-	case End::open:
-		break;
-	}
-	return "open";
-}
 
 Pairing::Pairing(LookBack look_back)
     : keys_(64), values_(64), used_(64), look_back_(std::move(look_back)),

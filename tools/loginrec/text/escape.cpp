@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_tests.hpp"
+
 namespace loginrec {
 namespace {
 
 constexpr char hex_digits[] = "0123456789abcdef";
 
-bool plain(unsigned char c)
-{
-	return c >= 0x20 && c <= 0x7e && c != '\\';
-}
 
 int hex_digit(char c)
 {
@@ -36,19 +34,10 @@ char *put_hex_escape(
 	return out;
 }
 
-constexpr std::uint64_t every_byte(unsigned char b)
-{
-	return 0x0101010101010101u * b;
-}
+using recordio::every_byte;
+using recordio::zero_bytes;
 
-// The top bit of each zero byte of w, and no other bit.
-constexpr std::uint64_t zero_bytes(std::uint64_t w)
-{
-	constexpr std::uint64_t low7 = every_byte(0x7f);
-	return ~(((w & low7) + low7) | w | low7);
-}
-
-// Whether plain() holds for every byte of w.
+// Whether shown_plain() holds for every byte of w.
 constexpr bool plain_word(std::uint64_t w)
 {
 	constexpr std::uint64_t high = every_byte(0x80),
@@ -79,12 +68,17 @@ char *copy_plain_words(
 
 } // namespace
 
+bool shown_plain(unsigned char c)
+{
+	return recordio::printable(static_cast<char>(c)) && c != '\\';
+}
+
 char *put_escaped(char *out, std::string_view bytes)
 {
 	out = copy_plain_words(out, bytes, plain_word);
 	for (char ch : bytes) {
 		auto c = static_cast<unsigned char>(ch);
-		if (plain(c))
+		if (shown_plain(c))
 			*out++ = ch;
 		else
 			out = put_hex_escape(out, c, "\\");
@@ -116,7 +110,7 @@ char *put_json_escaped(char *out, std::string_view bytes)
 	});
 	for (char ch : bytes) {
 		auto c = static_cast<unsigned char>(ch);
-		if (!plain(c)) {
+		if (!shown_plain(c)) {
 			out = put_hex_escape(out, c, "\\\\");
 			continue;
 		}

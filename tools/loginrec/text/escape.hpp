@@ -7,6 +7,9 @@
 
 namespace loginrec {
 
+// Shown as it is: printable ASCII other than the backslash.
+bool shown_plain(unsigned char c);
+
 // Printable ASCII stays as it is; the backslash and every other byte
 // become \xHH, so the result is plain ASCII with no control characters.
 // At most four bytes are written for each byte shown.

@@ -2,7 +2,8 @@
 
 #include <numeric>
 
-#include "base/io.hpp"
+#include "base/file.hpp"
+#include "base/output.hpp"
 #include "recordio.hpp"
 
 namespace loginrec {

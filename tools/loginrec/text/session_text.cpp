@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unistd.h>
 
+#include "text/duration.hpp"
 #include "text/record_text.hpp"
 #include "text/table.hpp"
 #include "text/time_text.hpp"
@@ -14,49 +15,19 @@ namespace {
 
 namespace layout = recordio::layout;
 
-} // namespace
-
-char *put_duration(char *out, std::int64_t seconds)
-{
-	if (seconds < 0) {
-		*out++ = '-';
-		seconds = seconds == INT64_MIN ? INT64_MAX : -seconds;
-	}
-	constexpr std::int64_t day = 86400;
-	if (seconds >= day) {
-		out = put_number(out, seconds / day);
-		*out++ = '+';
-	}
-	auto hours = static_cast<int>(seconds % day / 3600);
-	auto mins = static_cast<int>(seconds % 3600 / 60);
-	*out++ = static_cast<char>('0' + hours / 10);
-	*out++ = static_cast<char>('0' + hours % 10);
-	*out++ = ':';
-	*out++ = static_cast<char>('0' + mins / 10);
-	*out++ = static_cast<char>('0' + mins % 10);
-	return out;
-}
-
-namespace {
-
-const char *record_of(const Session &s)
-{
-	return reinterpret_cast<const char *>(s.record.data());
-}
-
 constexpr layout::Field shown_fields[] = {
     layout::name, layout::line, layout::host};
 
 } // namespace
 
-SessionPrinter::SessionPrinter(const SessionsOptions &options)
-    : options_(options), out_(STDOUT_FILENO),
-      time_width_(options.table.local ? local_time_column : time_column)
+SessionPrinter::SessionPrinter(SessionFormat format)
+    : format_(format), out_(STDOUT_FILENO),
+      time_width_(format.local ? local_time_column : time_column)
 {}
 
 void SessionPrinter::header()
 {
-	if (options_.json || options_.table.no_header)
+	if (format_.json || !format_.header)
 		return;
 	char *end = out_.room(256);
 	end = pad(end, put(end, "NAME"), layout::name.width);
@@ -70,7 +41,7 @@ void SessionPrinter::header()
 
 void SessionPrinter::session(const Session &s)
 {
-	if (options_.json)
+	if (format_.json)
 		json(s);
 	else
 		row(s);
@@ -78,8 +49,7 @@ void SessionPrinter::session(const Session &s)
 
 char *SessionPrinter::put_when(char *out, std::int64_t time) const
 {
-	return options_.table.local ? put_local_time(out, time)
-	                            : put_time(out, time);
+	return format_.local ? put_local_time(out, time) : put_time(out, time);
 }
 
 void SessionPrinter::row(const Session &s)

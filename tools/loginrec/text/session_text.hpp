@@ -3,28 +3,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
-#include "commands/sessions.hpp"
-#include "base/io.hpp"
-#include "rules/pairing.hpp"
+#include "base/output.hpp"
+#include "rules/session.hpp"
 
 namespace loginrec {
 
-// "04:05" under a day, "3+04:05" from a day on, as last(1) shows them:
-// days, hours and minutes; negative when the end was recorded before the
-// start.  Room for 24 bytes.
-char *put_duration(char *out, std::int64_t seconds);
+// How the sessions are shown: a table in UTC or the local zone, with a
+// header or not, or JSON lines.
+struct SessionFormat {
+	bool json = false;
+	bool header = true;
+	bool local = false;
+};
 
 class SessionPrinter {
 public:
-	explicit SessionPrinter(const SessionsOptions &options);
+	explicit SessionPrinter(SessionFormat format);
 
-	void header(); // unless JSON or --no-header
+	void header(); // unless JSON or without one
 	void session(const Session &s);
 
 	bool failed() const { return out_.failed(); }
-	bool finish() { return out_.finish(); }
-	int error() const { return out_.error(); }
+	Output &out() { return out_; }
 
 private:
 	static constexpr std::size_t longest_row = 512;
@@ -33,7 +35,7 @@ private:
 	void row(const Session &s);
 	void json(const Session &s);
 
-	const SessionsOptions &options_;
+	SessionFormat format_;
 	Output out_;
 	std::size_t time_width_;
 };

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "text/escape.hpp"
+
 namespace loginrec {
 namespace {
 
-bool plain(unsigned char c)
-{
-	return c >= 0x20 && c <= 0x7e && c != '\\';
-}
 
 std::string single_quoted(const std::string &name)
 {
@@ -43,12 +41,17 @@ bool bare(unsigned char c)
 std::string quoted(const std::string &text)
 {
 	if (std::all_of(text.begin(), text.end(),
-	        [](char c) { return plain(static_cast<unsigned char>(c)); }))
+	        [](char c) { return shown_plain(static_cast<unsigned char>(c)); }))
 		return single_quoted(text);
 	return printed_by_awk(text);
 }
 
 } // namespace
+
+std::string name_for_commands(const std::string &name)
+{
+	return name == "-" ? "FILE" : name;
+}
 
 std::string shell_argument(const std::string &text)
 {

@@ -14,6 +14,10 @@ namespace loginrec {
 // gets "./" before it, so that no command takes it for an option.
 std::string shell_word(const std::string &name);
 
+// The name a suggested command gives a file: its own, or FILE for
+// standard input ("-"), which has none.
+std::string name_for_commands(const std::string &name);
+
 // text as one argument of a command, quoted only where a shell needs it:
 // "alice", "'a b'".
 std::string shell_argument(const std::string &text);

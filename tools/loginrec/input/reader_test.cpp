@@ -5,7 +5,7 @@
 
 #include <utmp.h>
 
-#include "input/reader_rules.hpp"
+#include "input/reader.hpp"
 
 namespace loginrec {
 namespace {

@@ -1,16 +1,73 @@
-#include "input/foreign_layout.hpp"
+#include "input/content.hpp"
 
 #include <algorithm>
-#include <unistd.h>
 
-#include "base/io.hpp"
 #include "base/messages.hpp"
+#include "byte_tests.hpp"
 #include "text/shell_word.hpp"
 
 namespace loginrec {
 namespace {
 
-constexpr std::size_t records_looked_at = 16;
+struct Compression {
+	std::string_view magic, format, tool, suffix;
+};
+
+constexpr Compression compressions[] = {
+    {"\x1f\x8b", "gzip", "gzip", ".gz"},
+    {"\xfd"
+     "7zXZ\x00",
+        "xz", "xz", ".xz"},
+    {"BZh", "bzip2", "bzip2", ".bz2"},
+    {"\x28\xb5\x2f\xfd", "zstd", "zstd", ".zst"},
+};
+
+std::string decompressed_name(const std::string &name, const Compression &c)
+{
+	std::string file = name_for_commands(name);
+	if (file.size() > c.suffix.size() && file.ends_with(c.suffix))
+		return file.substr(0, file.size() - c.suffix.size());
+	return file + ".records";
+}
+
+std::string compressed(const std::string &name, const Compression &c)
+{
+	return "compressed with " + std::string(c.format) +
+	    ", not login records; " + std::string(c.tool) + " -dc < " +
+	    shell_word(name_for_commands(name)) + " > " +
+	    shell_word(decompressed_name(name, c)) + " decompresses it";
+}
+
+// Every record dated from 1970 to 2106 holds zero bytes in its time,
+// whatever the byte order, and most hold some in their fields.
+std::string text(std::string_view head, const std::string &name)
+{
+	std::string why =
+	    "text, not login records: no zero byte in its first " +
+	    std::to_string(head.size()) + " bytes, where records have them";
+	std::size_t first = head.find_first_not_of(" \t\r\n");
+	if (first != std::string_view::npos && head[first] == '{')
+		why += "; it starts as the JSON that loginrec make turns into "
+		       "records: loginrec make -o RECORDS " +
+		    shell_word(name_for_commands(name));
+	return why;
+}
+
+} // namespace
+
+std::optional<std::string> not_records(
+    std::string_view head, const std::string &name)
+{
+	for (const Compression &c : compressions)
+		if (head.starts_with(c.magic))
+			return compressed(name, c);
+	if (!head.empty() && head.find('\0') == std::string_view::npos)
+		return text(head, name);
+	return std::nullopt;
+}
+
+namespace {
+
 constexpr std::uint32_t last_type = 9; // accounting
 
 struct Text {
@@ -38,7 +95,7 @@ bool plain_text(std::string_view record, Text t)
 		return false;
 	std::string_view text = field.substr(0, end);
 	return std::all_of(text.begin(), text.end(),
-	           [](char c) { return c >= 0x20 && c <= 0x7e; }) &&
+	           [](char c) { return recordio::printable(c); }) &&
 	    field.find_first_not_of('\0', end) == std::string_view::npos;
 }
 
@@ -77,22 +134,10 @@ std::optional<std::int64_t> foreign_records(
 	return size / record;
 }
 
-std::optional<std::int64_t> foreign_records_in(
-    int fd, std::int64_t start, std::int64_t size)
-{
-	char head[records_looked_at * foreign_record_size];
-	std::int64_t length = size - start;
-	auto held = static_cast<std::size_t>(
-	    std::clamp<std::int64_t>(length, 0, sizeof head));
-	if (fd < 0 || !read_at(fd, head, held, start))
-		return std::nullopt;
-	return foreign_records({head, held}, length);
-}
-
 std::string foreign_layout_text(std::int64_t size, const std::string &name)
 {
 	constexpr auto record = static_cast<std::int64_t>(foreign_record_size);
-	std::string file = shell_word(name == "-" ? "FILE" : name);
+	std::string file = shell_word(name_for_commands(name));
 	std::string over = size % record == 0
 	    ? ""
 	    : " and " + counted(size % record, "byte", "bytes") + " over";

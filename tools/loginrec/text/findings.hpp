@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "base/io.hpp"
+#include "base/output.hpp"
 #include "recordio.hpp"
 
 namespace loginrec {

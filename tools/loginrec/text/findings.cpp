@@ -1,7 +1,8 @@
-#include "rules/record_checker.hpp"
+#include "text/findings.hpp"
 
 #include <cstdint>
 
+#include "rules/record_checks.hpp"
 #include "text/escape.hpp"
 #include "base/messages.hpp"
 #include "text/time_text.hpp"
@@ -10,22 +11,6 @@ namespace loginrec {
 namespace {
 
 namespace layout = recordio::layout;
-
-// Times a login record plausibly holds: from 1970 to about 2242.
-bool plausible_time(std::int64_t t)
-{
-	return t > 0 && t < (std::int64_t{1} << 33);
-}
-
-bool printable(std::string_view text)
-{
-	for (char ch : text) {
-		auto c = static_cast<unsigned char>(ch);
-		if (c < 0x20 || c > 0x7e)
-			return false;
-	}
-	return true;
-}
 
 // What each kind of finding says, for its summary line; notes have none.
 std::string kind_text(std::size_t kind)
@@ -46,18 +31,16 @@ void Checker::record(std::size_t n, const char *bytes)
 {
 	for (std::size_t i = 0; i < layout::text_fields.size(); i++)
 		field(n, bytes, i);
-	auto native = recordio::record_time(bytes, recordio::ByteOrder::native);
-	auto swapped =
-	    recordio::record_time(bytes, recordio::other_byte_order());
-	if (other_order_ || plausible_time(native) || !plausible_time(swapped))
+	if (other_order_)
 		return;
-	if (char *end = start(n, swapped_time)) {
-		end = put_number(put(end, "time "), native);
-		end = put(
-		    end, " looks stored in the other byte order (would be ");
-		end = put_time(end, swapped);
-		finish(put(end, ")"));
-	}
+	if (auto swapped = time_in_the_other_order(bytes))
+		if (char *end = start(n, swapped_time)) {
+			end = put_number(put(end, "time "),
+			    recordio::record_time(bytes, recordio::ByteOrder::native));
+			end = put(end, " looks stored in the other byte order (would be ");
+			end = put_time(end, *swapped);
+			finish(put(end, ")"));
+		}
 }
 
 void Checker::file_in_the_other_order(std::string_view finding)
@@ -71,29 +54,22 @@ void Checker::file_in_the_other_order(std::string_view finding)
 void Checker::field(std::size_t n, const char *bytes, std::size_t index)
 {
 	const layout::Field &f = layout::text_fields[index];
-	std::string_view text = recordio::field_view(bytes, f);
-	if (text.size() == f.width)
+	if (fills_its_width(bytes, f))
 		if (char *end = start(n, full_width + index)) {
-			end =
-			    put(put(put(end, "note: "), f.name), " fills its ");
+			end = put(put(put(end, "note: "), f.name), " fills its ");
 			end = put_number(end, f.width);
 			finish(put(end, " bytes with no terminating zero"));
 		}
-	if (!printable(text))
+	if (has_non_printable_bytes(bytes, f))
 		if (char *end = start(n, non_printable + index)) {
-			end = put(
-			    put(end, f.name), " has non-printable bytes: \"");
-			end = put_escaped(end, text);
+			end = put(put(end, f.name), " has non-printable bytes: \"");
+			end = put_escaped(end, recordio::field_view(bytes, f));
 			finish(put(end, "\""));
 		}
-	for (std::size_t i = text.size(); i < f.width; i++)
-		if (bytes[f.offset + i] != '\0') {
-			if (char *end = start(n, after_zero + index))
-				finish(put(put(end, f.name),
-				    " has non-zero bytes after its terminating "
-				    "zero"));
-			break;
-		}
+	if (has_bytes_after_its_zero(bytes, f))
+		if (char *end = start(n, after_zero + index))
+			finish(put(put(end, f.name),
+			    " has non-zero bytes after its terminating zero"));
 }
 
 char *Checker::start(std::size_t n, std::size_t kind)

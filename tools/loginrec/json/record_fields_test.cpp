@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.hpp"
+#include "base/failure.hpp"
 #include "json/record_fields.hpp"
 #include "record_test.hpp"
 

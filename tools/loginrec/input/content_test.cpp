@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "input/file_content.hpp"
+#include "input/content.hpp"
 #include "record_test.hpp"
 
 namespace loginrec {

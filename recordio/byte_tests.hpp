@@ -1,0 +1,29 @@
+// Tests of bytes, one at a time or eight in a word, that the record
+// codec and the tool's text share.
+#pragma once
+
+#include <cstdint>
+
+namespace recordio {
+
+// Printable ASCII: a space to a tilde.
+constexpr bool printable(char ch)
+{
+	auto c = static_cast<unsigned char>(ch);
+	return c >= 0x20 && c <= 0x7e;
+}
+
+// The byte b in each of a word's eight.
+constexpr std::uint64_t every_byte(unsigned char b)
+{
+	return 0x0101010101010101u * b;
+}
+
+// The top bit of each zero byte of w, and no other bit.
+constexpr std::uint64_t zero_bytes(std::uint64_t w)
+{
+	constexpr std::uint64_t low7 = every_byte(0x7f);
+	return ~(((w & low7) + low7) | w | low7);
+}
+
+} // namespace recordio

@@ -1,0 +1,58 @@
+// How a command ends, and the failures that end it early: each raised
+// by one of a few verbs, so that what a failure is, and what it says of
+// a file being replaced, is known from its kind and never read back from
+// its words.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace loginrec {
+
+// How a command ends; the tool turns it into the exit status.
+enum class Outcome {
+	ok,
+	file_error, // a file that cannot be opened, read or written
+	bad_input,  // bad content or usage
+};
+
+// What a failure of make says of its target.
+enum class Change {
+	unsaid,   // nothing yet: make adds that nothing changed
+	nothing,  // says that nothing changed
+	replaced, // says that the target was replaced all the same
+};
+
+struct Failure : std::runtime_error {
+	Failure(Outcome outcome, const std::string &message,
+	    Change change = Change::unsaid)
+	    : std::runtime_error(message), outcome(outcome), change(change)
+	{}
+
+	// The same failure, its message after "prefix: ".
+	Failure of(std::string_view prefix) const;
+	// The same failure, saying that nothing changed unless it says what
+	// did.
+	Failure unchanged() const;
+
+	Outcome outcome;
+	Change change;
+};
+
+// "FILE: WHY": a file that cannot be opened, read or used; or the
+// whole message that says so.
+[[noreturn]] void fail_file(std::string_view file, std::string_view why);
+[[noreturn]] void fail_file(std::string_view message);
+// "WHAT: the error's description", a file_error.
+[[noreturn]] void fail_system(std::string_view what, int error);
+// Bad input or usage.
+[[noreturn]] void fail_input(std::string_view message);
+// The standard output could not be written.
+[[noreturn]] void fail_output(int error);
+// "TARGET: WHY; nothing changed".
+[[noreturn]] void fail_unchanged(std::string_view target, std::string_view why);
+// "TARGET: WHY", after the target was replaced.
+[[noreturn]] void fail_replaced(std::string_view target, std::string_view why);
+
+} // namespace loginrec

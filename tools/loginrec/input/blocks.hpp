@@ -1,0 +1,75 @@
+// Records read in blocks, forward from a stream as the reader would read
+// them, or backward from the end of a regular file, so that the newest
+// come first; in either, memory is one block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/output.hpp"
+#include "layout.hpp"
+
+namespace loginrec {
+
+// The block: whole records, as many as the tool's I/O block holds.
+inline constexpr std::size_t records_per_block =
+    io_block_size / recordio::layout::record_size;
+inline constexpr std::size_t block_bytes =
+    records_per_block * recordio::layout::record_size;
+
+// The records of an open file, read through its descriptor: whole
+// records until the end.  A FIFO with no writer yet is waited for, as
+// opening it would be.
+class RecordsForward {
+public:
+	explicit RecordsForward(int fd);
+	// The next whole record; null at the end, or on a read error, with
+	// error() set.
+	const char *next();
+	int error() const { return error_; }
+	// How many bytes at the end made no whole record.
+	std::size_t left_over() const { return held_ - at_; }
+
+private:
+	bool fill();
+
+	int fd_;
+	int error_ = 0;
+	std::vector<char> buffer_;
+	std::size_t held_ = 0, at_ = 0;
+};
+
+// A regular file read from its end: its units, last first, a block of
+// them at a time.
+class RecordsBackward {
+public:
+	// The bytes of fd from start to size, in units of unit bytes, the
+	// records by default.
+	RecordsBackward(int fd, std::int64_t start, std::int64_t size,
+	    std::size_t unit = recordio::layout::record_size);
+
+	// The unit before the one handed out last; null at the start.
+	// Throws a file failure, naming the file as what, when a read fails
+	// or finds the file shorter than size.
+	const char *previous(const std::string &what);
+	// Where the unit handed out last starts; the units before it are
+	// still to come.
+	std::int64_t position() const
+	{
+		return next_end_ + static_cast<std::int64_t>(held_ * unit_);
+	}
+
+private:
+	bool refill(const std::string &what);
+
+	int fd_;
+	std::size_t unit_;
+	std::int64_t start_;
+	std::int64_t next_end_;
+	std::vector<char> buffer_;
+	std::size_t held_ = 0;
+};
+
+} // namespace loginrec

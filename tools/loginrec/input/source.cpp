@@ -1,0 +1,282 @@
+#include "input/source.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include "base/failure.hpp"
+#include "input/blocks.hpp"
+#include "input/byte_order.hpp"
+#include "input/content.hpp"
+#include "input/reader.hpp"
+#include "layout.hpp"
+
+namespace loginrec {
+namespace {
+
+constexpr auto record_size =
+    static_cast<std::int64_t>(recordio::layout::record_size);
+
+std::string open_error_text(int err)
+{
+	switch (err) {
+	case ENOENT:
+		return "no such file";
+	case EACCES:
+		return "permission denied";
+	default:
+		return std::strerror(err);
+	}
+}
+
+// The kinds opened to be read; devices and sockets are not opened, as
+// their open may act, or wait.
+bool opened_here(FileKind kind)
+{
+	return kind == FileKind::regular || kind == FileKind::directory ||
+	    kind == FileKind::fifo;
+}
+
+bool same_file(const struct stat &a, const struct stat &b)
+{
+	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A FIFO of no file system: one end of a pipe.
+bool is_pipe(int fd)
+{
+	constexpr decltype(statfs::f_type) pipe_file_system = 0x50495045;
+	struct statfs fs {};
+	return ::fstatfs(fd, &fs) == 0 && fs.f_type == pipe_file_system;
+}
+
+FileFacts facts_of(const struct stat &st)
+{
+	FileFacts facts;
+	facts.kind = kind_of(st.st_mode);
+	facts.size = st.st_size;
+	facts.device = st.st_dev;
+	facts.inode = st.st_ino;
+	return facts;
+}
+
+std::optional<std::string> size_refusal(const FileFacts &facts)
+{
+	if (facts.length() % record_size == 0)
+		return std::nullopt;
+	if (facts.start == 0)
+		return fmt::format("size {} is not a whole number of {}-byte records",
+		    facts.size, record_size);
+	return fmt::format(
+	    "the {} bytes from offset {} are not a whole number of {}-byte "
+	    "records",
+	    facts.length(), facts.start, record_size);
+}
+
+} // namespace
+
+bool standard_stream(std::string_view name)
+{
+	return name.empty() || name == "-";
+}
+
+std::string input_name(const std::string &name)
+{
+	return standard_stream(name) ? "<stdin>" : name;
+}
+
+FileKind kind_of(mode_t mode)
+{
+	if (S_ISREG(mode))
+		return FileKind::regular;
+	if (S_ISDIR(mode))
+		return FileKind::directory;
+	if (S_ISCHR(mode))
+		return FileKind::character_device;
+	if (S_ISBLK(mode))
+		return FileKind::block_device;
+	if (S_ISFIFO(mode))
+		return FileKind::fifo;
+	if (S_ISSOCK(mode))
+		return FileKind::socket;
+	return FileKind::other;
+}
+
+const char *describe(FileKind kind)
+{
+	switch (kind) {
+	case FileKind::regular:
+		return "a regular file";
+	case FileKind::directory:
+		return "a directory";
+	case FileKind::character_device:
+		return "a character device";
+	case FileKind::block_device:
+		return "a block device";
+	case FileKind::fifo:
+		return "a FIFO";
+	case FileKind::pipe:
+		return "a pipe";
+	case FileKind::socket:
+		return "a socket";
+	case FileKind::other:
+		break;
+	}
+	return "not a regular file";
+}
+
+Source::Source(const std::string &path) : path_(path), name_(input_name(path))
+{
+	if (path == "-")
+		open_standard_input();
+	else
+		open_named();
+	if (facts_.kind == FileKind::regular)
+		read_head();
+	judge();
+}
+
+void Source::open_standard_input()
+{
+	if (standard_input_was_closed())
+		fail_file("standard input is closed");
+	fd_.reset(STDIN_FILENO);
+	struct stat st {};
+	if (::fstat(fd_.get(), &st) != 0)
+		fail_system(path_, errno);
+	facts_ = facts_of(st);
+	if (facts_.kind == FileKind::fifo && is_pipe(fd_.get()))
+		facts_.kind = FileKind::pipe;
+	if (facts_.kind == FileKind::regular) {
+		off_t at = ::lseek(fd_.get(), 0, SEEK_CUR);
+		facts_.start = at > 0 ? at : 0;
+	}
+}
+
+// The name is looked up once, into a descriptor that opens nothing;
+// what it found is opened through /proc.  Without /proc the name would
+// have to be looked up again, and could by then name a device: such a
+// file is not read.
+void Source::open_named()
+{
+	FileDescriptor place(::open(path_.c_str(), O_PATH | O_CLOEXEC));
+	struct stat found {};
+	if (!place.is_open() || ::fstat(place.get(), &found) != 0)
+		fail_file(path_, open_error_text(errno));
+	facts_ = facts_of(found);
+	if (!opened_here(facts_.kind))
+		return;
+	constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+	fd_.reset(reopen(place.get(), flags));
+	if (!fd_.is_open() && errno == ENOENT)
+		fail_file("cannot read " + path_ + " safely without /proc");
+	struct stat st {};
+	if (!fd_.is_open() || ::fstat(fd_.get(), &st) != 0)
+		fail_file(path_, open_error_text(errno));
+	if (!same_file(st, found))
+		fail_file(path_, "replaced by another file while it was opened");
+	facts_.size = st.st_size;
+	give_reader_the_same_file();
+}
+
+void Source::give_reader_the_same_file()
+{
+	if (facts_.kind != FileKind::regular && facts_.kind != FileKind::directory)
+		return;
+	std::string same = proc_name(fd_.get());
+	struct stat ours {
+	}, theirs{};
+	if (::fstat(fd_.get(), &ours) == 0 && ::stat(same.c_str(), &theirs) == 0 &&
+	    same_file(ours, theirs))
+		reader_name_ = same;
+}
+
+// One read of the first block: what every judge of the file looks at.
+void Source::read_head()
+{
+	auto size = static_cast<std::size_t>(std::min<std::int64_t>(
+	    facts_.length(), static_cast<std::int64_t>(block_bytes)));
+	head_.resize(size);
+	if (!read_at(fd_.get(), head_.data(), size, facts_.start))
+		head_.clear();
+}
+
+void Source::judge()
+{
+	verdict_.name_refused = !standard_stream(path_) && !reader_takes_name(path_);
+	if (facts_.kind != FileKind::regular)
+		return;
+	verdict_.size_refusal = size_refusal(facts_);
+	char byte = 0;
+	if (facts_.length() == 0 && fd_.is_open() &&
+	    ::pread(fd_.get(), &byte, 1, static_cast<off_t>(facts_.start)) == 1)
+		verdict_.other = OtherContent{OtherContent::Kind::content,
+		    "its size shows 0 bytes, yet it holds content, as the files of "
+		    "/proc and /sys do: not login records"};
+	else if (auto why = not_records(
+	             std::string_view(head_).substr(0, content_looked_at), path_))
+		verdict_.other = OtherContent{OtherContent::Kind::content, *why};
+	// Before any rule of 40-byte records: a file of that layout is
+	// seldom a whole number of them, and is not a damaged file.
+	else if (foreign_records(head_, facts_.length()))
+		verdict_.other = OtherContent{OtherContent::Kind::layout,
+		    foreign_layout_text(facts_.length(), path_)};
+}
+
+TimesFit Source::times_fit() const
+{
+	if (times_fit_)
+		return *times_fit_;
+	times_fit_ = TimesFit::either;
+	if (facts_.kind != FileKind::regular)
+		return *times_fit_;
+	std::int64_t whole = facts_.length() - facts_.length() % record_size;
+	std::string_view first = std::string_view(head_).substr(0,
+	    static_cast<std::size_t>(std::min<std::int64_t>(
+	        whole, static_cast<std::int64_t>(head_.size()))));
+	std::int64_t last_start = std::max(static_cast<std::int64_t>(first.size()),
+	    whole - static_cast<std::int64_t>(block_bytes));
+	std::string last(static_cast<std::size_t>(whole - last_start), '\0');
+	if (!last.empty() &&
+	    !read_at(fd_.get(), last.data(), last.size(), facts_.start + last_start))
+		return *times_fit_;
+	times_fit_ = judge_times(first, last);
+	return *times_fit_;
+}
+
+std::optional<std::int64_t> Source::size_now() const
+{
+	struct stat st {};
+	if (!fd_.is_open() || ::fstat(fd_.get(), &st) != 0)
+		return std::nullopt;
+	return st.st_size;
+}
+
+void refuse_unreadable_kind(const Source &file)
+{
+	const FileFacts &facts = file.facts();
+	if (!facts.readable_as_records())
+		fail_file(file.name(),
+		    std::string(describe(facts.kind)) + ", not a regular file or FIFO");
+}
+
+bool await_writer(int fd)
+{
+	struct stat st {};
+	int flags = ::fcntl(fd, F_GETFL);
+	if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode) || flags < 0 ||
+	    (flags & O_NONBLOCK) == 0)
+		return true;
+	int error = wait_for_input(fd);
+	if (error == 0)
+		(void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+	errno = error;
+	return error == 0;
+}
+
+} // namespace loginrec

@@ -1,0 +1,145 @@
+// A file a command reads: opened once, and everything the tool says of
+// it said of that open file, from its status and from one head of its
+// bytes read once; a path swapped for another file (a link to a device,
+// say) between a look and a read changes nothing.
+//
+// The reader is handed the same open file under the name Linux gives an
+// open file in /proc/self/fd; where that name does not lead back to it,
+// and for standard input, pipes and FIFOs, the tool walks the records
+// itself through the descriptor, by the reader's rules.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "base/file.hpp"
+
+namespace loginrec {
+
+// Whether name stands for a standard stream: "-", or the empty name
+// some commands take as their default.
+bool standard_stream(std::string_view name);
+// How messages name an input: "<stdin>" for standard input.
+std::string input_name(const std::string &name);
+
+enum class FileKind {
+	regular,
+	directory,
+	character_device,
+	block_device,
+	fifo, // a named FIFO
+	pipe,
+	socket,
+	other
+};
+
+FileKind kind_of(mode_t mode);
+// "a character device", for messages.
+const char *describe(FileKind kind);
+
+struct FileFacts {
+	FileKind kind = FileKind::regular;
+	std::int64_t size = 0;  // as the file status gives it
+	std::int64_t start = 0; // where reading starts: standard input's offset
+	std::uint64_t device = 0, inode = 0; // which file it is
+
+	// Read to its end as records: regular files, pipes and FIFOs.
+	// Devices could go on without end.
+	bool readable_as_records() const
+	{
+		return kind == FileKind::regular || kind == FileKind::fifo ||
+		    kind == FileKind::pipe;
+	}
+	bool stream() const
+	{
+		return kind == FileKind::fifo || kind == FileKind::pipe;
+	}
+	// The bytes from start to the end of a regular file.
+	std::int64_t length() const { return size > start ? size - start : 0; }
+	bool same_file_as(const FileFacts &other) const
+	{
+		return device == other.device && inode == other.inode;
+	}
+};
+
+// What a regular file holds instead of 40-byte records, as its head
+// shows: text or a compressed file, or the 384-byte layout of GNU/Linux.
+struct OtherContent {
+	enum class Kind { content, layout } kind;
+	std::string why;
+
+	const char *what() const
+	{
+		return kind == Kind::content ? "content" : "layout";
+	}
+};
+
+// What the times of a regular file fit: this host's byte order, the
+// other only, or either (none told apart, or none at all).
+enum class TimesFit { either, this_host, other_only };
+
+// Everything that stands in the way of reading a file as the reader's
+// records, judged once; each command says of it what it must.
+struct Verdict {
+	bool name_refused = false;                // by the reader's name rule
+	std::optional<std::string> size_refusal;  // a size not whole records
+	std::optional<OtherContent> other;        // not records at all
+};
+
+class Source {
+public:
+	// path, or standard input for "-".  Throws a file failure naming
+	// path when it cannot be opened, or standard input is closed.
+	explicit Source(const std::string &path);
+	Source(Source &&) = default;
+	Source &operator=(Source &&) = default;
+
+	const std::string &path() const { return path_; }
+	// How messages name it: "<stdin>" for standard input.
+	const std::string &name() const { return name_; }
+	int descriptor() const { return fd_.get(); } // -1 when not opened
+	const FileFacts &facts() const { return facts_; }
+	// The first bytes from start of a regular file, a block at most.
+	std::string_view head() const { return head_; }
+	const Verdict &verdict() const { return verdict_; }
+	// Whether the times of a regular file's first and last blocks fit
+	// one byte order only; judged when first asked.
+	TimesFit times_fit() const;
+
+	// The name the reader opens this very file by, or empty when the
+	// tool reads it itself.
+	const std::string &reader_name() const { return reader_name_; }
+	// The size the open file has now; empty when that cannot be told.
+	std::optional<std::int64_t> size_now() const;
+
+private:
+	void open_standard_input();
+	void open_named();
+	void give_reader_the_same_file();
+	void read_head();
+	void judge();
+
+	std::string path_;
+	std::string name_;
+	FileDescriptor fd_;
+	FileFacts facts_;
+	std::string head_;
+	Verdict verdict_;
+	std::string reader_name_;
+	mutable std::optional<TimesFit> times_fit_;
+};
+
+// Throws a file failure naming the file unless it is one that is read
+// to its end: a regular file, a pipe or a FIFO.
+void refuse_unreadable_kind(const Source &file);
+
+// A FIFO opened without waiting is waited for until a writer comes, as a
+// reader's open of it would, and then waits for its reads as usual.
+// Any other descriptor is left as it is.  False, with errno set, when
+// the wait fails.
+bool await_writer(int fd);
+
+} // namespace loginrec

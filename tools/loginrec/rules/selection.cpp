@@ -1,0 +1,28 @@
+#include "rules/selection.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "recordio.hpp"
+
+namespace loginrec {
+namespace {
+
+namespace layout = recordio::layout;
+
+bool any_is(const std::vector<std::string> &values, std::string_view field)
+{
+	return values.empty() ||
+	    std::find(values.begin(), values.end(), field) != values.end();
+}
+
+} // namespace
+
+bool FieldFilter::matches(const char *record) const
+{
+	return any_is(lines, recordio::field_view(record, layout::line)) &&
+	    any_is(names, recordio::field_view(record, layout::name)) &&
+	    any_is(hosts, recordio::field_view(record, layout::host));
+}
+
+} // namespace loginrec

@@ -1,0 +1,49 @@
+// What the pairing of a history makes of its records: sessions, boots
+// and events.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "recordio.hpp"
+
+namespace loginrec {
+
+enum class End : std::uint8_t { logout, gone, crash, down, open, running };
+
+const char *name_of(End end); // "logout", ...
+
+// A session, a boot (from a reboot to the shutdown or crash that ends
+// it), or an event (a shutdown, a change of the clock).
+struct Session {
+	recordio::Bytes record; // the login, the reboot, or the event
+	std::int64_t login = 0;
+	std::int64_t end_time = 0; // unless open or running
+	End end = End::open;
+	bool event = false;  // an instant, not a span
+	bool system = false; // a boot or a system event, not a user's
+
+	// Whether the span has ended, and so has a duration.
+	bool ended() const
+	{
+		return !event && end != End::open && end != End::running;
+	}
+	// The seconds from login to end_time, or none when it has not ended
+	// or the span does not fit in 64 bits (hostile or corrupt times).
+	std::optional<std::int64_t> duration() const
+	{
+		std::int64_t span = 0;
+		if (!ended() || __builtin_sub_overflow(end_time, login, &span))
+			return std::nullopt;
+		return span;
+	}
+};
+
+// The bytes of the record s begins with.
+// (line "~", "|" or "{"), and the record's bytes.
+inline const char *record_of(const Session &s)
+{
+	return reinterpret_cast<const char *>(s.record.data());
+}
+
+} // namespace loginrec
