@@ -144,7 +144,8 @@ Outcome usage_error(
 		loginrec::complain("a command is required: " + listed_names());
 	else
 		loginrec::complain(sub + ": " +
-		    loginrec::parse_problem(*app.get_subcommands().back(), e));
+		    loginrec::parse_problem(app, *app.get_subcommands().back(),
+		        std::vector<std::string>(argv + 1, argv + argc), e));
 	std::string command = sub.empty() ? "loginrec" : "loginrec " + sub;
 	(void)loginrec::write_all(
 	    STDERR_FILENO, "Try '" + command + " --help'.\n");
@@ -157,7 +158,7 @@ Outcome print(const std::string &text)
 {
 	if (loginrec::write_all(STDOUT_FILENO, text))
 		return Outcome::ok;
-	loginrec::fail_system("standard output", errno);
+	loginrec::fail_output(errno);
 }
 
 const char *const about =

@@ -22,6 +22,11 @@ Failure Failure::of(std::string_view prefix) const
 	return Failure(outcome, joined(prefix, what()), change);
 }
 
+Failure Failure::adding(std::string_view more) const
+{
+	return Failure(outcome, what() + std::string(more), change);
+}
+
 Failure Failure::unchanged() const
 {
 	if (change != Change::unsaid)

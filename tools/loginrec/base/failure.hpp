@@ -32,6 +32,8 @@ struct Failure : std::runtime_error {
 
 	// The same failure, its message after "prefix: ".
 	Failure of(std::string_view prefix) const;
+	// The same failure, its message followed by more.
+	Failure adding(std::string_view more) const;
 	// The same failure, saying that nothing changed unless it says what
 	// did.
 	Failure unchanged() const;

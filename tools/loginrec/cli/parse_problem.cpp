@@ -91,17 +91,11 @@ bool knows(const CLI::App &command, std::string_view flag)
 }
 
 // "unknown option '--presnt'; did you mean '--present'?", or the first
-// argument no operand was left for.
-std::string extras_text(const CLI::App &command, const CLI::ExtrasError &e)
+// argument no operand was left for: the arguments the parser left over,
+// before the command's name or after it.
+std::string extras_text(const CLI::App &program, const CLI::App &command)
 {
-	std::vector<std::string> extras;
-	std::string_view text = e.what();
-	text.remove_prefix(std::min(text.size(), text.find(": ") + 2));
-	for (std::size_t at = 0; at < text.size();) {
-		std::size_t end = std::min(text.size(), text.find(' ', at));
-		extras.emplace_back(text.substr(at, end - at));
-		at = end + 1;
-	}
+	std::vector<std::string> extras = program.remaining(true);
 	auto option = std::find_if(extras.begin(), extras.end(),
 	    [](const std::string &w) { return w.size() > 1 && w[0] == '-'; });
 	if (option != extras.end()) {
@@ -111,8 +105,44 @@ std::string extras_text(const CLI::App &command, const CLI::ExtrasError &e)
 			return given_too_early(flag, command.get_name());
 		return unknown_option(command, flag);
 	}
-	return "unexpected argument '" + (extras.empty() ? "" : extras[0]) +
-	    "'";
+	return "unexpected argument '" + (extras.empty() ? "" : extras[0]) + "'";
+}
+
+// The option given more often than it takes, as the parser holds it;
+// or else the one given without the value it needs: the parser stopped
+// at it, at the end of the arguments or before another option.
+std::string mismatch_text(
+    const CLI::App &command, const std::vector<std::string> &args)
+{
+	for (const CLI::Option *o : command.get_options()) {
+		auto given = static_cast<int>(o->results().size());
+		if (o->get_expected_max() > 0 && given > o->get_items_expected_max() &&
+		    o->get_multi_option_policy() == CLI::MultiOptionPolicy::Throw)
+			return o->get_name() + " is given more than once";
+	}
+	std::vector<std::string> names = option_names(command);
+	auto named = [&](const std::string &arg) {
+		return std::find(names.begin(), names.end(), arg) != names.end();
+	};
+	for (std::size_t i = 0; i < args.size(); i++) {
+		const CLI::Option *o = named(args[i]) ? command.get_option_no_throw(args[i])
+		                                      : nullptr;
+		if (o != nullptr && o->get_expected_min() > 0 &&
+		    (i + 1 == args.size() || named(args[i + 1])))
+			return o->get_name() + " needs a value";
+	}
+	return "an option is given without its value";
+}
+
+// The two options given that exclude each other.
+std::string excludes_text(const CLI::App &command)
+{
+	for (const CLI::Option *o : command.get_options())
+		for (const CLI::Option *other : o->get_excludes())
+			if (o->count() > 0 && other->count() > 0)
+				return o->get_name() + " cannot be given with " +
+				    other->get_name();
+	return "options are given that exclude each other";
 }
 
 } // namespace
@@ -125,23 +155,17 @@ std::string early_option_problem(const CLI::App &program, std::string_view flag)
 	return unknown_option(program, flag);
 }
 
-std::string parse_problem(const CLI::App &command, const CLI::ParseError &e)
+std::string parse_problem(const CLI::App &program, const CLI::App &command,
+    const std::vector<std::string> &args, const CLI::ParseError &e)
 {
-	std::string what = e.what();
-	std::string option = what.substr(0, what.find(':'));
-	if (const auto *extras = dynamic_cast<const CLI::ExtrasError *>(&e))
-		return extras_text(command, *extras);
+	if (dynamic_cast<const CLI::ExtrasError *>(&e) != nullptr)
+		return extras_text(program, command);
 	if (dynamic_cast<const CLI::ArgumentMismatch *>(&e) != nullptr)
-		return what.find("At Most") != std::string::npos
-		    ? option + " is given more than once"
-		    : option + " needs a value";
+		return mismatch_text(command, args);
 	if (dynamic_cast<const CLI::ExcludesError *>(&e) != nullptr)
-		return what.substr(0, what.find(' ')) +
-		    " cannot be given with " + what.substr(what.rfind(' ') + 1);
-	if (dynamic_cast<const CLI::ConversionError *>(&e) != nullptr)
-		return "a value of the wrong kind: " +
-		    what.substr(what.find(':') + 1);
-	return what;
+		return excludes_text(command);
+	// The tool's own checks, and the parser's others, say it in full.
+	return e.what();
 }
 
 } // namespace loginrec

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -13,8 +14,12 @@ class ParseError;
 
 namespace loginrec {
 
-// The problem e reports in command, as one phrase.
-std::string parse_problem(const CLI::App &command, const CLI::ParseError &e);
+// The problem e reports in command, as one phrase, told from e's kind
+// and what the parser holds of the command line, never from the
+// parser's words.
+// args are the command line's arguments, after the program's name.
+std::string parse_problem(const CLI::App &program, const CLI::App &command,
+    const std::vector<std::string> &args, const CLI::ParseError &e);
 
 // What is wrong with flag, given before any command's name: an option of
 // the commands given too early, or one the program does not know.

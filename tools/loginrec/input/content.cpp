@@ -1,9 +1,11 @@
 #include "input/content.hpp"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 #include "base/messages.hpp"
 #include "byte_tests.hpp"
+#include "layout.hpp"
 #include "text/shell_word.hpp"
 
 namespace loginrec {
@@ -141,13 +143,12 @@ std::string foreign_layout_text(std::int64_t size, const std::string &name)
 	std::string over = size % record == 0
 	    ? ""
 	    : " and " + counted(size % record, "byte", "bytes") + " over";
-	return "looks like " + counted(size / record, "record", "records") +
-	    over +
-	    " of the 384-byte layout GNU/Linux systems write, not 40-byte "
-	    "login records; last -f " +
-	    file + " or utmpdump " + file +
-	    " reads it there (--no-layout-check reads it as 40-byte records "
-	    "anyway)";
+	return fmt::format(
+	    "looks like {}{} of the {}-byte layout GNU/Linux systems write, not "
+	    "{}-byte login records; last -f {} or utmpdump {} reads it there "
+	    "(--no-layout-check reads it as {}-byte records anyway)",
+	    counted(size / record, "record", "records"), over, foreign_record_size,
+	    recordio::layout::record_size, file, file, recordio::layout::record_size);
 }
 
 } // namespace loginrec

@@ -33,9 +33,8 @@ Source open_history_file(const std::string &path)
 		    ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 		if (!a_word)
 			throw;
-		throw Failure(e.outcome,
-		    std::string(e.what()) + "; to show a user's sessions: --name " +
-		        shell_argument(path));
+		throw e.adding(
+		    "; to show a user's sessions: --name " + shell_argument(path));
 	}
 }
 
@@ -90,7 +89,9 @@ History::History(const std::vector<std::string> &names_given,
 		std::optional<Span> span;
 		const FileFacts &f = file.facts();
 		if (f.length() >= record_size)
-			span = Span{time_at(file, f.start, read_in),
+			span = Span{file.head().size() >= recordio::layout::record_size
+			        ? recordio::record_time(file.head().data(), read_in)
+			        : time_at(file, f.start, read_in),
 			    time_at(file, f.size - record_size, read_in)};
 		files_.push_back({std::move(file), read_in, span});
 	}

@@ -29,13 +29,14 @@
 #include <vector>
 
 #include "recordio.hpp"
+#include "rules/bounds.hpp"
 #include "rules/session.hpp"
 
 namespace loginrec {
 
 // More lines in use at once than any system has; a file that opens more
 // is refused rather than held.
-inline constexpr std::size_t most_lines_at_once = 65536;
+inline constexpr std::size_t most_lines_at_once = most_held;
 
 class Pairing {
 public:

@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "base/calendar.hpp"
+#include "rules/bounds.hpp"
 #include "rules/selection.hpp"
 #include "rules/session.hpp"
 
 namespace loginrec {
 
-// More keys than this are refused rather than held.
-inline constexpr std::size_t most_usage_keys = 65536;
+inline constexpr std::size_t most_usage_keys = most_held;
 
 enum class TotalKey { user, day, line, host };
 
