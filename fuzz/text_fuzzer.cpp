@@ -29,7 +29,9 @@ void times(std::int64_t t)
 {
 	std::string shown = loginrec::format_time(t);
 	if (t < first_shown || t > last_shown)
-		require(shown == "@" + std::to_string(t), "a number: " + shown);
+		require(shown.starts_with('@') &&
+		        shown.substr(1) == std::to_string(t),
+		    "a number: " + shown);
 	require(loginrec::parse_time(shown) == t, "reads back: " + shown);
 	char local[loginrec::longest_local_time];
 	std::string in_zone(local, loginrec::put_local_time(local, t));

@@ -254,10 +254,14 @@ std::optional<TimeReading> relative_time(std::string_view t, std::int64_t now)
 		return std::nullopt;
 	if (unit.starts_with(' '))
 		unit.remove_prefix(1);
-	if (unit.empty())
-		return ago ? std::nullopt
-		           : std::optional(refused("add a unit: " + std::string(1, sign) +
-		                 std::string(number) + "min"));
+	if (unit.empty() && ago)
+		return std::nullopt;
+	if (unit.empty()) {
+		std::string hint = "add a unit: ";
+		hint += sign;
+		hint += number;
+		return refused(hint + "min");
+	}
 	if (std::find(std::begin(unfixed_units), std::end(unfixed_units), unit) !=
 	    std::end(unfixed_units))
 		return refused("months and years have no fixed length: give "
