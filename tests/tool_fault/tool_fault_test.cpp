@@ -6,7 +6,10 @@
 // after it says that the file was replaced.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sstream>
+#include <sys/wait.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -28,7 +31,8 @@ using tool_seam::Call;
 // The tool run in a child process, in dir, with the plan armed there;
 // stdout and stderr land in files.  Returns the exit status, or -1.
 ToolResult run_in_process(const std::string &dir, std::vector<std::string> args,
-    Call call, int nth, const std::string &stdout_path = "")
+    Call call, int nth, const std::string &stdout_path = "",
+    int error = EIO, const std::string &stdin_path = "")
 {
 	args.insert(args.begin(), "loginrec");
 	std::vector<char *> argv = argv_of(args);
@@ -38,20 +42,26 @@ ToolResult run_in_process(const std::string &dir, std::vector<std::string> args,
 		const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
 		if (!redirect(1, stdout_path.empty() ? out : stdout_path,
 		        write_flags) ||
-		    !redirect(2, err, write_flags) || chdir(dir.c_str()) != 0)
+		    !redirect(2, err, write_flags) || chdir(dir.c_str()) != 0 ||
+		    (!stdin_path.empty() && !redirect(0, stdin_path, O_RDONLY)))
 			_exit(127);
-		tool_seam::arm(call, nth);
+		tool_seam::arm(call, nth, error);
 		int status = loginrec::run_tool(
 		    static_cast<int>(args.size()), argv.data());
-		// The counts, from a run that only counts.
+		// The counts, and the calls in order, from a run that only
+		// counts.
 		if (call != Call::count)
 			_exit(status);
-		std::string counts;
+		std::string counts, made;
 		for (int c = 0; c < static_cast<int>(Call::count); c++)
 			counts += std::to_string(
 			              tool_seam::calls(static_cast<Call>(c))) +
 			    " ";
+		for (const tool_seam::Made &m : tool_seam::calls_made())
+			made += std::string(tool_seam::name(m.call)) + " " +
+			    std::to_string(m.fd) + "\n";
 		recordio::write_file(dir + "/.counts", counts);
+		recordio::write_file(dir + "/.calls", made);
 		_exit(status);
 	}
 	return wait_for_tool(pid, out, err);
@@ -65,6 +75,7 @@ std::vector<int> clean_counts(
 	EXPECT_EQ(r.status, 0) << r.err;
 	std::string text = read_file(dir + "/.counts");
 	unlink((dir + "/.counts").c_str());
+	unlink((dir + "/.calls").c_str());
 	std::vector<int> counts;
 	std::size_t at = 0;
 	while (at < text.size()) {
@@ -418,6 +429,156 @@ TEST_F(SwappedLink, BeforeItsTextIsReadLeadsWhereTheJudgedLinkLed)
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(read_file(path("victim")), victim_);
 	EXPECT_EQ(read_file(path("mine")).size(), 40u);
+}
+
+// The calls of a run that only counts, in order: "name fd" a line each.
+std::vector<std::pair<std::string, int>> calls_of_a_run(const std::string &dir)
+{
+	std::vector<std::pair<std::string, int>> calls;
+	std::istringstream lines(read_file(dir + "/.calls"));
+	for (std::string name; lines >> name;) {
+		int fd = -1;
+		lines >> fd;
+		calls.emplace_back(name, fd);
+	}
+	unlink((dir + "/.calls").c_str());
+	unlink((dir + "/.counts").c_str());
+	return calls;
+}
+
+class Commit : public RecordFileTest {};
+
+// The new file is flushed before it is renamed over the old one, and
+// the directory after, so that a crash leaves one file or the other.
+TEST_F(Commit, FlushesTheFileRenamesThenFlushesTheDirectory)
+{
+	write("out", three_records);
+	write_bytes("in.jsonl", "{\"line\":\"tty1\",\"time\":1}\n");
+	ToolResult r = run_in_process(
+	    dir(), {"make", "-o", "out", "in.jsonl"}, Call::count, 0);
+	ASSERT_EQ(r.status, 0) << r.err;
+	std::vector<std::pair<std::string, int>> sequence;
+	for (const auto &c : calls_of_a_run(dir()))
+		if (c.first == "fsync" || c.first == "rename")
+			sequence.push_back(c);
+	ASSERT_EQ(sequence.size(), 3u);
+	EXPECT_EQ(sequence[0].first, "fsync");
+	EXPECT_EQ(sequence[1].first, "rename");
+	EXPECT_EQ(sequence[2].first, "fsync");
+	// The first flush is of the file, the last of the directory renamed in.
+	EXPECT_NE(sequence[0].second, sequence[1].second);
+	EXPECT_EQ(sequence[2].second, sequence[1].second);
+	EXPECT_EQ(read_file(path("out")).size(), 40u);
+}
+
+// A signal that interrupts a read or a write leaves it to be tried
+// again: every such call interrupted in turn changes nothing the user
+// sees.
+struct Interrupted : Labelled {
+	std::vector<std::string> args;
+	Call call;
+};
+
+class InterruptedCall : public RecordFileTest,
+                        public testing::WithParamInterface<Interrupted> {};
+
+TEST_P(InterruptedCall, IsTriedAgain)
+{
+	std::vector<Record> many(3000, three_records[0]);
+	write("good", many);
+	write_bytes("in.jsonl", std::string(3000, ' ') +
+	        "{\"line\":\"tty1\",\"name\":\"u\",\"time\":5}\n");
+	const Interrupted &c = GetParam();
+	const std::string in = path("good");
+	ToolResult clean =
+	    run_in_process(dir(), c.args, Call::count, 0, "", EIO, in);
+	ASSERT_EQ(clean.status, 0) << clean.err;
+	std::istringstream counts(read_file(path(".counts")));
+	std::vector<int> n;
+	for (int k; counts >> k;)
+		n.push_back(k);
+	calls_of_a_run(dir());
+	std::string made = std::filesystem::exists(path("out")) ? read_file(path("out")) : "";
+	int tried = n[static_cast<std::size_t>(c.call)];
+	ASSERT_GT(tried, 0) << "the command makes no such call";
+	for (int nth = 1; nth <= tried; nth++) {
+		ToolResult r =
+		    run_in_process(dir(), c.args, c.call, nth, "", EINTR, in);
+		EXPECT_EQ(r.status, clean.status) << nth << ": " << r.err;
+		EXPECT_EQ(r.out, clean.out) << nth;
+		EXPECT_EQ(r.err, clean.err) << nth;
+		if (!made.empty()) {
+			EXPECT_EQ(read_file(path("out")), made) << nth;
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, InterruptedCall,
+    testing::Values(
+        Interrupted{{"check_reads"}, {"check", "good"}, Call::read},
+        Interrupted{{"list_of_standard_input_reads"}, {"list", "--json", "-"},
+            Call::read},
+        Interrupted{{"sessions_reads_back"}, {"sessions", "good"}, Call::pread},
+        Interrupted{{"list_writes"}, {"list", "--json", "good"}, Call::write},
+        Interrupted{{"make_reads_and_writes"}, {"make", "-o", "out", "in.jsonl"},
+            Call::read},
+        Interrupted{{"make_writes"}, {"make", "-o", "out", "in.jsonl"},
+            Call::write}),
+    by_label);
+
+// A read that fails part-way is the command's failure, after what was
+// read, whether from a FIFO or a file.
+TEST_F(ToolReadFault, ListOfAFifoWhoseReadFailsExitsOne)
+{
+	std::string bytes = records_bytes(std::vector<Record>(3000, three_records[0]));
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+	pid_t writer = fork();
+	ASSERT_GE(writer, 0);
+	if (writer == 0) {
+		int fd = open(path("fifo").c_str(), O_WRONLY);
+		bool wrote = fd >= 0 &&
+		    ::write(fd, bytes.data(), bytes.size()) ==
+		        static_cast<ssize_t>(bytes.size());
+		_exit(wrote ? 0 : 1);
+	}
+	ToolResult r = run_in_process(dir(), {"list", "--json", "fifo"}, Call::read, 2);
+	kill(writer, SIGKILL);
+	waitpid(writer, nullptr, 0);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_TRUE(r.err.starts_with("loginrec: fifo: read error after record "))
+	    << r.err;
+	EXPECT_TRUE(r.err.ends_with(": Input/output error\n")) << r.err;
+}
+
+TEST_F(ToolReadFault, CheckWhoseReadFailsPartWayExitsOne)
+{
+	write("good", std::vector<Record>(5000, three_records[0]));
+	ToolResult r = run_in_process(dir(), {"check", "good"}, Call::read, 2);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "loginrec: good: Input/output error\n");
+}
+
+void swap_in_another_out()
+{
+	(void)rename("other", "out");
+}
+
+// The target looked at, then swapped for another file before it is
+// opened: nothing is replaced.
+TEST_F(Commit, OfATargetSwappedBetweenLookAndOpenChangesNothing)
+{
+	write("out", three_records);
+	std::string other = read_file(write("other", {three_records[1]}));
+	write_bytes("in.jsonl", "{\"line\":\"tty1\",\"time\":1}\n");
+	tool_seam::before_opening("out", swap_in_another_out);
+	ToolResult r = run_in_process(
+	    dir(), {"make", "-o", "out", "in.jsonl"}, Call::count, 0);
+	tool_seam::before_opening("out", nullptr);
+	calls_of_a_run(dir());
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err,
+	    "loginrec: out: changed while it was looked at; nothing changed\n");
+	EXPECT_EQ(read_file(path("out")), other);
 }
 
 } // namespace

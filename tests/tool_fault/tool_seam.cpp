@@ -19,9 +19,12 @@ Call hooked = Call::count;
 int hooked_nth = 0;
 void (*call_hook)() = nullptr;
 
+std::vector<Made> made;
+
 // Counts the call and says whether it is the one to fail.
-bool strike(Call c)
+bool strike(Call c, int fd = -1)
 {
+	made.push_back({c, fd});
 	int n = ++counts[static_cast<std::size_t>(c)];
 	if (c == hooked && n == hooked_nth && call_hook != nullptr) {
 		void (*hook)() = call_hook;
@@ -99,13 +102,19 @@ const char *name(Call c)
 	constexpr std::array<const char *,
 	    static_cast<std::size_t>(Call::count)>
 	    names = {"open", "read", "fread", "fchown", "fchmod", "fsync",
-	        "close", "rename", "readlink", "pread"};
+	        "close", "rename", "readlink", "pread", "write"};
 	return names.at(static_cast<std::size_t>(c));
+}
+
+const std::vector<Made> &calls_made()
+{
+	return made;
 }
 
 void arm(Call c, int nth, int error)
 {
 	counts.fill(0);
+	made.clear();
 	planned = c;
 	planned_nth = nth;
 	planned_error = error;
@@ -141,6 +150,7 @@ int __real_close(int fd);
 int __real_rename(const char *from, const char *to);
 int __real_renameat(int from_dir, const char *from, int to_dir, const char *to);
 ssize_t __real_readlinkat(int dir, const char *path, char *buf, size_t n);
+ssize_t __real_write(int fd, const void *buf, size_t n);
 ssize_t __real_pread(int fd, void *buf, size_t n, off_t at);
 ssize_t __real_pread64(int fd, void *buf, size_t n, off64_t at);
 ssize_t __real___pread_chk(int fd, void *buf, size_t n, off_t at, size_t size);
@@ -226,7 +236,7 @@ int __wrap___open64_2(const char *path, int flags)
 
 ssize_t __wrap_read(int fd, void *buf, size_t n)
 {
-	return strike(Call::read) ? -1 : __real_read(fd, buf, n);
+	return strike(Call::read, fd) ? -1 : __real_read(fd, buf, n);
 }
 
 ssize_t __wrap___read_chk(int fd, void *buf, size_t n, size_t size)
@@ -251,14 +261,14 @@ int __wrap_fchmod(int fd, mode_t mode)
 
 int __wrap_fsync(int fd)
 {
-	return strike(Call::fsync) ? -1 : __real_fsync(fd);
+	return strike(Call::fsync, fd) ? -1 : __real_fsync(fd);
 }
 
 // A failing close still releases the descriptor, as close(2) does.
 int __wrap_close(int fd)
 {
 	int closed = __real_close(fd);
-	return strike(Call::close) ? -1 : closed;
+	return strike(Call::close, fd) ? -1 : closed;
 }
 
 int __wrap_rename(const char *from, const char *to)
@@ -272,14 +282,19 @@ ssize_t __wrap_readlinkat(int dir, const char *path, char *buf, size_t n)
 	                              : __real_readlinkat(dir, path, buf, n);
 }
 
+ssize_t __wrap_write(int fd, const void *buf, size_t n)
+{
+	return strike(Call::write, fd) ? -1 : __real_write(fd, buf, n);
+}
+
 ssize_t __wrap_pread(int fd, void *buf, size_t n, off_t at)
 {
-	return strike(Call::pread) ? -1 : __real_pread(fd, buf, n, at);
+	return strike(Call::pread, fd) ? -1 : __real_pread(fd, buf, n, at);
 }
 
 ssize_t __wrap_pread64(int fd, void *buf, size_t n, off64_t at)
 {
-	return strike(Call::pread) ? -1 : __real_pread64(fd, buf, n, at);
+	return strike(Call::pread, fd) ? -1 : __real_pread64(fd, buf, n, at);
 }
 
 ssize_t __wrap___pread_chk(int fd, void *buf, size_t n, off_t at, size_t size)
@@ -305,7 +320,7 @@ ssize_t __wrap___readlinkat_chk(
 
 int __wrap_renameat(int from_dir, const char *from, int to_dir, const char *to)
 {
-	return strike(Call::rename)
+	return strike(Call::rename, to_dir)
 	    ? -1
 	    : __real_renameat(from_dir, from, to_dir, to);
 }

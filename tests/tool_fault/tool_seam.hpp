@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cerrno>
+#include <vector>
 
 namespace tool_seam {
 
@@ -21,6 +22,7 @@ enum class Call {
 	rename,
 	readlink,
 	pread,
+	write,
 	count
 };
 
@@ -30,6 +32,13 @@ const char *name(Call c);
 void arm(Call c, int nth, int error = EIO);
 // Calls of c since arm().
 int calls(Call c);
+// Every call since arm(), in order, with the descriptor it was made on
+// where it takes one (-1 otherwise).
+struct Made {
+	Call call;
+	int fd;
+};
+const std::vector<Made> &calls_made();
 
 // Just before the nth call of c goes through, hook runs, once: a file
 // that changes under the tool at that point.

@@ -43,6 +43,8 @@ std::vector<std::string> summaries(const std::string &out)
 	return all;
 }
 
+// The pairing rules and the filters are held in process beside their
+// modules; these rows run them through the command line, in both orders.
 struct PairingCase : Labelled {
 	std::vector<Record> history; // oldest first
 	std::vector<std::string> options;
@@ -55,17 +57,6 @@ const std::vector<Record> day = {{"tty1", "alice", "", 100},
 std::vector<PairingCase> pairing_cases()
 {
 	return {
-	    {{"login_then_logout"},
-	        {{"tty1", "alice", "", 100}, {"tty1", "", "", 200}}, {},
-	        {"alice@tty1 100-200 logout"}},
-	    {{"logouts_with_nothing_open_are_ignored"},
-	        {{"tty1", "", "", 50}, {"tty1", "alice", "", 100},
-	            {"tty1", "", "", 200}, {"tty1", "", "", 300}},
-	        {}, {"alice@tty1 100-200 logout"}},
-	    {{"the_same_line_reused"},
-	        {{"pts/0", "frank", "", 100}, {"pts/0", "grace", "", 200},
-	            {"pts/0", "", "", 300}},
-	        {}, {"grace@pts/0 200-300 logout", "frank@pts/0 100-200 gone"}},
 	    {{"a_reboot_with_three_sessions_open"},
 	        {{"l1", "a", "", 100}, {"l2", "b", "", 110},
 	            {"l3", "c", "", 120}, {"~", "reboot", "k", 200},
@@ -74,48 +65,8 @@ std::vector<PairingCase> pairing_cases()
 	        {"d@l1 300-- open", "reboot@~ 200-- running",
 	            "c@l3 120-200 crash", "b@l2 110-200 crash",
 	            "a@l1 100-200 crash"}},
-	    {{"a_shutdown"},
-	        {{"l1", "a", "", 100}, {"l2", "b", "", 110},
-	            {"l2", "", "", 150}, {"~", "shutdown", "k", 200}},
-	        {},
-	        {"shutdown@~ 200-- -", "b@l2 110-150 logout",
-	            "a@l1 100-200 down"}},
-	    {{"a_logout_after_the_reboot_ends_nothing_before_it"},
-	        {{"l1", "a", "", 100}, {"~", "reboot", "", 200},
-	            {"l1", "", "", 300}},
-	        {}, {"reboot@~ 200-- running", "a@l1 100-200 crash"}},
-	    {{"open_at_the_end"}, {{"l1", "a", "", 100}}, {},
-	        {"a@l1 100-- open"}},
-	    {{"a_logout_before_its_login_gives_a_negative_duration"},
-	        {{"l1", "a", "", 200}, {"l1", "", "", 100}}, {},
-	        {"a@l1 200-100 logout"}},
-	    {{"other_system_records_are_ignored"},
-	        {{"~", "runlevel", "", 50}, {"l1", "a", "", 100},
-	            {"l1", "", "", 150}},
-	        {}, {"a@l1 100-150 logout"}},
-	    {{"the_line_ends_at_its_first_zero"},
-	        {{"tty1", "a", "", 100},
-	            {std::string("tty1\0xy", 7), "", "", 200}},
-	        {}, {"a@tty1 100-200 logout"}},
-	    {{"name_filter"}, day, {"--name", "alice"},
-	        {"alice@tty1 100-300 logout"}},
-	    {{"line_filter"}, day, {"--line", "pts/0"},
-	        {"bob@pts/0 150-200 logout"}},
 	    {{"since_the_logout_itself"}, day, {"--since", "@200"},
 	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
-	    {{"since_just_after_a_logout"}, day, {"--since", "@201"},
-	        {"alice@tty1 100-300 logout"}},
-	    {{"until_the_login_itself"}, day, {"--until", "@150"},
-	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
-	    {{"until_just_before_a_login"}, day, {"--until", "@149"},
-	        {"alice@tty1 100-300 logout"}},
-	    {{"an_open_session_lasts_for_ever"}, {{"l1", "a", "", 100}},
-	        {"--since", "9000000000"}, {"a@l1 100-- open"}},
-	    {{"boots_that_overlap_the_window"},
-	        {{"~", "reboot", "", 100}, {"~", "reboot", "", 300},
-	            {"~", "shutdown", "", 350}},
-	        {"--since", "@200", "--until", "@340"},
-	        {"reboot@~ 300-350 down", "reboot@~ 100-300 crash"}},
 	    {{"a_boot_ends_down_at_a_shutdown_and_crash_at_a_reboot"},
 	        {{"~", "reboot", "", 100}, {"~", "shutdown", "", 200},
 	            {"~", "reboot", "", 300}, {"~", "reboot", "", 400}},
@@ -124,16 +75,6 @@ std::vector<PairingCase> pairing_cases()
 	            "shutdown@~ 200-- -", "reboot@~ 100-200 down"}},
 	    {{"present_at_the_login"}, day, {"--present", "@150"},
 	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
-	    {{"present_just_before_the_logout"}, day, {"--present", "@199"},
-	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
-	    {{"not_present_at_the_logout"}, day, {"--present", "@200"},
-	        {"alice@tty1 100-300 logout"}},
-	    {{"not_present_before_the_login"}, day, {"--present", "@99"}, {}},
-	    {{"present_in_an_open_session_and_boot_and_never_an_event"},
-	        {{"~", "shutdown", "", 40}, {"~", "reboot", "", 50},
-	            {"l1", "a", "", 100}},
-	        {"--present", "5000000000"},
-	        {"a@l1 100-- open", "reboot@~ 50-- running"}},
 	    {{"filters_combine"}, day, {"--name", "alice", "--present", "@250"},
 	        {"alice@tty1 100-300 logout"}},
 	};
@@ -355,34 +296,8 @@ TEST_F(Sessions, JsonHasExactlyTheDocumentedKeys)
 	    "\n");
 }
 
-// As last(1) shows them: hours and minutes under a day, days before them
-// from a day on.
-TEST_F(Sessions, DurationsReadAsLastShowsThem)
-{
-	const struct {
-		std::int64_t seconds;
-		const char *cell;
-	} cases[] = {
-	    {0, " 00:00\n"},
-	    {59, " 00:00\n"},
-	    {3600 + 120, " 01:02\n"},
-	    {86399, " 23:59\n"},
-	    {86400, " 1+00:00\n"},
-	    {3 * 86400 + 4 * 3600 + 5 * 60, " 3+04:05\n"},
-	    {-60, " -00:01\n"},
-	    {-86400, " -1+00:00\n"},
-	};
-	for (const auto &c : cases) {
-		write("wtmp",
-		    {{"tty1", "alice", "", 1000000},
-		        {"tty1", "", "", 1000000 + c.seconds}});
-		ToolResult r = run({"sessions", "--no-header", "wtmp"});
-		EXPECT_EQ(r.status, 0) << r.err;
-		EXPECT_TRUE(r.out.ends_with(c.cell))
-		    << c.seconds << ": " << r.out;
-	}
-}
-
+// The durations are held in process (duration_test, session_test); the
+// rows here are the table's cell and the JSON member of each kind.
 TEST_F(Sessions, ADurationPastSixtyFourBitsIsOverflowNotAWrongNumber)
 {
 	const struct {
@@ -391,11 +306,7 @@ TEST_F(Sessions, ADurationPastSixtyFourBitsIsOverflowNotAWrongNumber)
 		const char *cell; // the end of the table's row
 	} cases[] = {
 	    {INT64_MIN, INT64_MAX, "null", " overflow\n"},
-	    {-1, INT64_MAX, "null", " overflow\n"},
-	    {INT64_MAX, INT64_MIN, "null", " overflow\n"},
 	    {0, INT64_MAX, "9223372036854775807", " 106751991167300+15:30\n"},
-	    {INT64_MIN, -1, "9223372036854775807", " 106751991167300+15:30\n"},
-	    {INT64_MAX, 0, "-9223372036854775807", " -106751991167300+15:30\n"},
 	};
 	for (const auto &c : cases) {
 		write("wtmp",
