@@ -110,6 +110,10 @@ class MakeWriteFailure : public Make,
 // The output, 200 records, is 8000 bytes; the limit stops it at 4096.
 TEST_P(MakeWriteFailure, LeavesTheTargetAsItWas)
 {
+#ifdef LOGINREC_COVERAGE
+	GTEST_SKIP() << "the coverage build's counts are written past the file "
+	                "size limit too, and it says so on the standard error";
+#endif
 	const WriteFailure &c = GetParam();
 	std::string before;
 	if (c.earlier_target) {
