@@ -110,7 +110,7 @@ std::string extras_text(const CLI::App &program, const CLI::App &command)
 
 // The option given more often than it takes, as the parser holds it;
 // or else the one given without the value it needs: the parser stopped
-// at it, at the end of the arguments or before another option.
+// at it, at the end of the arguments.
 std::string mismatch_text(
     const CLI::App &command, const std::vector<std::string> &args)
 {
@@ -127,8 +127,7 @@ std::string mismatch_text(
 	for (std::size_t i = 0; i < args.size(); i++) {
 		const CLI::Option *o = named(args[i]) ? command.get_option_no_throw(args[i])
 		                                      : nullptr;
-		if (o != nullptr && o->get_expected_min() > 0 &&
-		    (i + 1 == args.size() || named(args[i + 1])))
+		if (o != nullptr && o->get_expected_min() > 0 && i + 1 == args.size())
 			return o->get_name() + " needs a value";
 	}
 	return "an option is given without its value";

@@ -1,6 +1,7 @@
 // The members of a JSON record object, checked and built into a record.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,33 @@ TEST(RecordFields, NamesWhatIsWrongWithAMember)
 	    {[](RecordFields &f) {
 		     f.key("name");
 		     f.string("\\x41\\x42");
+	     },
+	        ""},
+	    {[](RecordFields &f) {
+		     f.key("time");
+		     f.integer(1);
+		     f.key("time");
+		     f.integer(2);
+	     },
+	        "duplicate key \"time\""},
+	    {[](RecordFields &f) {
+		     f.key("time");
+		     f.integer(INT64_MAX);
+	     },
+	        ""},
+	    {[](RecordFields &f) {
+		     f.key("time");
+		     f.integer(INT64_MIN);
+	     },
+	        ""},
+	    {[](RecordFields &f) {
+		     f.key("name");
+		     f.string("eightchr");
+	     },
+	        ""},
+	    {[](RecordFields &f) {
+		     f.key("host");
+		     f.string("sixteen.chars.xy");
 	     },
 	        ""},
 	};
