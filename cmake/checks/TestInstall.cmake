@@ -12,9 +12,21 @@
 # its root, pkg-config reads its .pc files alone.
 
 function(remove_stage)
-  if(stage)
-    file(REMOVE_RECURSE ${stage})
+  foreach(dir IN ITEMS ${stage} ${page_stage})
+    file(REMOVE_RECURSE ${dir})
+  endforeach()
+endfunction()
+
+# A fresh directory whose path holds no space, for the tools that cannot
+# take one: in $TMPDIR, or in /tmp when that path holds a space.
+function(make_scratch_without_space var)
+  set(under "$ENV{TMPDIR}")
+  if(under STREQUAL "" OR under MATCHES " ")
+    set(under /tmp)
   endif()
+  execute_process(COMMAND mktemp -d -p ${under} OUTPUT_VARIABLE dir
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${var} ${dir} PARENT_SCOPE)
 endfunction()
 
 # Stops the test, leaving no staging root behind.
@@ -54,8 +66,7 @@ if(TREE)
 elseif(TOOLCHAIN)
   # pkg-config (pkgconf 1.8) garbles a sysroot whose path holds a space,
   # so the staging root is a fresh directory of its own.
-  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE stage
-    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  make_scratch_without_space(stage)
   set(ENV{DESTDIR} ${stage})
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr)
   unset(ENV{DESTDIR})
@@ -139,8 +150,7 @@ endif()
 # takes a path with a space apart: that check uses a prefix without one.
 set(page_prefix ${prefix})
 if(prefix MATCHES " ")
-  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE page_stage
-    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  make_scratch_without_space(page_stage)
   if(TREE)
     file(COPY ${TREE}/ DESTINATION ${page_stage})
   else()
@@ -197,9 +207,6 @@ if(NOT TOOLCHAIN)
   get_filename_component(readme_libdir ${readme_libdir} DIRECTORY)
   expect_sample_names(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${readme_libdir}
     ${WORK_DIR}/readme/utmpwalk ${SAMPLE})
-endif()
-if(page_stage)
-  file(REMOVE_RECURSE ${page_stage})
 endif()
 remove_stage()
 message(STATUS "installed tree works for C++ (find_package) and C (pkg-config)")
