@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/failure.hpp"
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 
 namespace in_process {
 

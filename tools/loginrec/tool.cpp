@@ -20,7 +20,7 @@
 #include "base/output.hpp"
 #include "commands/list.hpp"
 #include "commands/make.hpp"
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 #include "commands/sessions.hpp"
 #include "cli/parse_problem.hpp"
 #include "text/spelling.hpp"

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "base/messages.hpp"
 
 namespace loginrec {
 namespace {
@@ -216,20 +215,17 @@ WallInstants local_instants(std::int64_t wall)
 	return w;
 }
 
-void warn_if_zone_unknown()
+std::optional<std::string> unknown_zone_warning()
 {
-	static bool warned = false;
 	const char *tz = std::getenv("TZ");
-	if (warned || tz == nullptr || *tz == '\0')
-		return;
+	if (tz == nullptr || *tz == '\0')
+		return std::nullopt;
 	std::string_view name(tz);
 	if (name.starts_with(':'))
 		name.remove_prefix(1);
 	if (posix_zone(name) || zone_file_exists(name))
-		return;
-	warned = true;
-	complain("TZ=" + std::string(tz) +
-	    " names no time zone here; times are UTC");
+		return std::nullopt;
+	return "TZ=" + std::string(tz) + " names no time zone here; times are UTC";
 }
 
 } // namespace loginrec

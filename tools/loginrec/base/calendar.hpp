@@ -65,8 +65,8 @@ struct WallInstants {
 };
 WallInstants local_instants(std::int64_t wall);
 
-// Says once on the standard error when TZ names no zone the system
-// knows, which the C library then takes for UTC.
-void warn_if_zone_unknown();
+// When TZ names no zone the system knows, which the C library then takes
+// for UTC, the warning that says so.
+std::optional<std::string> unknown_zone_warning();
 
 } // namespace loginrec

@@ -12,6 +12,7 @@
 #include "input/content.hpp"
 #include "layout.hpp"
 #include "text/escape.hpp"
+#include "text/messages.hpp"
 #include "text/time_parse.hpp"
 #include "text/time_text.hpp"
 
@@ -92,7 +93,8 @@ void add_table_flags(CLI::App &app, TableOptions &table)
 	    "--local",
 	    [&table] {
 		    table.local = true;
-		    warn_if_zone_unknown();
+		    if (auto warning = unknown_zone_warning())
+			    complain(*warning);
 	    },
 	    "Show times in the local zone (TZ), with its offset");
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 #include "base/output.hpp"
 #include "input/blocks.hpp"
 #include "input/byte_order.hpp"

@@ -11,7 +11,7 @@
 
 #include <utmp.h>
 
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 #include "base/output.hpp"
 #include "input/blocks.hpp"
 #include "input/byte_order.hpp"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 #include "base/output.hpp"
 #include "input/history.hpp"
 #include "rules/totals.hpp"

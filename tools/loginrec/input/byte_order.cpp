@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 #include "layout.hpp"
 #include "rules/plausible_time.hpp"
 

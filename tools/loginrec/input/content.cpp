@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 #include "byte_tests.hpp"
 #include "layout.hpp"
 #include "text/shell_word.hpp"

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "base/failure.hpp"
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
 #include "layout.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/failure.hpp"
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 #include "json/record_fields.hpp"
 
 namespace loginrec {

@@ -4,7 +4,7 @@
 
 #include "text/escape.hpp"
 #include "base/failure.hpp"
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 
 namespace loginrec {
 namespace {

@@ -8,7 +8,7 @@
 #include "base/file.hpp"
 #include "base/output.hpp"
 #include "base/failure.hpp"
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 
 namespace loginrec {
 namespace {

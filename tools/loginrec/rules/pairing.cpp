@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "base/failure.hpp"
-#include "base/messages.hpp"
 
 namespace loginrec {
 namespace {

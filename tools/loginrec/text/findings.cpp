@@ -4,7 +4,7 @@
 
 #include "rules/record_checks.hpp"
 #include "text/escape.hpp"
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 #include "text/time_text.hpp"
 
 namespace loginrec {

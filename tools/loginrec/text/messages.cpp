@@ -1,4 +1,4 @@
-#include "base/messages.hpp"
+#include "text/messages.hpp"
 
 #include <cstring>
 #include <unistd.h>
