@@ -105,20 +105,23 @@ std::int64_t offset_at(std::int64_t t)
 	return local.tm_gmtoff;
 }
 
+char *put_offset(char *out, std::int64_t offset)
+{
+	*out++ = offset < 0 ? '-' : '+';
+	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
+	out = put_two(out, east / 3600);
+	*out++ = ':';
+	out = put_two(out, east / 60 % 60);
+	if (east % 60 == 0)
+		return out;
+	*out++ = ':';
+	return put_two(out, east % 60);
+}
+
 std::string offset_text(std::int64_t offset)
 {
 	char text[16];
-	char *end = text;
-	*end++ = offset < 0 ? '-' : '+';
-	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
-	end = put_two(end, east / 3600);
-	*end++ = ':';
-	end = put_two(end, east / 60 % 60);
-	if (east % 60 != 0) {
-		*end++ = ':';
-		end = put_two(end, east % 60);
-	}
-	return {text, static_cast<std::size_t>(end - text)};
+	return {text, put_offset(text, offset)};
 }
 
 std::int64_t day_of(std::int64_t t, Zone zone)

@@ -37,7 +37,9 @@ Date date_of(std::int64_t days);
 // Seconds east of UTC in force at t in the local zone; 0 where the
 // system cannot tell.
 std::int64_t offset_at(std::int64_t t);
-// "+01:00", "-00:19:32": an offset as the tool prints it.
+// "+01:00", "-00:19:32": an offset as the tool prints it, the seconds
+// only for a zone seconds away from UTC, as historic zones are.
+char *put_offset(char *out, std::int64_t offset); // room for 9 bytes
 std::string offset_text(std::int64_t offset);
 
 // The day, on zone's calendar, of the instant t.

@@ -3,8 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "input/content.hpp"
+#include "foreign_records.hpp"
 #include "record_test.hpp"
 
 namespace loginrec {
@@ -45,6 +47,33 @@ TEST(NotRecords, TellsTextAndCompressedFilesFromRecords)
 	    std::string::npos);
 	EXPECT_NE(not_records("\x1f\x8b", "wtmp.1.gz")
 	              ->find("gzip -dc < 'wtmp.1.gz' > 'wtmp.1'"),
+	    std::string::npos);
+}
+
+// The 384-byte layout of GNU/Linux, told by the records at a file's
+// start, not by its size: a file of free slots alone is not one, nor is
+// one whose fields hold what that layout never does.
+TEST(ForeignRecords, AreToldByTheirRecords)
+{
+	std::string five = test::foreign_bytes(test::five_foreign_records);
+	const struct {
+		const char *label;
+		std::string head;
+		std::int64_t size;
+		std::optional<std::int64_t> records;
+	} cases[] = {
+	    {"five", five, 1920, 5},
+	    {"cut_short", five.substr(0, 1000), 1000, 2},
+	    {"free_slots_alone", std::string(1920, '\0'), 1920, std::nullopt},
+	    {"forty_byte_records", test::records_bytes(std::vector<test::Record>(
+	                               48, test::three_records[0])),
+	        1920, std::nullopt},
+	    {"shorter_than_one", five.substr(0, 383), 383, std::nullopt},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(foreign_records(c.head, c.size), c.records) << c.label;
+	EXPECT_NE(foreign_layout_text(1920, "f").find(
+	              "looks like 5 records of the 384-byte layout"),
 	    std::string::npos);
 }
 

@@ -92,17 +92,7 @@ char *put_local_time(char *out, std::int64_t time)
 	if (offset <= -seconds_per_day || offset >= seconds_per_day ||
 	    time + offset < first_shown || time + offset > last_shown)
 		return put_seconds(out, time);
-	out = put_shifted(out, time, offset);
-	*out++ = offset < 0 ? '-' : '+';
-	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
-	out = put_digits(out, east / 3600, 2);
-	*out++ = ':';
-	out = put_digits(out, east / 60 % 60, 2);
-	// Historic zones are seconds away from UTC, as +00:19:32.
-	if (east % 60 == 0)
-		return out;
-	*out++ = ':';
-	return put_digits(out, east % 60, 2);
+	return put_offset(put_shifted(out, time, offset), offset);
 }
 
 std::string format_time(std::int64_t time)
