@@ -9,6 +9,15 @@
 
 namespace loginrec {
 
+void read_block(int fd, char *into, std::size_t size, std::int64_t offset,
+    const std::string &what)
+{
+	if (!read_at(fd, into, size, offset))
+		fail_file(what, errno == 0 ? "the file shrank while it was read"
+		                           : "read error: " +
+		                std::string(std::strerror(errno)));
+}
+
 RecordsForward::RecordsForward(int fd) : fd_(fd), buffer_(block_bytes)
 {
 	if (!await_writer(fd_))
@@ -72,10 +81,7 @@ bool RecordsBackward::refill(const std::string &what)
 	std::int64_t start =
 	    next_end_ - start_ > block ? next_end_ - block : start_;
 	auto size = static_cast<std::size_t>(next_end_ - start);
-	if (!read_at(fd_, buffer_.data(), size, start))
-		fail_file(what, errno == 0 ? "the file shrank while it was read"
-		                           : "read error: " +
-		                std::string(std::strerror(errno)));
+	read_block(fd_, buffer_.data(), size, start, what);
 	held_ = size / unit_;
 	next_end_ = start;
 	return true;

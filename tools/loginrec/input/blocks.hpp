@@ -19,6 +19,11 @@ inline constexpr std::size_t records_per_block =
 inline constexpr std::size_t block_bytes =
     records_per_block * recordio::layout::record_size;
 
+// Exactly size bytes of fd at offset; throws a file failure, naming the
+// file as what, when the read fails or finds the file shorter.
+void read_block(int fd, char *into, std::size_t size, std::int64_t offset,
+    const std::string &what);
+
 // The records of an open file, read through its descriptor: whole
 // records until the end.  A FIFO with no writer yet is waited for, as
 // opening it would be.

@@ -163,11 +163,30 @@ void History::look_back(const std::function<bool(const char *)> &visit) const
 	}
 }
 
+void History::look_forward(const std::function<bool(const char *)> &visit) const
+{
+	constexpr std::size_t record = recordio::layout::record_size;
+	std::vector<char> block(block_bytes);
+	for (std::size_t i = 0; i <= current_ && i < files_.size(); i++) {
+		const Source &s = files_[i].source;
+		std::int64_t at = s.facts().start;
+		std::int64_t end = i == current_ ? reader_->position() : s.facts().size;
+		while (at < end) {
+			auto size = static_cast<std::size_t>(
+			    std::min<std::int64_t>(end - at, static_cast<std::int64_t>(block.size())));
+			read_block(s.descriptor(), block.data(), size, at, s.name());
+			for (std::size_t r = 0; r + record <= size; r += record)
+				if (!visit(block.data() + r))
+					return;
+			at += static_cast<std::int64_t>(size);
+		}
+	}
+}
+
 HistorySessions::HistorySessions(History &history)
     : history_(history),
-      pairing_([this](const std::function<bool(const char *)> &visit) {
-	      history_.look_back(visit);
-      })
+      pairing_({[this](const Pairing::Visit &visit) { history_.look_back(visit); },
+          [this](const Pairing::Visit &visit) { history_.look_forward(visit); }})
 {}
 
 const char *HistorySessions::next()

@@ -34,9 +34,11 @@ public:
 	const std::string &name() const { return files_[current_].source.name(); }
 	recordio::ByteOrder order() const { return files_[current_].order; }
 
-	// Hands the records before the one handed out last, newest first,
-	// to visit until it returns false, from a reader of their own.
+	// Hands the records before the one handed out last to visit until it
+	// returns false, from a reader of their own: newest first, or from
+	// the oldest file's start.
 	void look_back(const std::function<bool(const char *)> &visit) const;
+	void look_forward(const std::function<bool(const char *)> &visit) const;
 
 private:
 	// The times of a file's first and last records.

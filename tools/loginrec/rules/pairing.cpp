@@ -7,6 +7,11 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <cerrno>
+
+#include "base/file.hpp"
+#include "base/output.hpp"
 
 #include "base/failure.hpp"
 
@@ -45,8 +50,8 @@ std::size_t slot_of(std::uint64_t key, std::size_t mask)
 
 } // namespace
 
-Pairing::Pairing(LookBack look_back)
-    : keys_(64), values_(64), used_(64), look_back_(std::move(look_back)),
+Pairing::Pairing(Earlier earlier)
+    : keys_(64), values_(64), used_(64), earlier_(std::move(earlier)),
       look_back_at_(most_lines_at_once + 1)
 {}
 
@@ -84,12 +89,11 @@ void Pairing::add(std::uint64_t line, Pending p)
 	if (filled_.size() < look_back_at_)
 		return;
 	keep_only_lines_in_use();
-	if (filled_.size() > most_lines_at_once)
-		fail_input("more than " + std::to_string(most_lines_at_once) +
-		    " lines in use at once, more than any system has");
 	// At least half the bound again before the next look back, so that
 	// looking back costs a bounded share of the walk.
-	look_back_at_ = std::max(most_lines_at_once + 1, 2 * filled_.size());
+	look_back_at_ = written_down_.is_open()
+	    ? SIZE_MAX
+	    : std::max(most_lines_at_once + 1, 2 * filled_.size());
 }
 
 void Pairing::grow()
@@ -105,24 +109,50 @@ void Pairing::grow()
 		add(keys[i], values[i]);
 }
 
+void Pairing::keep_only_lines_in_use()
+{
+	if (!look_back_for_lines_in_use()) {
+		write_down_lines_in_use();
+		keep_the_lines_written_down();
+	}
+}
+
+void Pairing::keep_only(const std::vector<std::uint64_t> &lines)
+{
+	if (lines.size() > most_lines_at_once)
+		fail_input("more than " + std::to_string(most_lines_at_once) +
+		    " lines in use at once, more than any system has");
+	std::vector<std::pair<std::uint64_t, Pending>> kept;
+	for (std::uint64_t key : lines)
+		if (Pending *p = find(key))
+			kept.emplace_back(key, *p);
+	clear();
+	std::size_t at = look_back_at_;
+	look_back_at_ = SIZE_MAX; // no looking back while the table is refilled
+	for (const auto &[key, pending] : kept)
+		add(key, pending);
+	look_back_at_ = at;
+}
+
 // A line's entry serves only a login on it before the next record on it
 // that comes (a logout replaces the entry) and before the system event
 // that ends everything earlier: so the earlier records are read, newest
-// first, up to such an event, and each line keeps its entry only when the
-// first record on it met is a login.
-void Pairing::keep_only_lines_in_use()
+// first, up to such an event, and each line keeps its entry only when
+// the first record on it met is a login.  False when that reads past a
+// few times the bound before it can tell.
+bool Pairing::look_back_for_lines_in_use()
 {
+	constexpr std::size_t farthest = 4 * most_lines_at_once;
 	std::vector<char> verdict(keys_.size(), 0); // 0 unknown, 1 keep, 2 drop
-	std::size_t unknown = filled_.size();
-	look_back_([&](const char *record) {
-		std::string_view line =
-		    recordio::field_view(record, layout::line);
-		std::string_view name =
-		    recordio::field_view(record, layout::name);
+	std::size_t unknown = filled_.size(), read = 0;
+	earlier_.newest_first([&](const char *record) {
+		if (++read > farthest)
+			return false;
+		std::string_view line = recordio::field_view(record, layout::line);
+		std::string_view name = recordio::field_view(record, layout::name);
 		if (line == system_line)
 			return name != "reboot" && name != "shutdown";
-		std::uint64_t key = line_key(line);
-		Pending *entry = find(key);
+		Pending *entry = find(line_key(line));
 		if (entry == nullptr)
 			return true;
 		auto slot = static_cast<std::size_t>(entry - values_.data());
@@ -132,14 +162,95 @@ void Pairing::keep_only_lines_in_use()
 		}
 		return unknown != 0;
 	});
-	std::vector<std::pair<std::uint64_t, Pending>> kept;
+	if (read > farthest)
+		return false;
+	std::vector<std::uint64_t> kept;
 	for (std::size_t i : filled_)
 		if (verdict[i] == 1)
-			kept.emplace_back(keys_[i], values_[i]);
-	clear();
-	look_back_at_ = SIZE_MAX; // no looking back while the table is refilled
-	for (const auto &[key, pending] : kept)
-		add(key, pending);
+			kept.push_back(keys_[i]);
+	keep_only(kept);
+	return true;
+}
+
+// The same rule in file order: a line is in use where its last record,
+// since the last reboot or shutdown, is a login.  Written down before
+// every records_apart-th record from the start, and for the records
+// still to come as a whole: each list of lines, then its count.
+void Pairing::write_down_lines_in_use()
+{
+	constexpr std::size_t records_apart = most_lines_at_once;
+	written_down_ = open_temporary_file();
+	Output out(written_down_.get());
+	std::vector<std::uint64_t> in_use;
+	std::unordered_map<std::uint64_t, std::size_t> at; // in in_use
+	auto write_down = [&] {
+		if (in_use.size() > most_lines_at_once)
+			fail_input("more than " + std::to_string(most_lines_at_once) +
+			    " lines in use at once, more than any system has");
+		for (std::uint64_t key : in_use)
+			out.append({reinterpret_cast<const char *>(&key), sizeof key});
+		std::uint64_t count = in_use.size();
+		out.append({reinterpret_cast<const char *>(&count), sizeof count});
+	};
+	auto erase = [&](std::uint64_t key) {
+		auto it = at.find(key);
+		if (it == at.end())
+			return;
+		std::size_t i = it->second;
+		at.erase(it);
+		if (i + 1 != in_use.size()) {
+			in_use[i] = in_use.back();
+			at[in_use[i]] = i;
+		}
+		in_use.pop_back();
+	};
+	std::size_t seen = 0;
+	earlier_.oldest_first([&](const char *record) {
+		if (seen > 0 && seen % records_apart == 0)
+			write_down();
+		seen++;
+		std::string_view line = recordio::field_view(record, layout::line);
+		std::string_view name = recordio::field_view(record, layout::name);
+		if (line == system_line) {
+			if (name == "reboot" || name == "shutdown") {
+				in_use.clear();
+				at.clear();
+			}
+		} else if (!clock_line(line)) {
+			std::uint64_t key = line_key(line);
+			if (name.empty())
+				erase(key);
+			else if (at.emplace(key, in_use.size()).second)
+				in_use.push_back(key);
+		}
+		return true;
+	});
+	write_down();
+	if (!out.finish())
+		fail_system("temporary file", out.error());
+	written_end_ = static_cast<std::int64_t>(
+	    ::lseek(written_down_.get(), 0, SEEK_END));
+	to_come_ = seen;
+	next_point_ = seen == 0 ? 0 : (seen - 1) / records_apart * records_apart;
+}
+
+// The list written down last of those still to read, back from the end.
+void Pairing::keep_the_lines_written_down()
+{
+	constexpr auto word = static_cast<std::int64_t>(sizeof(std::uint64_t));
+	std::uint64_t count = 0;
+	if (written_end_ < word ||
+	    !read_at(written_down_.get(), reinterpret_cast<char *>(&count), sizeof count,
+	        written_end_ - word) ||
+	    count > static_cast<std::uint64_t>(written_end_ / word - 1))
+		fail_system("temporary file", errno != 0 ? errno : EIO);
+	std::vector<std::uint64_t> lines(count);
+	std::int64_t from = written_end_ - word - static_cast<std::int64_t>(count) * word;
+	if (!read_at(written_down_.get(), reinterpret_cast<char *>(lines.data()),
+	        lines.size() * sizeof(std::uint64_t), from))
+		fail_system("temporary file", errno != 0 ? errno : EIO);
+	written_end_ = from;
+	keep_only(lines);
 }
 
 void Pairing::clear()
@@ -151,6 +262,20 @@ void Pairing::clear()
 
 std::optional<Session> Pairing::take_earlier(
     const char *record, std::int64_t time)
+{
+	if (written_down_.is_open())
+		to_come_--;
+	std::optional<Session> s = pair(record, time);
+	// Past each point the lines in use were written down for, they are
+	// those of the records still to come.
+	if (written_down_.is_open() && next_point_ > 0 && to_come_ == next_point_) {
+		keep_the_lines_written_down();
+		next_point_ -= most_lines_at_once;
+	}
+	return s;
+}
+
+std::optional<Session> Pairing::pair(const char *record, std::int64_t time)
 {
 	std::string_view line = recordio::field_view(record, layout::line);
 	std::string_view name = recordio::field_view(record, layout::name);

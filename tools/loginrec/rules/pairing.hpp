@@ -16,11 +16,18 @@
 // The rules are defined in file order; Pairing applies them newest
 // record first, so that a session is complete when its login is met and
 // the output needs no buffer.  It holds an entry per line seen since the
-// last system event.  When they pass the bound, it looks back through
-// the records still to come and keeps only the lines an earlier login
-// will need, those in use at that point of the file: more of them than
-// the bound is refused, and memory stays flat however many lines a
-// history names.
+// last system event.  When they pass the bound, it keeps only the lines
+// an earlier login will need, those in use at that point of the file:
+// more of them than the bound is refused, and memory stays flat however
+// many lines a history names.
+//
+// Which lines are in use it finds by looking back through the records
+// still to come, which is quick where the lines are reused.  Where a
+// look back would read far (lines never reused, with no reboot to stop
+// it), the records still to come are read once, oldest first, and the
+// lines in use written down every so many records into an unlinked
+// temporary file, from which the pairing takes them as it passes those
+// points: the cost stays a share of the walk whatever the history.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +35,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/file.hpp"
 #include "recordio.hpp"
 #include "rules/bounds.hpp"
 #include "rules/session.hpp"
@@ -40,12 +48,14 @@ inline constexpr std::size_t most_lines_at_once = most_held;
 
 class Pairing {
 public:
-	// Hands each record before the ones taken so far, newest first, to
-	// visit, until visit returns false or the file's start.
-	using LookBack =
-	    std::function<void(const std::function<bool(const char *)> &visit)>;
+	// Hands each record before the ones taken so far to visit, until
+	// visit returns false or they end: newest first, or oldest first.
+	using Visit = std::function<bool(const char *)>;
+	struct Earlier {
+		std::function<void(const Visit &visit)> newest_first, oldest_first;
+	};
 
-	explicit Pairing(LookBack look_back);
+	explicit Pairing(Earlier earlier);
 
 	// Takes the record before the ones taken so far, its time read in
 	// the file's byte order; returns the session or event it starts.
@@ -58,6 +68,7 @@ private:
 		End end;
 		std::int64_t time;
 	};
+	std::optional<Session> pair(const char *record, std::int64_t time);
 	// The ending each line has in store for a login on it, as an open
 	// addressed table cleared in the time of its entries.
 	Pending *find(std::uint64_t line);
@@ -66,14 +77,25 @@ private:
 	void grow();
 	void clear();
 	void keep_only_lines_in_use();
+	bool look_back_for_lines_in_use();
+	void write_down_lines_in_use();
+	void keep_only(const std::vector<std::uint64_t> &lines);
+	void keep_the_lines_written_down();
 
 	std::vector<std::uint64_t> keys_;
 	std::vector<Pending> values_;
 	std::vector<bool> used_;
 	std::vector<std::size_t> filled_; // the used slots, for clear()
 	std::optional<Pending> system_;   // the next reboot or shutdown
-	LookBack look_back_;
+	Earlier earlier_;
 	std::size_t look_back_at_; // the table size that makes it look back
+	// Once the lines in use are written down: the file, how far back in
+	// it they are still to be read, and how many records are still to
+	// come.
+	FileDescriptor written_down_;
+	std::int64_t written_end_ = 0;
+	std::size_t to_come_ = 0;
+	std::size_t next_point_ = 0; // the next of those points
 };
 
 } // namespace loginrec

@@ -3,6 +3,7 @@
 // model too: the two must give the table's sessions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -35,11 +36,19 @@ std::vector<std::string> paired(const std::vector<Record> &history)
 	for (const Record &r : history)
 		records.push_back(recordio::encode(r));
 	std::size_t taken = records.size();
-	Pairing pairing([&](const std::function<bool(const char *)> &visit) {
-		for (std::size_t i = taken; i-- > 0;)
-			if (!visit(reinterpret_cast<const char *>(records[i].data())))
-				return;
-	});
+	auto at = [&](std::size_t i) {
+		return reinterpret_cast<const char *>(records[i].data());
+	};
+	Pairing pairing({[&](const Pairing::Visit &visit) {
+		                 for (std::size_t i = taken; i-- > 0;)
+			                 if (!visit(at(i)))
+				                 return;
+	                 },
+	    [&](const Pairing::Visit &visit) {
+		    for (std::size_t i = 0; i < taken; i++)
+			    if (!visit(at(i)))
+				    return;
+	    }});
 	std::vector<std::string> sessions;
 	while (taken-- > 0) {
 		const char *record = reinterpret_cast<const char *>(records[taken].data());
@@ -155,6 +164,34 @@ TEST(PairingBound, LooksBackPastTheLinesNoEarlierLoginNeeds)
 	for (std::size_t i = 0; i <= most_lines_at_once; i++)
 		history.push_back({std::to_string(i), "", "", 20});
 	EXPECT_THROW(paired(history), Failure);
+}
+
+// Lines never reused (each logged in and out once) and no reboot: a
+// look back would read to the start every time the table fills, so the lines in use are written down once
+// and taken as the pairing passes; the sessions that span all of it
+// still end where the rules say.
+TEST(PairingBound, WritesTheLinesInUseDownWhereLookingBackWouldReadFar)
+{
+	const std::size_t n = 5 * most_lines_at_once + 123;
+	std::vector<Record> history = {{"A", "early", "", 1}};
+	for (std::size_t i = 0; i < n; i++) {
+		if (i == n / 2)
+			history.push_back({"B", "middle", "", 5});
+		if (i == n / 2 + 2 * most_lines_at_once + 7)
+			history.push_back({"B", "", "", 6});
+		history.push_back({std::to_string(i), "u", "", 10});
+		history.push_back({std::to_string(i), "", "", 11});
+	}
+	history.push_back({"A", "", "", 20});
+	std::vector<std::string> sessions = paired(history);
+	ASSERT_EQ(sessions.size(), n + 2);
+	EXPECT_EQ(sessions.back(), "early@A 1-20 logout");
+	EXPECT_NE(std::find(sessions.begin(), sessions.end(), "middle@B 5-6 logout"),
+	    sessions.end());
+	EXPECT_EQ(std::count(sessions.begin(), sessions.end(), "u@0 10-11 logout"), 1);
+	EXPECT_EQ(std::count_if(sessions.begin(), sessions.end(),
+	              [](const std::string &s) { return s.ends_with(" 10-11 logout"); }),
+	    static_cast<std::ptrdiff_t>(n));
 }
 
 } // namespace
