@@ -113,7 +113,8 @@ int main()
 	if (const char *max = std::getenv("LOGINREC_BENCH_MAX_N"))
 		max_n = std::strtoll(max, nullptr, 10);
 	const char *tmp = std::getenv("TMPDIR");
-	std::string dir_template = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+	std::string dir_template =
+	    std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
 	    "/loginrec-bench-XXXXXX";
 	if (mkdtemp(dir_template.data()) == nullptr)
 		return 1;
@@ -128,8 +129,8 @@ int main()
 	// The newer of two rotated files holds later times than the older.
 	const std::string record_block = bench::thousand_records(),
 	                  history_block = bench::thousand_history_records(),
-	                  newer_block =
-	                      bench::thousand_history_records(1797955757 + 86400);
+	                  newer_block = bench::thousand_history_records(
+	                      1797955757 + 86400);
 
 	std::printf("%12s  %-18s %12s %10s %12s\n", "records", "command",
 	    "ns/record", "/walk", "peak KiB");

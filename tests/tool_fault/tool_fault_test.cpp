@@ -31,8 +31,8 @@ using tool_seam::Call;
 // The tool run in a child process, in dir, with the plan armed there;
 // stdout and stderr land in files.  Returns the exit status, or -1.
 ToolResult run_in_process(const std::string &dir, std::vector<std::string> args,
-    Call call, int nth, const std::string &stdout_path = "",
-    int error = EIO, const std::string &stdin_path = "")
+    Call call, int nth, const std::string &stdout_path = "", int error = EIO,
+    const std::string &stdin_path = "")
 {
 	args.insert(args.begin(), "loginrec");
 	std::vector<char *> argv = argv_of(args);
@@ -286,11 +286,13 @@ void cut_history_to_one_record()
 TEST_F(ToolReadFault, SessionsSayOnceOfAHistoryThatShrank)
 {
 	std::vector<Record> history;
+	history.reserve(70000);
 	for (int i = 0; i < 70000; i++)
 		history.push_back({std::to_string(i), "u", "", i});
 	write("wtmp", history);
 	const std::vector<std::string> args = {"sessions", "--json", "wtmp"};
-	int reads = clean_counts(dir(), args)[static_cast<std::size_t>(Call::pread)];
+	int reads =
+	    clean_counts(dir(), args)[static_cast<std::size_t>(Call::pread)];
 	// The look back reads the records before the 65,537th from the end,
 	// among the last few reads of the walk.
 	int shrank = 0;
@@ -298,7 +300,8 @@ TEST_F(ToolReadFault, SessionsSayOnceOfAHistoryThatShrank)
 		write("wtmp", history);
 		tool_seam::at_call(Call::pread, nth, cut_history_to_one_record);
 		ToolResult r = run_in_process(dir(), args, Call::count, 0);
-		EXPECT_EQ(r.err.find("wtmp: wtmp:"), std::string::npos) << r.err;
+		EXPECT_EQ(r.err.find("wtmp: wtmp:"), std::string::npos)
+		    << r.err;
 		shrank += r.err ==
 		    "loginrec: wtmp: the file shrank while it was read\n";
 	}
@@ -360,9 +363,10 @@ TEST_P(WithoutProc, ReadsNoFileItWouldHaveToOpenByNameTwice)
 	tool_seam::after_opening("good", swap_in_the_other_file);
 	ToolResult r = run_in_process(dir(), GetParam().args, Call::count, 0);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "loginrec: cannot read good safely without /proc" +
-	        std::string(GetParam().args[0] == "make" ? "; nothing changed"
-	                                                 : "") +
+	EXPECT_EQ(r.err,
+	    "loginrec: cannot read good safely without /proc" +
+	        std::string(
+	            GetParam().args[0] == "make" ? "; nothing changed" : "") +
 	        "\n");
 	EXPECT_EQ(r.out, "");
 }
@@ -384,7 +388,8 @@ protected:
 	{
 		RecordFileTest::SetUp();
 		if (!running_as_root()) {
-			GTEST_SKIP() << "giving a link to another user needs root";
+			GTEST_SKIP()
+			    << "giving a link to another user needs root";
 		}
 		victim_ = read_file(write("victim", three_records));
 		write("mine", three_records);
@@ -486,7 +491,8 @@ TEST_P(InterruptedCall, IsTriedAgain)
 {
 	std::vector<Record> many(3000, three_records[0]);
 	write("good", many);
-	write_bytes("in.jsonl", std::string(3000, ' ') +
+	write_bytes("in.jsonl",
+	    std::string(3000, ' ') +
 	        "{\"line\":\"tty1\",\"name\":\"u\",\"time\":5}\n");
 	const Interrupted &c = GetParam();
 	const std::string in = path("good");
@@ -498,7 +504,8 @@ TEST_P(InterruptedCall, IsTriedAgain)
 	for (int k; counts >> k;)
 		n.push_back(k);
 	calls_of_a_run(dir());
-	std::string made = std::filesystem::exists(path("out")) ? read_file(path("out")) : "";
+	std::string made =
+	    std::filesystem::exists(path("out")) ? read_file(path("out")) : "";
 	int tried = n[static_cast<std::size_t>(c.call)];
 	ASSERT_GT(tried, 0) << "the command makes no such call";
 	for (int nth = 1; nth <= tried; nth++) {
@@ -514,23 +521,23 @@ TEST_P(InterruptedCall, IsTriedAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, InterruptedCall,
-    testing::Values(
-        Interrupted{{"check_reads"}, {"check", "good"}, Call::read},
+    testing::Values(Interrupted{{"check_reads"}, {"check", "good"}, Call::read},
         Interrupted{{"list_of_standard_input_reads"}, {"list", "--json", "-"},
             Call::read},
         Interrupted{{"sessions_reads_back"}, {"sessions", "good"}, Call::pread},
         Interrupted{{"list_writes"}, {"list", "--json", "good"}, Call::write},
-        Interrupted{{"make_reads_and_writes"}, {"make", "-o", "out", "in.jsonl"},
-            Call::read},
-        Interrupted{{"make_writes"}, {"make", "-o", "out", "in.jsonl"},
-            Call::write}),
+        Interrupted{{"make_reads_and_writes"},
+            {"make", "-o", "out", "in.jsonl"}, Call::read},
+        Interrupted{
+            {"make_writes"}, {"make", "-o", "out", "in.jsonl"}, Call::write}),
     by_label);
 
 // A read that fails part-way is the command's failure, after what was
 // read, whether from a FIFO or a file.
 TEST_F(ToolReadFault, ListOfAFifoWhoseReadFailsExitsOne)
 {
-	std::string bytes = records_bytes(std::vector<Record>(3000, three_records[0]));
+	std::string bytes =
+	    records_bytes(std::vector<Record>(3000, three_records[0]));
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
 	pid_t writer = fork();
 	ASSERT_GE(writer, 0);
@@ -541,11 +548,13 @@ TEST_F(ToolReadFault, ListOfAFifoWhoseReadFailsExitsOne)
 		        static_cast<ssize_t>(bytes.size());
 		_exit(wrote ? 0 : 1);
 	}
-	ToolResult r = run_in_process(dir(), {"list", "--json", "fifo"}, Call::read, 2);
+	ToolResult r =
+	    run_in_process(dir(), {"list", "--json", "fifo"}, Call::read, 2);
 	kill(writer, SIGKILL);
 	waitpid(writer, nullptr, 0);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_TRUE(r.err.starts_with("loginrec: fifo: read error after record "))
+	EXPECT_TRUE(
+	    r.err.starts_with("loginrec: fifo: read error after record "))
 	    << r.err;
 	EXPECT_TRUE(r.err.ends_with(": Input/output error\n")) << r.err;
 }

@@ -59,7 +59,8 @@ int opened(const char *path, int fd)
 // due before the first open of the path.
 bool open_fails(const char *path)
 {
-	if (approach_hook != nullptr && std::strcmp(path, approached_path) == 0) {
+	if (approach_hook != nullptr &&
+	    std::strcmp(path, approached_path) == 0) {
 		void (*hook)() = approach_hook;
 		approach_hook = nullptr;
 		hook();
@@ -169,9 +170,8 @@ int __wrap_open(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return open_fails(path)
-	    ? -1
-	    : opened(path, __real_open(path, flags, mode));
+	return open_fails(path) ? -1
+	                        : opened(path, __real_open(path, flags, mode));
 }
 
 int __wrap_open64(const char *path, int flags, ...)
@@ -224,14 +224,13 @@ int __wrap___openat64_2(int dir, const char *path, int flags)
 int __wrap___open_2(const char *path, int flags)
 {
 	return open_fails(path) ? -1
-	                          : opened(path, __real___open_2(path, flags));
+	                        : opened(path, __real___open_2(path, flags));
 }
 
 int __wrap___open64_2(const char *path, int flags)
 {
-	return open_fails(path)
-	    ? -1
-	    : opened(path, __real___open64_2(path, flags));
+	return open_fails(path) ? -1
+	                        : opened(path, __real___open64_2(path, flags));
 }
 
 ssize_t __wrap_read(int fd, void *buf, size_t n)

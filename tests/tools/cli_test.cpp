@@ -62,9 +62,8 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
         ToolFailure{{"short_option_is_not_taken_for_help"},
             {"list", "-x", "good"}, "", 2,
             "loginrec: list: unknown option '-x'\nTry"},
-        ToolFailure{{"days_as_connect_time_tools_ask"},
-            {"usage", "-d", "good"}, "", 2,
-            "usage: unknown option '-d'; did you mean '--by day'?\n"},
+        ToolFailure{{"days_as_connect_time_tools_ask"}, {"usage", "-d", "good"},
+            "", 2, "usage: unknown option '-d'; did you mean '--by day'?\n"},
         ToolFailure{{"users_as_connect_time_tools_ask"},
             {"usage", "-p", "good"}, "", 2,
             "usage: unknown option '-p'; did you mean '--by user'?\n"},
@@ -157,22 +156,27 @@ TEST_F(Cli, DiagnosticsShowHostileBytesOnlyEscaped)
 // notes ("Excludes:", "TEXT", "REQUIRED").
 TEST_F(Cli, HelpShowsEachOptionOnOneLine)
 {
-	for (const char *command : {"list", "sessions", "usage", "make", "check"}) {
+	for (const char *command :
+	    {"list", "sessions", "usage", "make", "check"}) {
 		ToolResult r = run({command, "--help"});
 		EXPECT_EQ(r.status, 0) << command;
 		std::istringstream lines(r.out);
 		for (std::string line; std::getline(lines, line);) {
 			if (!line.starts_with("  "))
 				continue;
-			EXPECT_FALSE(line.starts_with("   ")) << command << ": " << line;
+			EXPECT_FALSE(line.starts_with("   "))
+			    << command << ": " << line;
 			EXPECT_GT(line.size(), 34u) << command << ": " << line;
-			for (const char *note : {"Excludes", "TEXT ...", "REQUIRED"}) {
+			for (const char *note :
+			    {"Excludes", "TEXT ...", "REQUIRED"}) {
 				EXPECT_EQ(line.find(note), std::string::npos)
 				    << command << ": " << line;
 			}
 		}
-		if (std::string(command) != "check" && std::string(command) != "make") {
-			EXPECT_NE(r.out.find("\n  FILE...   "), std::string::npos)
+		if (std::string(command) != "check" &&
+		    std::string(command) != "make") {
+			EXPECT_NE(
+			    r.out.find("\n  FILE...   "), std::string::npos)
 			    << r.out;
 		}
 	}
@@ -188,25 +192,32 @@ TEST_F(Cli, TheSynopsisNamesEveryOption)
 	std::string all = text.str();
 	std::string synopsis = all.substr(all.find(".Sh SYNOPSIS"),
 	    all.find(".Sh DESCRIPTION") - all.find(".Sh SYNOPSIS"));
-	for (const char *command : {"list", "sessions", "usage", "make", "check"}) {
-		std::size_t from = synopsis.find(".Cm " + std::string(command) + "\n");
+	for (const char *command :
+	    {"list", "sessions", "usage", "make", "check"}) {
+		std::size_t from =
+		    synopsis.find(".Cm " + std::string(command) + "\n");
 		ASSERT_NE(from, std::string::npos) << command;
 		std::string block =
 		    synopsis.substr(from, synopsis.find("\n.Nm", from) - from);
 		std::istringstream lines(run({command, "--help"}).out);
 		for (std::string line; std::getline(lines, line);) {
-			if (!line.starts_with("  -") || line.find("--help") != std::string::npos)
+			if (!line.starts_with("  -") ||
+			    line.find("--help") != std::string::npos)
 				continue;
-			std::string names = line.substr(2, line.find(' ', 2) - 2);
+			std::string names =
+			    line.substr(2, line.find(' ', 2) - 2);
 			bool named = false;
 			for (std::size_t at = 0; at < names.size();) {
-				std::size_t end = std::min(names.find(',', at), names.size());
+				std::size_t end =
+				    std::min(names.find(',', at), names.size());
 				std::string flag = names.substr(at, end - at);
 				std::string mdoc = flag.starts_with("--")
 				    ? "Fl Fl " + flag.substr(2)
 				    : "Fl " + flag.substr(1);
-				named |= block.find(mdoc + " ") != std::string::npos ||
-				    block.find(mdoc + "\n") != std::string::npos;
+				named |= block.find(mdoc + " ") !=
+				        std::string::npos ||
+				    block.find(mdoc + "\n") !=
+				        std::string::npos;
 				at = end + 1;
 			}
 			EXPECT_TRUE(named) << command << ": " << names;
@@ -235,7 +246,8 @@ TEST_F(Cli, LocalSaysWhenTzNamesNoZone)
 	};
 	for (const auto &c : cases) {
 		setenv("TZ", c.tz, 1);
-		ToolResult r = run({"list", "--local", "--since", "2026-01-01", "f"});
+		ToolResult r =
+		    run({"list", "--local", "--since", "2026-01-01", "f"});
 		ToolResult utc = run({"list", "f"});
 		unsetenv("TZ");
 		EXPECT_EQ(r.status, 0) << c.tz;

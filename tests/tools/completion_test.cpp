@@ -26,8 +26,8 @@ const std::string scripts = LOGINREC_COMPLETIONS;
 bool home_in(const std::string &dir)
 {
 	const std::string home = dir + "/.home";
-	const std::pair<const char *, std::string> places[] = {
-	    {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"},
+	const std::pair<const char *, std::string> places[] = {{"HOME", home},
+	    {"XDG_CONFIG_HOME", home + "/.config"},
 	    {"XDG_DATA_HOME", home + "/.local/share"},
 	    {"XDG_CACHE_HOME", home + "/.cache"},
 	    {"XDG_STATE_HOME", home + "/.local/state"},

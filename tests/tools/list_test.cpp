@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Filters, ListFilter,
         // the next on, or that one and those before.
         FilterCase{{"since_within_a_second"},
             {"--since", "2026-12-22T08:00:00.5Z"}, {"root", "ann"}},
-        FilterCase{{"until_within_a_second"},
-            {"--until", "@1797926400.5"}, {"root", "bob", ""}},
+        FilterCase{{"until_within_a_second"}, {"--until", "@1797926400.5"},
+            {"root", "bob", ""}},
         FilterCase{{"since_a_second_exactly"},
             {"--since", "2026-12-22T08:00:00.000Z"},
             {"bob", "root", "ann", ""}},
@@ -225,7 +225,8 @@ TEST_F(List, ReadsTheByteOrderTheFilesTimesFit)
 	const std::string note = "loginrec: f: times read " + other_name +
 	    "-endian: they fit only that order; give --byte-order to choose\n";
 	// Read as told, and told that the times say otherwise.
-	auto contradicted = [](const std::string &told, const std::string &looks) {
+	auto contradicted = [](const std::string &told,
+	                        const std::string &looks) {
 		return "loginrec: f: times read " + told +
 		    "-endian fall outside 1970-2106; the file looks " + looks +
 		    "-endian\n";
@@ -250,8 +251,8 @@ TEST_F(List, ReadsTheByteOrderTheFilesTimesFit)
 	    {"native_order_but_told_the_other", records_bytes(day),
 	        {"--byte-order", other_name}, true,
 	        contradicted(other_name, native_name)},
-	    {"mixed", records_bytes(day, other) + records_bytes(day), {},
-	        false, ""},
+	    {"mixed", records_bytes(day, other) + records_bytes(day), {}, false,
+	        ""},
 	    {"no_time_at_all", records_bytes({{"tty1", "root", "", 0}}), {},
 	        false, ""},
 	};

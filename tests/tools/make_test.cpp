@@ -641,15 +641,14 @@ TEST_P(MakeOverPlanted, ReplacesOnlyAFileNoOtherUserCanRewrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MakeOverPlanted,
-    testing::Values(
-        PlantedCase{{"another_users_in_roots_sticky_directory"}, 0, 01777,
-            other_user, true},
-        PlantedCase{{"the_directory_owners_own"}, other_user, 01777,
-            other_user, false},
+    testing::Values(PlantedCase{{"another_users_in_roots_sticky_directory"}, 0,
+                        01777, other_user, true},
+        PlantedCase{
+            {"the_directory_owners_own"}, other_user, 01777, other_user, false},
         PlantedCase{{"the_callers_own_in_another_users_sticky_directory"},
             other_user, 01777, 0, false},
-        PlantedCase{{"another_users_in_a_directory_only_root_writes"}, 0,
-            0755, other_user, false}),
+        PlantedCase{{"another_users_in_a_directory_only_root_writes"}, 0, 0755,
+            other_user, false}),
     by_label);
 
 // In a private mount namespace, from inside a file system lazily
@@ -674,13 +673,15 @@ TEST_F(Make, AnAbsoluteTargetIsWalkedFromTheRootTheProcessSees)
 		GTEST_SKIP() << "a mount namespace needs root";
 	}
 	if (tool_runs_under_emulator()) {
-		GTEST_SKIP() << "the emulator maps absolute names into its sysroot";
+		GTEST_SKIP()
+		    << "the emulator maps absolute names into its sysroot";
 	}
 	fs::create_directory(path("mnt"));
 	write("out", three_records);
 	ToolEnvironment detached;
 	detached.prepare = work_in_a_detached_tree;
-	ToolResult r = run({"make", "-o", path("out")}, json_records(2), detached);
+	ToolResult r =
+	    run({"make", "-o", path("out")}, json_records(2), detached);
 	ASSERT_NE(r.status, 127) << "no private mount namespace here";
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(read_file(path("out")).size(), 80u);
@@ -693,8 +694,8 @@ TEST_F(Make, TakesItsInputFromAFileOrFifoButNoDevice)
 {
 	std::string before = read_file(write("out", three_records));
 	if (running_as_root()) {
-		ASSERT_EQ(mknod(path("null").c_str(), S_IFCHR | 0666,
-		              makedev(1, 3)),
+		ASSERT_EQ(
+		    mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)),
 		    0);
 		fs::create_symlink("null", path("in"));
 		ToolResult r = run({"make", "-o", "out", "in"});
@@ -844,8 +845,8 @@ TEST_F(Make, GivesTheReplacementNoAttributeTheFileHadNot)
 	ToolResult r = run({"make", "-o", "d/out"}, json_records(2));
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(read_file(path("d/out")).size(), 80u);
-	EXPECT_EQ(attribute(path("d/out"), "system.posix_acl_access"),
-	    std::nullopt);
+	EXPECT_EQ(
+	    attribute(path("d/out"), "system.posix_acl_access"), std::nullopt);
 	char names[256];
 	EXPECT_EQ(listxattr(path("d/out").c_str(), names, sizeof names), 0);
 	EXPECT_EQ(mode_of("d/out"), 0640u);

@@ -165,11 +165,12 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	std::filesystem::copy_file(LOGINREC_HISTORY, path("history.wtmp"));
 	std::filesystem::copy_file(LOGINREC_SAMPLE, path("sample.utmp"));
 	write_bytes("broken.utmp", records_bytes(three_records).substr(0, 81));
-	const std::string on_the_sample = "case $1 in\n"
-	                                  "list) set -- \"$@\" sample.utmp ;;\n"
-	                                  "sessions|usage) set -- \"$@\" history.wtmp ;;\n"
-	                                  "esac\n"
-	                                  "exec " +
+	const std::string on_the_sample =
+	    "case $1 in\n"
+	    "list) set -- \"$@\" sample.utmp ;;\n"
+	    "sessions|usage) set -- \"$@\" history.wtmp ;;\n"
+	    "esac\n"
+	    "exec " +
 	    tool_command() + "\n";
 	run_recipe(dir(), "{\n" + script + "} > out 2>&1", on_the_sample);
 	EXPECT_EQ(read_file(path("out")),
@@ -178,14 +179,15 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 }
 
 INSTANTIATE_TEST_SUITE_P(Page, Cookbook,
-    testing::Values(CookbookCase{{"who_is_on"}, "Who is on now", "who-is-on.txt"},
+    testing::Values(
+        CookbookCase{{"who_is_on"}, "Who is on now", "who-is-on.txt"},
         CookbookCase{{"who_was_on"}, "Who was on at nine", "who-was-on.txt"},
         CookbookCase{{"one_users_week"}, "Everything one user did",
             "one-users-week.txt"},
         CookbookCase{{"this_month"}, "How much each user was on this month",
             "this-month.txt"},
-        CookbookCase{{"one_host"}, "How long the logins from one host",
-            "one-host.txt"},
+        CookbookCase{
+            {"one_host"}, "How long the logins from one host", "one-host.txt"},
         CookbookCase{{"up_time"}, "How long the system was up", "up-time.txt"},
         CookbookCase{{"around_a_crash"}, "What happened around a crash",
             "around-a-crash.txt"},

@@ -77,11 +77,11 @@ bool limit(int resource, rlim_t value)
     const ToolEnvironment &env)
 {
 	const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
-	bool ready = (env.stdin_pipe
-	                     ? pipe_in(in)
-	                     : redirect(0,
-	                           env.stdin_path.empty() ? in : env.stdin_path,
-	                           O_RDONLY)) &&
+	bool ready =
+	    (env.stdin_pipe
+	            ? pipe_in(in)
+	            : redirect(0, env.stdin_path.empty() ? in : env.stdin_path,
+	                  O_RDONLY)) &&
 	    (env.stdin_offset == 0 ||
 	        lseek(0, env.stdin_offset, SEEK_SET) == env.stdin_offset) &&
 	    redirect(1, env.stdout_path.empty() ? out : env.stdout_path,
@@ -113,6 +113,8 @@ bool redirect(int fd, const std::string &path, int flags)
 bool tool_runs_under_emulator()
 {
 	const std::vector<std::string> launcher = {LOGINREC_LAUNCHER};
+	// The launcher is the build's: empty on the host.
+	// cppcheck-suppress knownConditionTrueFalse
 	return !launcher.empty();
 }
 

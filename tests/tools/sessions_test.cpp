@@ -232,7 +232,8 @@ TEST_F(Sessions, RefusesFilesThatOverlapInTime)
 		ToolResult r = run({command, "b", "a"});
 		EXPECT_EQ(r.status, 1) << command;
 		EXPECT_EQ(r.err,
-		    "loginrec: a and b overlap in time (1970-01-01T00:03:20Z to "
+		    "loginrec: a and b overlap in time (1970-01-01T00:03:20Z "
+		    "to "
 		    "1970-01-01T00:05:00Z): no order of the two pairs their "
 		    "records right\n");
 		EXPECT_EQ(r.out, "");
@@ -250,7 +251,8 @@ TEST_F(Sessions, TakesTheShortOptionsOfLast)
 		std::vector<std::string> short_form, long_form;
 	} cases[] = {
 	    {{"-p", "@160"}, {"--present", "@160"}},
-	    {{"-s", "@250", "-t", "@300"}, {"--since", "@250", "--until", "@300"}},
+	    {{"-s", "@250", "-t", "@300"},
+	        {"--since", "@250", "--until", "@300"}},
 	    {{"-n", "1"}, {"--limit", "1"}},
 	};
 	for (const auto &c : cases) {
@@ -442,7 +444,8 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 	    {{"usage", "no one"},
 	        "loginrec: no one: no such file; to show a user's sessions: "
 	        "--name 'no one'\n"},
-	    {{"sessions", "dir/absent"}, "loginrec: dir/absent: no such file\n"},
+	    {{"sessions", "dir/absent"},
+	        "loginrec: dir/absent: no such file\n"},
 	    {{"sessions", "dir"},
 	        "loginrec: dir: a directory, not a file of login records\n"},
 	};

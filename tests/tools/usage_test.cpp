@@ -25,8 +25,9 @@ std::vector<std::string> tallies(const std::string &out)
 		nlohmann::json j = nlohmann::json::parse(line);
 		const nlohmann::json &seconds = j["seconds"];
 		all.push_back(j["key"].get<std::string>() + "=" +
-		    (seconds.is_null() ? "null"
-		                       : std::to_string(seconds.get<long long>())) +
+		    (seconds.is_null()
+		            ? "null"
+		            : std::to_string(seconds.get<long long>())) +
 		    "/" + std::to_string(j["sessions"].get<long long>()));
 	}
 	return all;
@@ -111,8 +112,10 @@ std::vector<UsageCase> usage_cases()
 	    // their first second, as near as 64 bits go, and never mistaken
 	    // for a day of the calendar.
 	    {{"days_past_the_calendar_are_named_by_their_first_second"},
-	        {{"tty1", "alice", "", INT64_MIN}, {"tty1", "", "", INT64_MIN + 10},
-	            {"tty2", "bob", "", 1797897600}, {"tty2", "", "", 1797897660},
+	        {{"tty1", "alice", "", INT64_MIN},
+	            {"tty1", "", "", INT64_MIN + 10},
+	            {"tty2", "bob", "", 1797897600},
+	            {"tty2", "", "", 1797897660},
 	            {"tty3", "carol", "", 317367417600},
 	            {"tty3", "", "", 317367417630},
 	            {"tty4", "dave", "", INT64_MAX - 10},
@@ -131,11 +134,10 @@ std::vector<UsageCase> usage_cases()
 	    {{"a_total_past_64_bits_is_no_number"},
 	        {{"tty1", "alice", "", INT64_MIN}, {"tty1", "", "", INT64_MAX},
 	            {"tty2", "bob", "", INT64_MIN / 2},
-	            {"tty2", "", "", INT64_MAX / 2 + 1},
-	            {"tty3", "bob", "", 0}, {"tty3", "", "", 10},
-	            {"tty4", "carol", "", 0}, {"tty4", "", "", 10}},
-	        {},
-	        {"alice=null/1", "bob=null/2", "carol=10/1"}},
+	            {"tty2", "", "", INT64_MAX / 2 + 1}, {"tty3", "bob", "", 0},
+	            {"tty3", "", "", 10}, {"tty4", "carol", "", 0},
+	            {"tty4", "", "", 10}},
+	        {}, {"alice=null/1", "bob=null/2", "carol=10/1"}},
 	};
 }
 
@@ -172,7 +174,7 @@ std::vector<TableCase> table_cases()
 	    {"tty1", "", "", 3600}, {"tty1", "bob", "", day},
 	    {"tty1", "", "", day + 1800}};
 	std::vector<Record> many_on_one_day;
-	for (int i = 0; i < 10; i++) {
+	for (std::int64_t i = 0; i < 10; i++) {
 		many_on_one_day.push_back({"tty1", "bob", "", day + 60 * i});
 		many_on_one_day.push_back({"tty1", "", "", day + 60 * i + 30});
 	}
@@ -192,7 +194,8 @@ std::vector<TableCase> table_cases()
 	        "(all)             01:30       2\n",
 	        ""},
 	    {{"the_total_counts_a_session_over_midnight_once"},
-	        {{"tty1", "alice", "", day - 1800}, {"tty1", "", "", day + 12600}},
+	        {{"tty1", "alice", "", day - 1800},
+	            {"tty1", "", "", day + 12600}},
 	        {"--by", "day", "--no-header"},
 	        "1970-01-01        00:30       1  #####\n"
 	        "1970-01-02        03:30       1  "

@@ -137,9 +137,9 @@ Outcome usage_error(
 	if (sub.empty() && argc > 1 && argv[1][0] != '-')
 		loginrec::complain(unknown_command(argv[1]));
 	else if (sub.empty() && argc > 1 && argv[1][1] != '\0')
-		loginrec::complain(loginrec::early_option_problem(
-		    app, std::string_view(argv[1]).substr(0,
-		             std::string_view(argv[1]).find('='))));
+		loginrec::complain(loginrec::early_option_problem(app,
+		    std::string_view(argv[1]).substr(
+		        0, std::string_view(argv[1]).find('='))));
 	else if (sub.empty())
 		loginrec::complain("a command is required: " + listed_names());
 	else

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <unistd.h>
 
-
 namespace loginrec {
 namespace {
 
@@ -43,14 +42,16 @@ bool posix_zone(std::string_view tz)
 			return false;
 		at++;
 	} else {
-		while (at < tz.size() && std::isalpha(static_cast<unsigned char>(tz[at])))
+		while (at < tz.size() &&
+		    std::isalpha(static_cast<unsigned char>(tz[at])))
 			at++;
 		if (at < 3)
 			return false;
 	}
 	if (at < tz.size() && (tz[at] == '+' || tz[at] == '-'))
 		at++;
-	return at < tz.size() && std::isdigit(static_cast<unsigned char>(tz[at]));
+	return at < tz.size() &&
+	    std::isdigit(static_cast<unsigned char>(tz[at]));
 }
 
 // Whether the C library finds a zone file for TZ, as it looks for one.
@@ -59,9 +60,9 @@ bool zone_file_exists(std::string_view name)
 	if (name.starts_with('/'))
 		return ::access(std::string(name).c_str(), R_OK) == 0;
 	const char *dir = std::getenv("TZDIR");
-	std::string path = std::string(dir != nullptr && *dir != '\0'
-	                           ? dir
-	                           : "/usr/share/zoneinfo") +
+	std::string path =
+	    std::string(
+	        dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") +
 	    "/" + std::string(name);
 	return ::access(path.c_str(), R_OK) == 0;
 }
@@ -185,8 +186,9 @@ std::string day_name(std::int64_t t, Zone zone)
 	if (day < first_shown / seconds_per_day ||
 	    day > last_shown / seconds_per_day) {
 		text[0] = '@';
-		char *end = std::to_chars(text + 1, text + sizeof text,
-		    day_start(t, zone)).ptr;
+		char *end = std::to_chars(
+		    text + 1, text + sizeof text, day_start(t, zone))
+		                .ptr;
 		return {text, static_cast<std::size_t>(end - text)};
 	}
 	Date d = date_of(day);
@@ -228,7 +230,8 @@ std::optional<std::string> unknown_zone_warning()
 		name.remove_prefix(1);
 	if (posix_zone(name) || zone_file_exists(name))
 		return std::nullopt;
-	return "TZ=" + std::string(tz) + " names no time zone here; times are UTC";
+	return "TZ=" + std::string(tz) +
+	    " names no time zone here; times are UTC";
 }
 
 } // namespace loginrec

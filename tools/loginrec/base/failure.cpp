@@ -34,7 +34,8 @@ Failure Failure::unchanged() const
 	std::string_view message = what();
 	if (message.ends_with('.')) // as a parser's messages do
 		message.remove_suffix(1);
-	return Failure(outcome, std::string(message) + std::string(nothing_changed),
+	return Failure(outcome,
+	    std::string(message) + std::string(nothing_changed),
 	    Change::nothing);
 }
 
@@ -66,12 +67,14 @@ void fail_output(int error)
 void fail_unchanged(std::string_view target, std::string_view why)
 {
 	throw Failure(Outcome::file_error,
-	    joined(target, why) + std::string(nothing_changed), Change::nothing);
+	    joined(target, why) + std::string(nothing_changed),
+	    Change::nothing);
 }
 
 void fail_replaced(std::string_view target, std::string_view why)
 {
-	throw Failure(Outcome::file_error, joined(target, why), Change::replaced);
+	throw Failure(
+	    Outcome::file_error, joined(target, why), Change::replaced);
 }
 
 } // namespace loginrec

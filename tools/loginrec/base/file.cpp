@@ -84,7 +84,8 @@ bool read_at(int fd, char *into, std::size_t size, std::int64_t offset)
 {
 	while (size > 0) {
 		ssize_t got = retried([&] {
-			return ::pread(fd, into, size, static_cast<off_t>(offset));
+			return ::pread(
+			    fd, into, size, static_cast<off_t>(offset));
 		});
 		if (got <= 0) {
 			if (got == 0)

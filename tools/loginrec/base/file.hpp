@@ -17,7 +17,8 @@ class FileDescriptor {
 public:
 	FileDescriptor() = default;
 	explicit FileDescriptor(int fd) : fd_(fd) {}
-	FileDescriptor(FileDescriptor &&other) noexcept : fd_(other.release()) {}
+	FileDescriptor(FileDescriptor &&other) noexcept : fd_(other.release())
+	{}
 	FileDescriptor &operator=(FileDescriptor &&other) noexcept;
 	FileDescriptor(const FileDescriptor &) = delete;
 	FileDescriptor &operator=(const FileDescriptor &) = delete;

@@ -43,14 +43,16 @@ void add_field_filter(CLI::App &app, const layout::Field &field,
 	       flag,
 	       [=, &values](const std::vector<std::string> &texts) {
 		       for (const std::string &text : texts) {
-			       std::optional<std::string> bytes = unescape(text);
+			       std::optional<std::string> bytes =
+			           unescape(text);
 			       if (!bytes)
-				       throw CLI::ValidationError(
-				           flag, text + ": malformed hex escape");
+				       throw CLI::ValidationError(flag,
+				           text + ": malformed hex escape");
 			       if (bytes->size() > width)
 				       throw CLI::ValidationError(flag,
 				           text + ": longer than " +
-				               std::to_string(width) + " bytes");
+				               std::to_string(width) +
+				               " bytes");
 			       values.push_back(*bytes);
 		       }
 	       },
@@ -87,8 +89,8 @@ std::string joined(const std::vector<std::string> &words, const char *between)
 
 void add_table_flags(CLI::App &app, TableOptions &table)
 {
-	app.add_flag(
-	    "--no-header", table.no_header, "Leave out the table's header line");
+	app.add_flag("--no-header", table.no_header,
+	    "Leave out the table's header line");
 	app.add_flag_callback(
 	    "--local",
 	    [&table] {
@@ -110,15 +112,18 @@ void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 
 // Once the command line is parsed, a window whose start is after its
 // end is a usage error: "--since T is after --until U".
-void refuse_inverted_window(CLI::App &app, const Window &window, const bool &local)
+void refuse_inverted_window(
+    CLI::App &app, const Window &window, const bool &local)
 {
 	app.final_callback([&window, &local] {
-		if (!window.since || !window.until || *window.since <= *window.until)
+		if (!window.since || !window.until ||
+		    *window.since <= *window.until)
 			return;
 		auto shown = [&local](std::int64_t t) {
 			char text[longest_local_time];
-			return std::string(
-			    text, local ? put_local_time(text, t) : put_time(text, t));
+			return std::string(text,
+			    local ? put_local_time(text, t)
+			          : put_time(text, t));
 		};
 		throw CLI::ValidationError("--since " + shown(*window.since) +
 		    " is after --until " + shown(*window.until));
@@ -150,21 +155,20 @@ void add_reading_files(
 	app.add_option("FILE", options.files, help.files)->check(file_name);
 }
 
-void add_choice(CLI::App &app, const char *flag,
-    std::vector<std::string> names, std::function<void(std::size_t)> set,
-    const char *what)
+void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,
+    const std::function<void(std::size_t)> &set, const char *what)
 {
-	CLI::Option *option = app.add_option_function<std::string>(
-	                             flag,
-	                             [names, set](const std::string &word) {
-		                             auto at = std::find(
-		                                 names.begin(), names.end(), word);
-		                             set(static_cast<std::size_t>(
-		                                 at - names.begin()));
-	                             },
-	                             what)
-	                          ->check(CLI::IsMember(names))
-	                          ->option_text(joined(names, "|"));
+	CLI::Option *option =
+	    app.add_option_function<std::string>(
+	           flag,
+	           [names, set](const std::string &word) {
+		           auto at =
+		               std::find(names.begin(), names.end(), word);
+		           set(static_cast<std::size_t>(at - names.begin()));
+	           },
+	           what)
+	        ->check(CLI::IsMember(names))
+	        ->option_text(joined(names, "|"));
 	choice_words()[choice_key(app, *option)] = std::move(names);
 }
 
@@ -181,7 +185,8 @@ void add_time_option(CLI::App &app, const char *flag,
 	       [shown = shown_flag(flag), &time, &local, bound](
 	           const std::string &text) {
 		       Zone zone = local ? Zone::local : Zone::utc;
-		       TimeReading r = read_time(text, zone, std::time(nullptr));
+		       TimeReading r =
+		           read_time(text, zone, std::time(nullptr));
 		       bool up = r.fraction && bound == Bound::lower;
 		       if (r.time && up && *r.time == INT64_MAX)
 			       r = {std::nullopt, false, "too far from now"};
@@ -218,7 +223,9 @@ void add_count_option(CLI::App &app, const char *flag,
 		       count = parse_count(text);
 		       if (!count)
 			       throw CLI::ValidationError(shown,
-			           text + ": not a count (decimal digits, 0 or more)");
+			           text +
+			               ": not a count (decimal digits, 0 or "
+			               "more)");
 	       },
 	       what)
 	    ->option_text("N");
@@ -241,7 +248,8 @@ void add_layout_check(CLI::App &app, bool &off)
 void add_file(CLI::App &app, const char *name, std::string &file,
     const char *what, bool required)
 {
-	CLI::Option *option = app.add_option(name, file, what)->check(file_name);
+	CLI::Option *option =
+	    app.add_option(name, file, what)->check(file_name);
 	if (option->nonpositional())
 		option->option_text("FILE");
 	if (required)

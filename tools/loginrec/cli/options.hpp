@@ -4,8 +4,10 @@
 // tool reads it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,18 +64,19 @@ template <typename Value> struct Choice {
 	Value value;
 };
 // Adds flag, whose value is one of names; set is given its index.
-void add_choice(CLI::App &app, const char *flag,
-    std::vector<std::string> names, std::function<void(std::size_t)> set,
-    const char *what);
+void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,
+    const std::function<void(std::size_t)> &set, const char *what);
 template <typename Value, typename Into, std::size_t n>
 void add_choice(CLI::App &app, const char *flag,
     const Choice<Value> (&choices)[n], Into &into, const char *what)
 {
-	std::vector<std::string> names;
-	for (const Choice<Value> &c : choices)
-		names.emplace_back(c.name);
-	add_choice(app, flag, std::move(names),
-	    [&choices, &into](std::size_t i) { into = choices[i].value; }, what);
+	std::vector<std::string> names(n);
+	std::transform(std::begin(choices), std::end(choices), names.begin(),
+	    [](const Choice<Value> &c) { return std::string(c.name); });
+	add_choice(
+	    app, flag, std::move(names),
+	    [&choices, &into](std::size_t i) { into = choices[i].value; },
+	    what);
 }
 
 inline constexpr Choice<recordio::ByteOrder> byte_orders[] = {

@@ -33,6 +33,7 @@ std::vector<std::string> long_names(const CLI::App &command)
 	std::vector<std::string> names;
 	for (const CLI::Option *o : command.get_options())
 		for (const std::string &n : o->get_lnames())
+			// cppcheck-suppress useStlAlgorithm
 			names.push_back("--" + n);
 	return names;
 }
@@ -60,6 +61,7 @@ std::optional<std::string> meant_option(
 	if (!is_short_option(flag))
 		return closest(flag, long_names(command));
 	for (const Brought &b : brought)
+		// cppcheck-suppress useStlAlgorithm
 		if (command.get_name() == b.command && flag == b.flag)
 			return b.here;
 	return std::nullopt;
@@ -80,7 +82,8 @@ std::string given_too_early(std::string_view flag, const std::string &command)
 	std::string message = "'" + std::string(flag) +
 	    "' is an option of the commands: give it after the command's name";
 	if (!command.empty())
-		message += ", as in 'loginrec " + command + " " + std::string(flag) + "'";
+		message += ", as in 'loginrec " + command + " " +
+		    std::string(flag) + "'";
 	return message;
 }
 
@@ -105,7 +108,8 @@ std::string extras_text(const CLI::App &program, const CLI::App &command)
 			return given_too_early(flag, command.get_name());
 		return unknown_option(command, flag);
 	}
-	return "unexpected argument '" + (extras.empty() ? "" : extras[0]) + "'";
+	return "unexpected argument '" + (extras.empty() ? "" : extras[0]) +
+	    "'";
 }
 
 // The option given more often than it takes, as the parser holds it;
@@ -116,18 +120,23 @@ std::string mismatch_text(
 {
 	for (const CLI::Option *o : command.get_options()) {
 		auto given = static_cast<int>(o->results().size());
-		if (o->get_expected_max() > 0 && given > o->get_items_expected_max() &&
-		    o->get_multi_option_policy() == CLI::MultiOptionPolicy::Throw)
+		if (o->get_expected_max() > 0 &&
+		    given > o->get_items_expected_max() &&
+		    o->get_multi_option_policy() ==
+		        CLI::MultiOptionPolicy::Throw)
 			return o->get_name() + " is given more than once";
 	}
 	std::vector<std::string> names = option_names(command);
 	auto named = [&](const std::string &arg) {
-		return std::find(names.begin(), names.end(), arg) != names.end();
+		return std::find(names.begin(), names.end(), arg) !=
+		    names.end();
 	};
 	for (std::size_t i = 0; i < args.size(); i++) {
-		const CLI::Option *o = named(args[i]) ? command.get_option_no_throw(args[i])
-		                                      : nullptr;
-		if (o != nullptr && o->get_expected_min() > 0 && i + 1 == args.size())
+		const CLI::Option *o = named(args[i])
+		    ? command.get_option_no_throw(args[i])
+		    : nullptr;
+		if (o != nullptr && o->get_expected_min() > 0 &&
+		    i + 1 == args.size())
 			return o->get_name() + " needs a value";
 	}
 	return "an option is given without its value";
@@ -138,8 +147,10 @@ std::string excludes_text(const CLI::App &command)
 {
 	for (const CLI::Option *o : command.get_options())
 		for (const CLI::Option *other : o->get_excludes())
+			// cppcheck-suppress useStlAlgorithm
 			if (o->count() > 0 && other->count() > 0)
-				return o->get_name() + " cannot be given with " +
+				return o->get_name() +
+				    " cannot be given with " +
 				    other->get_name();
 	return "options are given that exclude each other";
 }
@@ -148,9 +159,11 @@ std::string excludes_text(const CLI::App &command)
 
 std::string early_option_problem(const CLI::App &program, std::string_view flag)
 {
-	for (const CLI::App *command : program.get_subcommands({}))
-		if (knows(*command, flag))
-			return given_too_early(flag, "");
+	const std::vector<const CLI::App *> commands =
+	    program.get_subcommands({});
+	if (std::any_of(commands.begin(), commands.end(),
+	        [&](const CLI::App *c) { return knows(*c, flag); }))
+		return given_too_early(flag, "");
 	return unknown_option(program, flag);
 }
 

@@ -23,6 +23,7 @@ std::string parse_problem(const CLI::App &program, const CLI::App &command,
 
 // What is wrong with flag, given before any command's name: an option of
 // the commands given too early, or one the program does not know.
-std::string early_option_problem(const CLI::App &program, std::string_view flag);
+std::string early_option_problem(
+    const CLI::App &program, std::string_view flag);
 
 } // namespace loginrec

@@ -27,7 +27,8 @@ std::string problem_of(std::vector<std::string> args)
 			if (app.get_subcommands().empty())
 				said = e.what();
 			else
-				said = parse_problem(app, *app.get_subcommands().back(), args, e);
+				said = parse_problem(app,
+				    *app.get_subcommands().back(), args, e);
 		}
 	});
 	return said;

@@ -51,7 +51,8 @@ ReaderSays reader_verdict(const Source &file)
 	case FileKind::pipe:
 		return {true,
 		    std::string(describe(facts.kind)) +
-		        " shows a size of 0, so the reader reads it to its end"};
+		        " shows a size of 0, so the reader reads it to its "
+		        "end"};
 	case FileKind::character_device:
 	case FileKind::block_device:
 		return {true,

@@ -40,7 +40,8 @@ public:
 		if (std::exchange(headed_, true))
 			return;
 		if (!options_.json && !options_.reading.table.no_header)
-			out_.append("LINE      NAME      HOST              TIME\n");
+			out_.append(
+			    "LINE      NAME      HOST              TIME\n");
 	}
 
 	void record(const char *bytes)
@@ -54,8 +55,8 @@ public:
 			    out_.room(longest_json_line), bytes, time));
 		else if (options_.all ||
 		    !recordio::field_view(bytes, layout::name).empty())
-			out_.wrote(put_record_row(out_.room(longest_row), bytes, time,
-			    options_.reading.table.local));
+			out_.wrote(put_record_row(out_.room(longest_row), bytes,
+			    time, options_.reading.table.local));
 	}
 
 	Output &out() { return out_; }
@@ -113,10 +114,11 @@ std::size_t walk(const Source &file, Lister &lister)
 	if (records.left_over() != 0 && !lister.failed()) {
 		finish_standard_output(lister.out());
 		fail_file(file.name(),
-		    counted(static_cast<std::int64_t>(records.left_over()), "byte",
-		        "bytes") +
+		    counted(static_cast<std::int64_t>(records.left_over()),
+		        "byte", "bytes") +
 		        " at the end make no whole record; " +
-		        counted(static_cast<std::int64_t>(count), "record", "records") +
+		        counted(static_cast<std::int64_t>(count), "record",
+		            "records") +
 		        " listed");
 	}
 	return count;
@@ -135,9 +137,11 @@ void explain_early_stop(const Source &file, std::size_t count)
 	if (now && *now < before.size)
 		fail_file(file.name(),
 		    "the file shrank while it was read; " +
-		        counted(static_cast<std::int64_t>(count), "record", "records") +
+		        counted(static_cast<std::int64_t>(count), "record",
+		            "records") +
 		        " listed");
-	fail_file(file.name(), "read error after record " + std::to_string(count));
+	fail_file(
+	    file.name(), "read error after record " + std::to_string(count));
 }
 
 // Lists one file's records; a failure stops the listing, with the rest

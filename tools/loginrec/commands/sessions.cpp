@@ -107,7 +107,8 @@ Outcome sessions(const SessionsOptions &options)
 	printer.header();
 	std::size_t count = 0;
 	auto limit_reached = [&] {
-		return printer.failed() || (options.limit && count >= *options.limit);
+		return printer.failed() ||
+		    (options.limit && count >= *options.limit);
 	};
 	HistorySessions history_sessions(history);
 	FileDescriptor spool;
@@ -121,7 +122,8 @@ Outcome sessions(const SessionsOptions &options)
 		if (history_sessions.next() == nullptr)
 			break;
 		const std::optional<Session> &s = history_sessions.session();
-		if (!s || !shown(*s, options.filter, reading.fields, reading.window))
+		if (!s ||
+		    !shown(*s, options.filter, reading.fields, reading.window))
 			continue;
 		if (spool_out) {
 			put_spooled(*spool_out, *s);
@@ -135,7 +137,8 @@ Outcome sessions(const SessionsOptions &options)
 		if (!spool_out->finish())
 			fail_system("temporary file", spool_out->error());
 		RecordsBackward back(spool.get(), 0,
-		    spooled * static_cast<std::int64_t>(spooled_size), spooled_size);
+		    spooled * static_cast<std::int64_t>(spooled_size),
+		    spooled_size);
 		while (!limit_reached()) {
 			const char *entry = back.previous("temporary file");
 			if (entry == nullptr)

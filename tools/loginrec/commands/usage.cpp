@@ -21,7 +21,6 @@
 namespace loginrec {
 namespace {
 
-namespace layout = recordio::layout;
 using By = TotalKey;
 
 const char *key_header(By by)
@@ -113,7 +112,8 @@ void print_json(
 		char *end = put(out.room(5 * 256 + 128), "{\"key\":\"");
 		end = put_json_escaped(end, key);
 		end = put(end, "\",\"seconds\":");
-		end = t.seconds ? put_number(end, *t.seconds) : put(end, "null");
+		end =
+		    t.seconds ? put_number(end, *t.seconds) : put(end, "null");
 		end = put_number(put(end, ",\"sessions\":"), t.sessions);
 		out.wrote(put(end, "}\n"));
 	}
@@ -149,21 +149,27 @@ struct Untold {
 		if (backwards > 0)
 			complain(counted(backwards, "session that ends",
 			             "sessions that end") +
-			    " before " + (backwards == 1 ? "it begins is" : "they begin are") +
+			    " before " +
+			    (backwards == 1 ? "it begins is"
+			                    : "they begin are") +
 			    " not counted: sessions shows " +
 			    (backwards == 1 ? "it" : "them"));
 		if (open > 0)
-			complain(counted(open, "open session is", "open sessions are") +
+			complain(counted(open, "open session is",
+			             "open sessions are") +
 			    " counted up to " + shown_time(options, newest) +
-			    ", the time of the newest record: --until now counts "
+			    ", the time of the newest record: --until now "
+			    "counts "
 			    "up to now");
 	}
 
-	static std::string shown_time(const UsageOptions &options, std::int64_t t)
+	static std::string shown_time(
+	    const UsageOptions &options, std::int64_t t)
 	{
 		char text[longest_local_time];
-		char *end = options.reading.table.local ? put_local_time(text, t)
-		                                        : put_time(text, t);
+		char *end = options.reading.table.local
+		    ? put_local_time(text, t)
+		    : put_time(text, t);
 		return {text, end};
 	}
 };
@@ -190,17 +196,20 @@ Outcome usage(const UsageOptions &options)
 		if (!newest)
 			newest = walk.time();
 		const std::optional<Session> &s = walk.session();
-		if (!s || s->system || s->event || !reading.fields.matches(record_of(*s)))
+		if (!s || s->system || s->event ||
+		    !reading.fields.matches(record_of(*s)))
 			continue;
 		if (s->ended() && s->end_time < s->login) {
-			untold.backwards += meets_window(reading.window, s->login, s->end_time);
+			untold.backwards +=
+			    meets_window(reading.window, s->login, s->end_time);
 			continue;
 		}
 		// Open to the window's end, or to the newest record's time.
 		bool open = s->end == End::open;
 		std::int64_t end =
 		    open ? reading.window.until.value_or(*newest) : s->end_time;
-		if (totals.add(*s, s->login, end) && open && !reading.window.until)
+		if (totals.add(*s, s->login, end) && open &&
+		    !reading.window.until)
 			untold.open++;
 	}
 	untold.newest = newest.value_or(0);

@@ -13,9 +13,10 @@ void read_block(int fd, char *into, std::size_t size, std::int64_t offset,
     const std::string &what)
 {
 	if (!read_at(fd, into, size, offset))
-		fail_file(what, errno == 0 ? "the file shrank while it was read"
-		                           : "read error: " +
-		                std::string(std::strerror(errno)));
+		fail_file(what,
+		    errno == 0
+		        ? "the file shrank while it was read"
+		        : "read error: " + std::string(std::strerror(errno)));
 }
 
 RecordsForward::RecordsForward(int fd) : fd_(fd), buffer_(block_bytes)
@@ -50,7 +51,8 @@ bool RecordsForward::fill()
 			continue;
 		}
 		// A FIFO left without waiting by its opener.
-		if (got < 0 && errno == EAGAIN && (error_ = wait_for_input(fd_)) == 0)
+		if (got < 0 && errno == EAGAIN &&
+		    (error_ = wait_for_input(fd_)) == 0)
 			continue;
 		if (got < 0 && error_ == 0)
 			error_ = errno;

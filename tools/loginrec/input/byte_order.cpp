@@ -19,11 +19,12 @@ struct Tally {
 
 	void count(const char *record)
 	{
-		std::int64_t here = recordio::record_time(record, ByteOrder::native);
+		std::int64_t here =
+		    recordio::record_time(record, ByteOrder::native);
 		if (here == 0)
 			return;
-		bool there = plausible_time(
-		    recordio::record_time(record, recordio::other_byte_order()));
+		bool there = plausible_time(recordio::record_time(
+		    record, recordio::other_byte_order()));
 		any_nonzero = true;
 		any_here |= plausible_time(here);
 		all_here &= plausible_time(here);
@@ -34,7 +35,8 @@ struct Tally {
 
 bool is_this_hosts(ByteOrder order)
 {
-	return order == ByteOrder::native || order != recordio::other_byte_order();
+	return order == ByteOrder::native ||
+	    order != recordio::other_byte_order();
 }
 
 } // namespace
@@ -58,7 +60,8 @@ TimesFit judge_times(std::string_view first, std::string_view last)
 	constexpr std::size_t record = recordio::layout::record_size;
 	Tally t;
 	for (std::string_view block : {first, last})
-		for (std::size_t at = 0; at + record <= block.size(); at += record)
+		for (std::size_t at = 0; at + record <= block.size();
+		     at += record)
 			t.count(block.data() + at);
 	if (t.any_nonzero && !t.any_here && t.all_there)
 		return TimesFit::other_only;
@@ -79,10 +82,10 @@ ByteOrder order_to_read(const Source &file, std::optional<ByteOrder> given)
 		TimesFit against = is_this_hosts(*given) ? TimesFit::other_only
 		                                         : TimesFit::this_host;
 		if (file.times_fit() == against)
-			complain(file.name() + ": times read " + order_name(*given) +
-			    "-endian fall outside " + plausible_years +
-			    "; the file looks " + order_name(opposite(*given)) +
-			    "-endian");
+			complain(file.name() + ": times read " +
+			    order_name(*given) + "-endian fall outside " +
+			    plausible_years + "; the file looks " +
+			    order_name(opposite(*given)) + "-endian");
 		return *given;
 	}
 	if (!fits_only_the_other_order(file))

@@ -18,6 +18,7 @@ using recordio::ByteOrder;
 std::string in_order(const std::vector<std::int64_t> &times, ByteOrder order)
 {
 	std::vector<recordio::Record> records;
+	records.reserve(times.size());
 	for (std::int64_t t : times)
 		records.push_back({"l", "u", "", t});
 	return test::records_bytes(records, order);
@@ -33,16 +34,19 @@ TEST(JudgeTimes, NamesAnOrderOnlyWhenEveryTimeFitsItAlone)
 	} cases[] = {
 	    {"this_hosts", in_order({1797955757, 0}, ByteOrder::native), "",
 	        TimesFit::this_host},
-	    {"the_others", in_order({1797955757, 0}, other), "", TimesFit::other_only},
+	    {"the_others", in_order({1797955757, 0}, other), "",
+	        TimesFit::other_only},
 	    {"in_the_last_block_too", in_order({1797955757}, other),
 	        in_order({1797955758}, other), TimesFit::other_only},
 	    {"mixed", in_order({1797955757}, other),
 	        in_order({1797955757}, ByteOrder::native), TimesFit::either},
-	    {"none_at_all", in_order({0, 0}, ByteOrder::native), "", TimesFit::either},
+	    {"none_at_all", in_order({0, 0}, ByteOrder::native), "",
+	        TimesFit::either},
 	    {"implausible_either_way", in_order({-5}, ByteOrder::native), "",
 	        TimesFit::either},
 	    // The last plausible second, 2106-02-07T06:28:15Z, and the next.
-	    {"at_the_edge_of_plausible", in_order({4294967295}, ByteOrder::native), "",
+	    {"at_the_edge_of_plausible",
+	        in_order({4294967295}, ByteOrder::native), "",
 	        TimesFit::this_host},
 	    {"past_it", in_order({4294967297}, ByteOrder::native), "",
 	        TimesFit::either},

@@ -144,11 +144,13 @@ std::string foreign_layout_text(std::int64_t size, const std::string &name)
 	    ? ""
 	    : " and " + counted(size % record, "byte", "bytes") + " over";
 	return fmt::format(
-	    "looks like {}{} of the {}-byte layout GNU/Linux systems write, not "
+	    "looks like {}{} of the {}-byte layout GNU/Linux systems write, "
+	    "not "
 	    "{}-byte login records; last -f {} or utmpdump {} reads it there "
 	    "(--no-layout-check reads it as {}-byte records anyway)",
-	    counted(size / record, "record", "records"), over, foreign_record_size,
-	    recordio::layout::record_size, file, file, recordio::layout::record_size);
+	    counted(size / record, "record", "records"), over,
+	    foreign_record_size, recordio::layout::record_size, file, file,
+	    recordio::layout::record_size);
 }
 
 } // namespace loginrec

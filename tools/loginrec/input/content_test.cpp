@@ -65,13 +65,15 @@ TEST(ForeignRecords, AreToldByTheirRecords)
 	    {"five", five, 1920, 5},
 	    {"cut_short", five.substr(0, 1000), 1000, 2},
 	    {"free_slots_alone", std::string(1920, '\0'), 1920, std::nullopt},
-	    {"forty_byte_records", test::records_bytes(std::vector<test::Record>(
-	                               48, test::three_records[0])),
+	    {"forty_byte_records",
+	        test::records_bytes(
+	            std::vector<test::Record>(48, test::three_records[0])),
 	        1920, std::nullopt},
 	    {"shorter_than_one", five.substr(0, 383), 383, std::nullopt},
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(foreign_records(c.head, c.size), c.records) << c.label;
+		EXPECT_EQ(foreign_records(c.head, c.size), c.records)
+		    << c.label;
 	EXPECT_NE(foreign_layout_text(1920, "f").find(
 	              "looks like 5 records of the 384-byte layout"),
 	    std::string::npos);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <iterator>
 #include <numeric>
 #include <sys/stat.h>
 
@@ -29,12 +30,13 @@ Source open_history_file(const std::string &path)
 		return Source(path);
 	} catch (const Failure &e) {
 		struct stat st {};
-		bool a_word = path != "-" && path.find('/') == std::string::npos &&
+		bool a_word = path != "-" &&
+		    path.find('/') == std::string::npos &&
 		    ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 		if (!a_word)
 			throw;
-		throw e.adding(
-		    "; to show a user's sessions: --name " + shell_argument(path));
+		throw e.adding("; to show a user's sessions: --name " +
+		    shell_argument(path));
 	}
 }
 
@@ -47,18 +49,20 @@ void accept_history(const Source &file, bool no_layout_check)
 	if (verdict.other && !no_layout_check)
 		fail_file(file.name(), verdict.other->why);
 	if (facts.kind == FileKind::directory)
-		fail_file(file.name(), "a directory, not a file of login records");
+		fail_file(
+		    file.name(), "a directory, not a file of login records");
 	if (facts.kind != FileKind::regular)
 		fail_file(file.name(),
 		    std::string(describe(facts.kind)) +
-		        "; a history is read from its end, so save the stream to "
+		        "; a history is read from its end, so save the stream "
+		        "to "
 		        "a regular file first");
 	if (auto why = reader_refusal(file))
 		fail_file(file.name(), *why);
 }
 
-std::int64_t time_at(const Source &file, std::int64_t at,
-    recordio::ByteOrder order)
+std::int64_t time_at(
+    const Source &file, std::int64_t at, recordio::ByteOrder order)
 {
 	recordio::Bytes record;
 	if (!read_at(file.descriptor(), reinterpret_cast<char *>(record.data()),
@@ -83,14 +87,17 @@ History::History(const std::vector<std::string> &names_given,
 		// session twice.
 		for (const File &earlier : files_)
 			if (earlier.source.facts().same_file_as(file.facts()))
-				fail_input(earlier.source.name() + " and " + file.name() +
+				fail_input(earlier.source.name() + " and " +
+				    file.name() +
 				    " are the same file: give it once");
 		recordio::ByteOrder read_in = order_to_read(file, order);
 		std::optional<Span> span;
 		const FileFacts &f = file.facts();
 		if (f.length() >= record_size)
-			span = Span{file.head().size() >= recordio::layout::record_size
-			        ? recordio::record_time(file.head().data(), read_in)
+			span = Span{
+			    file.head().size() >= recordio::layout::record_size
+			        ? recordio::record_time(
+			              file.head().data(), read_in)
 			        : time_at(file, f.start, read_in),
 			    time_at(file, f.size - record_size, read_in)};
 		files_.push_back({std::move(file), read_in, span});
@@ -109,21 +116,25 @@ void History::put_in_time_order()
 		if (files_[i].span)
 			given.push_back(i);
 	std::vector<std::size_t> sorted = given;
-	std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-		return files_[a].span->first < files_[b].span->first;
-	});
+	std::stable_sort(
+	    sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+		    return files_[a].span->first < files_[b].span->first;
+	    });
 	for (std::size_t k = 1; k < sorted.size(); k++) {
-		const File &before = files_[sorted[k - 1]], &after = files_[sorted[k]];
+		const File &before = files_[sorted[k - 1]],
+		           &after = files_[sorted[k]];
 		if (after.span->first < before.span->last)
-			fail_file(before.source.name() + " and " + after.source.name() +
-			    " overlap in time (" + format_time(after.span->first) + " to " +
+			fail_file(before.source.name() + " and " +
+			    after.source.name() + " overlap in time (" +
+			    format_time(after.span->first) + " to " +
 			    format_time(before.span->last) +
 			    "): no order of the two pairs their records right");
 	}
 	if (sorted != given) {
 		std::string names;
 		for (std::size_t i : sorted)
-			names += (names.empty() ? "" : " ") + files_[i].source.name();
+			names += (names.empty() ? "" : " ") +
+			    files_[i].source.name();
 		complain("reading " + names +
 		    ", oldest first, in the order of their first records");
 	}
@@ -132,8 +143,8 @@ void History::put_in_time_order()
 	for (File &f : files_)
 		if (!f.span)
 			files.push_back(std::move(f));
-	for (std::size_t i : sorted)
-		files.push_back(std::move(files_[i]));
+	std::transform(sorted.begin(), sorted.end(), std::back_inserter(files),
+	    [this](std::size_t i) { return std::move(files_[i]); });
 	files_ = std::move(files);
 }
 
@@ -147,7 +158,8 @@ const char *History::previous()
 			return nullptr;
 		current_--;
 		const FileFacts &f = files_[current_].source.facts();
-		reader_.emplace(files_[current_].source.descriptor(), f.start, f.size);
+		reader_.emplace(
+		    files_[current_].source.descriptor(), f.start, f.size);
 	}
 }
 
@@ -170,11 +182,14 @@ void History::look_forward(const std::function<bool(const char *)> &visit) const
 	for (std::size_t i = 0; i <= current_ && i < files_.size(); i++) {
 		const Source &s = files_[i].source;
 		std::int64_t at = s.facts().start;
-		std::int64_t end = i == current_ ? reader_->position() : s.facts().size;
+		std::int64_t end =
+		    i == current_ ? reader_->position() : s.facts().size;
 		while (at < end) {
 			auto size = static_cast<std::size_t>(
-			    std::min<std::int64_t>(end - at, static_cast<std::int64_t>(block.size())));
-			read_block(s.descriptor(), block.data(), size, at, s.name());
+			    std::min<std::int64_t>(end - at,
+			        static_cast<std::int64_t>(block.size())));
+			read_block(
+			    s.descriptor(), block.data(), size, at, s.name());
 			for (std::size_t r = 0; r + record <= size; r += record)
 				if (!visit(block.data() + r))
 					return;
@@ -185,8 +200,11 @@ void History::look_forward(const std::function<bool(const char *)> &visit) const
 
 HistorySessions::HistorySessions(History &history)
     : history_(history),
-      pairing_({[this](const Pairing::Visit &visit) { history_.look_back(visit); },
-          [this](const Pairing::Visit &visit) { history_.look_forward(visit); }})
+      pairing_(
+          {[this](const Pairing::Visit &visit) { history_.look_back(visit); },
+              [this](const Pairing::Visit &visit) {
+	              history_.look_forward(visit);
+              }})
 {}
 
 const char *HistorySessions::next()

@@ -31,7 +31,10 @@ public:
 	// the oldest file.
 	const char *previous();
 
-	const std::string &name() const { return files_[current_].source.name(); }
+	const std::string &name() const
+	{
+		return files_[current_].source.name();
+	}
 	recordio::ByteOrder order() const { return files_[current_].order; }
 
 	// Hands the records before the one handed out last to visit until it

@@ -19,6 +19,7 @@ protected:
 	std::vector<std::string> walked(const std::vector<std::string> &names)
 	{
 		std::vector<std::string> paths;
+		paths.reserve(names.size());
 		for (const std::string &n : names)
 			paths.push_back(path(n));
 		History history(paths, false, std::nullopt);
@@ -26,14 +27,17 @@ protected:
 		while (const char *r = history.previous())
 			records.push_back(std::string(recordio::field_view(
 			                      r, recordio::layout::line)) +
-			    "@" + std::to_string(recordio::record_time(r, history.order())));
+			    "@" +
+			    std::to_string(
+			        recordio::record_time(r, history.order())));
 		return records;
 	}
 };
 
 TEST_F(Histories, AreReadNewestFirstWhateverOrderTheFilesAreGivenIn)
 {
-	write("wtmp.1", {{"a", "u", "", 1797955757}, {"b", "u", "", 1797955758}});
+	write(
+	    "wtmp.1", {{"a", "u", "", 1797955757}, {"b", "u", "", 1797955758}});
 	write("wtmp", {{"c", "u", "", 1797955800}});
 	const std::vector<std::string> newest_first = {
 	    "c@1797955800", "b@1797955758", "a@1797955757"};
@@ -44,7 +48,8 @@ TEST_F(Histories, AreReadNewestFirstWhateverOrderTheFilesAreGivenIn)
 TEST_F(Histories, ReadEachFileInItsOwnByteOrder)
 {
 	const recordio::ByteOrder other = recordio::other_byte_order();
-	write_bytes("old", test::records_bytes({{"a", "u", "", 1797955757}}, other));
+	write_bytes(
+	    "old", test::records_bytes({{"a", "u", "", 1797955757}}, other));
 	write("new", {{"b", "u", "", 1797955800}});
 	EXPECT_EQ(walked({"old", "new"}),
 	    (std::vector<std::string>{"b@1797955800", "a@1797955757"}));
@@ -59,7 +64,8 @@ TEST_F(Histories, RefuseFilesThatOverlapAndOneFileGivenTwice)
 		ADD_FAILURE() << "files that overlap were read";
 	} catch (const Failure &e) {
 		EXPECT_EQ(e.outcome, Outcome::file_error);
-		EXPECT_NE(std::string(e.what()).find("overlap in time"), std::string::npos);
+		EXPECT_NE(std::string(e.what()).find("overlap in time"),
+		    std::string::npos);
 	}
 	try {
 		walked({"a", "a"});
@@ -78,7 +84,8 @@ TEST_F(Histories, LookBackThroughTheRecordsStillToCome)
 	ASSERT_NE(history.previous(), nullptr); // c
 	std::vector<std::string> earlier;
 	history.look_back([&](const char *r) {
-		earlier.emplace_back(recordio::field_view(r, recordio::layout::line));
+		earlier.emplace_back(
+		    recordio::field_view(r, recordio::layout::line));
 		return true;
 	});
 	EXPECT_EQ(earlier, (std::vector<std::string>{"b", "a"}));

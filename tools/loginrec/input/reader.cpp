@@ -46,7 +46,8 @@ std::optional<std::string> reader_refusal(const Source &file)
 		return verdict.size_refusal;
 	bool directory = file.facts().kind == FileKind::directory;
 	// Standard input, read from where it stands, goes by the rules.
-	bool reads = point_reader_at(file) ? reader_reads(file.facts()) : !directory;
+	bool reads =
+	    point_reader_at(file) ? reader_reads(file.facts()) : !directory;
 	if (reads)
 		return std::nullopt;
 	return directory ? "a directory, which cannot be read" : "read error";

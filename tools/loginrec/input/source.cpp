@@ -70,7 +70,8 @@ std::optional<std::string> size_refusal(const FileFacts &facts)
 	if (facts.length() % record_size == 0)
 		return std::nullopt;
 	if (facts.start == 0)
-		return fmt::format("size {} is not a whole number of {}-byte records",
+		return fmt::format(
+		    "size {} is not a whole number of {}-byte records",
 		    facts.size, record_size);
 	return fmt::format(
 	    "the {} bytes from offset {} are not a whole number of {}-byte "
@@ -179,20 +180,22 @@ void Source::open_named()
 	if (!fd_.is_open() || ::fstat(fd_.get(), &st) != 0)
 		fail_file(path_, open_error_text(errno));
 	if (!same_file(st, found))
-		fail_file(path_, "replaced by another file while it was opened");
+		fail_file(
+		    path_, "replaced by another file while it was opened");
 	facts_.size = st.st_size;
 	give_reader_the_same_file();
 }
 
 void Source::give_reader_the_same_file()
 {
-	if (facts_.kind != FileKind::regular && facts_.kind != FileKind::directory)
+	if (facts_.kind != FileKind::regular &&
+	    facts_.kind != FileKind::directory)
 		return;
 	std::string same = proc_name(fd_.get());
 	struct stat ours {
 	}, theirs{};
-	if (::fstat(fd_.get(), &ours) == 0 && ::stat(same.c_str(), &theirs) == 0 &&
-	    same_file(ours, theirs))
+	if (::fstat(fd_.get(), &ours) == 0 &&
+	    ::stat(same.c_str(), &theirs) == 0 && same_file(ours, theirs))
 		reader_name_ = same;
 }
 
@@ -208,7 +211,8 @@ void Source::read_head()
 
 void Source::judge()
 {
-	verdict_.name_refused = !standard_stream(path_) && !reader_takes_name(path_);
+	verdict_.name_refused =
+	    !standard_stream(path_) && !reader_takes_name(path_);
 	if (facts_.kind != FileKind::regular)
 		return;
 	verdict_.size_refusal = size_refusal(facts_);
@@ -216,11 +220,14 @@ void Source::judge()
 	if (facts_.length() == 0 && fd_.is_open() &&
 	    ::pread(fd_.get(), &byte, 1, static_cast<off_t>(facts_.start)) == 1)
 		verdict_.other = OtherContent{OtherContent::Kind::content,
-		    "its size shows 0 bytes, yet it holds content, as the files of "
+		    "its size shows 0 bytes, yet it holds content, as the "
+		    "files of "
 		    "/proc and /sys do: not login records"};
 	else if (auto why = not_records(
-	             std::string_view(head_).substr(0, content_looked_at), path_))
-		verdict_.other = OtherContent{OtherContent::Kind::content, *why};
+	             std::string_view(head_).substr(0, content_looked_at),
+	             path_))
+		verdict_.other =
+		    OtherContent{OtherContent::Kind::content, *why};
 	// Before any rule of 40-byte records: a file of that layout is
 	// seldom a whole number of them, and is not a damaged file.
 	else if (foreign_records(head_, facts_.length()))
@@ -239,11 +246,13 @@ TimesFit Source::times_fit() const
 	std::string_view first = std::string_view(head_).substr(0,
 	    static_cast<std::size_t>(std::min<std::int64_t>(
 	        whole, static_cast<std::int64_t>(head_.size()))));
-	std::int64_t last_start = std::max(static_cast<std::int64_t>(first.size()),
-	    whole - static_cast<std::int64_t>(block_bytes));
+	std::int64_t last_start =
+	    std::max(static_cast<std::int64_t>(first.size()),
+	        whole - static_cast<std::int64_t>(block_bytes));
 	std::string last(static_cast<std::size_t>(whole - last_start), '\0');
 	if (!last.empty() &&
-	    !read_at(fd_.get(), last.data(), last.size(), facts_.start + last_start))
+	    !read_at(
+	        fd_.get(), last.data(), last.size(), facts_.start + last_start))
 		return *times_fit_;
 	times_fit_ = judge_times(first, last);
 	return *times_fit_;
@@ -262,7 +271,8 @@ void refuse_unreadable_kind(const Source &file)
 	const FileFacts &facts = file.facts();
 	if (!facts.readable_as_records())
 		fail_file(file.name(),
-		    std::string(describe(facts.kind)) + ", not a regular file or FIFO");
+		    std::string(describe(facts.kind)) +
+		        ", not a regular file or FIFO");
 }
 
 bool await_writer(int fd)

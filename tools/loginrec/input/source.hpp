@@ -84,9 +84,9 @@ enum class TimesFit { either, this_host, other_only };
 // Everything that stands in the way of reading a file as the reader's
 // records, judged once; each command says of it what it must.
 struct Verdict {
-	bool name_refused = false;                // by the reader's name rule
-	std::optional<std::string> size_refusal;  // a size not whole records
-	std::optional<OtherContent> other;        // not records at all
+	bool name_refused = false;               // by the reader's name rule
+	std::optional<std::string> size_refusal; // a size not whole records
+	std::optional<OtherContent> other;       // not records at all
 };
 
 class Source {

@@ -41,36 +41,42 @@ TEST_P(SourceVerdict, SaysWhatStandsInTheWayOfReadingIt)
 	EXPECT_EQ(v.name_refused, c.name_refused);
 	EXPECT_EQ(v.size_refusal.has_value(), c.size_refusal != nullptr);
 	if (c.size_refusal != nullptr && v.size_refusal) {
-		EXPECT_NE(v.size_refusal->find(c.size_refusal), std::string::npos)
+		EXPECT_NE(
+		    v.size_refusal->find(c.size_refusal), std::string::npos)
 		    << *v.size_refusal;
 	}
 	EXPECT_EQ(v.other ? std::string(v.other->what()) : "",
 	    c.other != nullptr ? c.other : "");
 	std::optional<std::string> reader = reader_refusal(file);
 	EXPECT_EQ(reader.value_or(""), c.reader != nullptr ? c.reader : "");
-	EXPECT_EQ(file.head().size(),
-	    std::min(c.bytes.size(), std::size_t{65520}));
+	EXPECT_EQ(
+	    file.head().size(), std::min(c.bytes.size(), std::size_t{65520}));
 }
 
 std::vector<VerdictCase> verdict_cases()
 {
 	return {
-    {{"three_records"}, test::records_bytes(test::three_records)},
-    {{"empty"}, ""},
-    {{"a_byte_over"}, test::records_bytes(test::three_records) + "r", "f",
-        false, "size 121 is not a whole number of 40-byte records", nullptr,
-        "size 121 is not a whole number of 40-byte records"},
-    {{"a_name_the_reader_refuses"}, test::records_bytes(test::three_records),
-        "utmpx", true, nullptr, nullptr, name_refused},
-    {{"text"}, "{\"name\":\"root\"}\n", "f", false,
-        "size 16 is not a whole number", "content",
-        "size 16 is not a whole number of 40-byte records"},
-    {{"gzip"}, std::string("\x1f\x8b\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 40),
-        "f", false, nullptr, "content"},
-    // 1920 bytes: as many whole records of 40 bytes, which the reader
-    // takes, though they are none.
-    {{"the_384_byte_layout"}, test::foreign_bytes(test::five_foreign_records),
-        "f", false, nullptr, "layout"},
+	    {{"three_records"}, test::records_bytes(test::three_records)},
+	    {{"empty"}, ""},
+	    {{"a_byte_over"}, test::records_bytes(test::three_records) + "r",
+	        "f", false, "size 121 is not a whole number of 40-byte records",
+	        nullptr, "size 121 is not a whole number of 40-byte records"},
+	    {{"a_name_the_reader_refuses"},
+	        test::records_bytes(test::three_records), "utmpx", true,
+	        nullptr, nullptr, name_refused},
+	    {{"text"}, "{\"name\":\"root\"}\n", "f", false,
+	        "size 16 is not a whole number", "content",
+	        "size 16 is not a whole number of 40-byte records"},
+	    {{"gzip"},
+	        std::string("\x1f\x8b\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+	                    "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",
+	            40),
+	        "f", false, nullptr, "content"},
+	    // 1920 bytes: as many whole records of 40 bytes, which the reader
+	    // takes, though they are none.
+	    {{"the_384_byte_layout"},
+	        test::foreign_bytes(test::five_foreign_records), "f", false,
+	        nullptr, "layout"},
 	};
 }
 

@@ -20,9 +20,11 @@ std::string read_as_record(std::string text)
 		auto length = parser.read({held.data(), text.size()}, true);
 		if (!length)
 			parser.fail_at_the_end();
-		const recordio::Bytes &r = parser.build(recordio::ByteOrder::native);
+		const recordio::Bytes &r =
+		    parser.build(recordio::ByteOrder::native);
 		return std::to_string(recordio::record_time(
-		    reinterpret_cast<const char *>(r.data()), recordio::ByteOrder::native));
+		    reinterpret_cast<const char *>(r.data()),
+		    recordio::ByteOrder::native));
 	} catch (const Failure &e) {
 		return e.what();
 	}

@@ -66,8 +66,8 @@ private:
 	bool by_fd_;
 };
 
-
-[[noreturn]] void refuse_keeping(const std::string &target, const std::string &why)
+[[noreturn]] void refuse_keeping(
+    const std::string &target, const std::string &why)
 {
 	fail_unchanged(target, why);
 }
@@ -120,8 +120,9 @@ void remove_attributes_but(
 			refuse_keeping(target,
 			    "a replacement made here has the extended "
 			    "attribute " +
-			        name + ", which the file has not, and cannot "
-			               "lose it (" +
+			        name +
+			        ", which the file has not, and cannot "
+			        "lose it (" +
 			        std::strerror(errno) + ")");
 }
 

@@ -26,7 +26,8 @@ class StoppingSignalsBlocked {
 public:
 	StoppingSignalsBlocked();
 	StoppingSignalsBlocked(const StoppingSignalsBlocked &) = delete;
-	StoppingSignalsBlocked &operator=(const StoppingSignalsBlocked &) = delete;
+	StoppingSignalsBlocked &operator=(
+	    const StoppingSignalsBlocked &) = delete;
 	~StoppingSignalsBlocked();
 
 private:

@@ -106,8 +106,8 @@ void Replacement::keep_owner()
 	if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
 	    ::fchown(fd_.get(), old.st_uid, old.st_gid) != 0)
 		fail_unchanged(target_,
-		    "owned by user " + std::to_string(old.st_uid) + " and group " +
-		        std::to_string(old.st_gid) +
+		    "owned by user " + std::to_string(old.st_uid) +
+		        " and group " + std::to_string(old.st_gid) +
 		        ", which a replacement made here cannot keep (" +
 		        std::strerror(errno) + ")");
 }
@@ -125,7 +125,8 @@ void Replacement::keep_attributes_and_mode()
 	if ((now.st_mode & 07777) != wanted)
 		fail_unchanged(target_,
 		    "its mode " + octal(wanted) +
-		        " cannot be kept exactly (a replacement made here has " +
+		        " cannot be kept exactly (a replacement made here "
+		        "has " +
 		        octal(now.st_mode & 07777) + ")");
 	verify_attributes(place_.file.get(), fd_.get(), names, target_);
 }
@@ -149,7 +150,8 @@ void Replacement::commit()
 	});
 	if (::fsync(place_.directory.get()) != 0)
 		fail_replaced(target_,
-		    std::string("replaced, but syncing its directory failed (") +
+		    std::string(
+		        "replaced, but syncing its directory failed (") +
 		        std::strerror(errno) +
 		        "): the new file may not survive a crash");
 }

@@ -100,18 +100,20 @@ private:
 	void follow(const std::string &part, bool last)
 	{
 		std::string shown = joined(shown_, part);
-		FileDescriptor link(::openat(dir_.get(), part.c_str(),
-		    O_PATH | O_NOFOLLOW | O_CLOEXEC));
+		FileDescriptor link(::openat(
+		    dir_.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
 		struct stat st {};
 		if (!link.is_open() || ::fstat(link.get(), &st) != 0)
 			fail(errno);
 		if (!S_ISLNK(st.st_mode))
-			refuse(target_, shown + " changed while it was looked at");
+			refuse(
+			    target_, shown + " changed while it was looked at");
 		if (st.st_uid != ::geteuid() && st.st_uid != 0)
 			refuse(target_,
 			    "the symbolic link " + shown + " belongs to user " +
 			        std::to_string(st.st_uid) +
-			        ", who is neither the caller nor root, so it is "
+			        ", who is neither the caller nor root, so it "
+			        "is "
 			        "not followed");
 		if (++links_ > most_links)
 			fail(ELOOP);
@@ -189,19 +191,19 @@ private:
 			refuse(target_,
 			    std::string(describe(kind_of(st.st_mode))) +
 			        ", not a regular file");
-		FileDescriptor place(::openat(
+		FileDescriptor path_only(::openat(
 		    dir_.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
 		struct stat now {};
-		if (!place.is_open() || ::fstat(place.get(), &now) != 0)
+		if (!path_only.is_open() || ::fstat(path_only.get(), &now) != 0)
 			fail(errno);
 		if (!S_ISREG(now.st_mode) || now.st_ino != st.st_ino ||
 		    now.st_dev != st.st_dev)
 			refuse(target_, "changed while it was looked at");
 		refuse_planted_file(now);
 		FileDescriptor file(
-		    reopen(place.get(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+		    reopen(path_only.get(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
 		if (!file.is_open())
-			file = std::move(place);
+			file = std::move(path_only);
 		TargetPlace p = placed(name);
 		p.file = std::move(file);
 		p.status = now;

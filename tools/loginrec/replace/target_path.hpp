@@ -19,7 +19,7 @@ namespace loginrec {
 struct TargetPlace {
 	FileDescriptor directory; // the directory, open to read and sync
 	std::string name;         // the entry within it
-	FileDescriptor file; // the regular file there, open to read, if any
+	FileDescriptor file;   // the regular file there, open to read, if any
 	struct stat status {}; // the file's, when there is one
 	std::string resolved;  // the place as a path, for messages
 };

@@ -148,8 +148,10 @@ bool Pairing::look_back_for_lines_in_use()
 	earlier_.newest_first([&](const char *record) {
 		if (++read > farthest)
 			return false;
-		std::string_view line = recordio::field_view(record, layout::line);
-		std::string_view name = recordio::field_view(record, layout::name);
+		std::string_view line =
+		    recordio::field_view(record, layout::line);
+		std::string_view name =
+		    recordio::field_view(record, layout::name);
 		if (line == system_line)
 			return name != "reboot" && name != "shutdown";
 		Pending *entry = find(line_key(line));
@@ -185,12 +187,15 @@ void Pairing::write_down_lines_in_use()
 	std::unordered_map<std::uint64_t, std::size_t> at; // in in_use
 	auto write_down = [&] {
 		if (in_use.size() > most_lines_at_once)
-			fail_input("more than " + std::to_string(most_lines_at_once) +
+			fail_input("more than " +
+			    std::to_string(most_lines_at_once) +
 			    " lines in use at once, more than any system has");
 		for (std::uint64_t key : in_use)
-			out.append({reinterpret_cast<const char *>(&key), sizeof key});
+			out.append(
+			    {reinterpret_cast<const char *>(&key), sizeof key});
 		std::uint64_t count = in_use.size();
-		out.append({reinterpret_cast<const char *>(&count), sizeof count});
+		out.append(
+		    {reinterpret_cast<const char *>(&count), sizeof count});
 	};
 	auto erase = [&](std::uint64_t key) {
 		auto it = at.find(key);
@@ -209,8 +214,10 @@ void Pairing::write_down_lines_in_use()
 		if (seen > 0 && seen % records_apart == 0)
 			write_down();
 		seen++;
-		std::string_view line = recordio::field_view(record, layout::line);
-		std::string_view name = recordio::field_view(record, layout::name);
+		std::string_view line =
+		    recordio::field_view(record, layout::line);
+		std::string_view name =
+		    recordio::field_view(record, layout::name);
 		if (line == system_line) {
 			if (name == "reboot" || name == "shutdown") {
 				in_use.clear();
@@ -231,7 +238,8 @@ void Pairing::write_down_lines_in_use()
 	written_end_ = static_cast<std::int64_t>(
 	    ::lseek(written_down_.get(), 0, SEEK_END));
 	to_come_ = seen;
-	next_point_ = seen == 0 ? 0 : (seen - 1) / records_apart * records_apart;
+	next_point_ =
+	    seen == 0 ? 0 : (seen - 1) / records_apart * records_apart;
 }
 
 // The list written down last of those still to read, back from the end.
@@ -240,13 +248,15 @@ void Pairing::keep_the_lines_written_down()
 	constexpr auto word = static_cast<std::int64_t>(sizeof(std::uint64_t));
 	std::uint64_t count = 0;
 	if (written_end_ < word ||
-	    !read_at(written_down_.get(), reinterpret_cast<char *>(&count), sizeof count,
-	        written_end_ - word) ||
+	    !read_at(written_down_.get(), reinterpret_cast<char *>(&count),
+	        sizeof count, written_end_ - word) ||
 	    count > static_cast<std::uint64_t>(written_end_ / word - 1))
 		fail_system("temporary file", errno != 0 ? errno : EIO);
 	std::vector<std::uint64_t> lines(count);
-	std::int64_t from = written_end_ - word - static_cast<std::int64_t>(count) * word;
-	if (!read_at(written_down_.get(), reinterpret_cast<char *>(lines.data()),
+	std::int64_t from =
+	    written_end_ - word - static_cast<std::int64_t>(count) * word;
+	if (!read_at(written_down_.get(),
+	        reinterpret_cast<char *>(lines.data()),
 	        lines.size() * sizeof(std::uint64_t), from))
 		fail_system("temporary file", errno != 0 ? errno : EIO);
 	written_end_ = from;
@@ -268,7 +278,8 @@ std::optional<Session> Pairing::take_earlier(
 	std::optional<Session> s = pair(record, time);
 	// Past each point the lines in use were written down for, they are
 	// those of the records still to come.
-	if (written_down_.is_open() && next_point_ > 0 && to_come_ == next_point_) {
+	if (written_down_.is_open() && next_point_ > 0 &&
+	    to_come_ == next_point_) {
 		keep_the_lines_written_down();
 		next_point_ -= most_lines_at_once;
 	}

@@ -52,7 +52,8 @@ public:
 	// visit returns false or they end: newest first, or oldest first.
 	using Visit = std::function<bool(const char *)>;
 	struct Earlier {
-		std::function<void(const Visit &visit)> newest_first, oldest_first;
+		std::function<void(const Visit &visit)> newest_first,
+		    oldest_first;
 	};
 
 	explicit Pairing(Earlier earlier);

@@ -22,7 +22,7 @@ using recordio::Record;
 // "name@line login-logout end", with "-" for what is none.
 std::string summary(const std::string &name, const std::string &line,
     std::int64_t login, std::optional<std::int64_t> logout,
-    std::optional<std::string> end)
+    const std::optional<std::string> &end)
 {
 	return name + "@" + line + " " + std::to_string(login) + "-" +
 	    (logout ? std::to_string(*logout) : "-") + " " + end.value_or("-");
@@ -33,6 +33,7 @@ std::string summary(const std::string &name, const std::string &line,
 std::vector<std::string> paired(const std::vector<Record> &history)
 {
 	std::vector<recordio::Bytes> records;
+	records.reserve(history.size());
 	for (const Record &r : history)
 		records.push_back(recordio::encode(r));
 	std::size_t taken = records.size();
@@ -51,12 +52,17 @@ std::vector<std::string> paired(const std::vector<Record> &history)
 	    }});
 	std::vector<std::string> sessions;
 	while (taken-- > 0) {
-		const char *record = reinterpret_cast<const char *>(records[taken].data());
-		if (auto s = pairing.take_earlier(record, history[taken].time)) {
+		const char *record =
+		    reinterpret_cast<const char *>(records[taken].data());
+		if (auto s =
+		        pairing.take_earlier(record, history[taken].time)) {
 			Record r = recordio::decode(s->record.data());
 			sessions.push_back(summary(r.name, r.line, s->login,
-			    s->ended() ? std::optional(s->end_time) : std::nullopt,
-			    s->event ? std::nullopt : std::optional<std::string>(name_of(s->end))));
+			    s->ended() ? std::optional(s->end_time)
+			               : std::nullopt,
+			    s->event
+			        ? std::nullopt
+			        : std::optional<std::string>(name_of(s->end))));
 		}
 	}
 	return sessions;
@@ -68,11 +74,15 @@ std::vector<std::string> modelled(const std::vector<Record> &history)
 	std::vector<model::HistoryRecord> records;
 	for (const Record &r : history) {
 		Record stored = recordio::decode(recordio::encode(r).data());
-		records.push_back({stored.line, stored.name, stored.host, r.time});
+		records.push_back(
+		    {stored.line, stored.name, stored.host, r.time});
 	}
-	std::vector<std::string> sessions;
-	for (const auto &s : model::expected_sessions(records, {}))
-		sessions.push_back(summary(s.name, s.line, s.login, s.logout, s.end));
+	const auto expected = model::expected_sessions(records, {});
+	std::vector<std::string> sessions(expected.size());
+	std::transform(expected.begin(), expected.end(), sessions.begin(),
+	    [](const auto &s) {
+		    return summary(s.name, s.line, s.login, s.logout, s.end);
+	    });
 	return sessions;
 }
 
@@ -91,8 +101,7 @@ TEST_P(PairingRules, PairAsThePlainModelDoes)
 }
 
 const PairingCase pairing_cases[] = {
-    {{"login_then_logout"},
-        {{"tty1", "alice", "", 100}, {"tty1", "", "", 200}},
+    {{"login_then_logout"}, {{"tty1", "alice", "", 100}, {"tty1", "", "", 200}},
         {"alice@tty1 100-200 logout"}},
     {{"logouts_with_nothing_open_are_ignored"},
         {{"tty1", "", "", 50}, {"tty1", "alice", "", 100},
@@ -112,16 +121,13 @@ const PairingCase pairing_cases[] = {
             {"~", "shutdown", "k", 200}},
         {"shutdown@~ 200-- -", "b@l2 110-150 logout", "a@l1 100-200 down"}},
     {{"a_logout_after_the_reboot_ends_nothing_before_it"},
-        {{"l1", "a", "", 100}, {"~", "reboot", "", 200},
-            {"l1", "", "", 300}},
+        {{"l1", "a", "", 100}, {"~", "reboot", "", 200}, {"l1", "", "", 300}},
         {"reboot@~ 200-- running", "a@l1 100-200 crash"}},
     {{"open_at_the_end"}, {{"l1", "a", "", 100}}, {"a@l1 100-- open"}},
-    {{"a_logout_before_its_login"},
-        {{"l1", "a", "", 200}, {"l1", "", "", 100}},
+    {{"a_logout_before_its_login"}, {{"l1", "a", "", 200}, {"l1", "", "", 100}},
         {"a@l1 200-100 logout"}},
     {{"other_system_records_are_ignored"},
-        {{"~", "runlevel", "", 50}, {"l1", "a", "", 100},
-            {"l1", "", "", 150}},
+        {{"~", "runlevel", "", 50}, {"l1", "a", "", 100}, {"l1", "", "", 150}},
         {"a@l1 100-150 logout"}},
     {{"the_line_ends_at_its_first_zero"},
         {{"tty1", "a", "", 100}, {std::string("tty1\0xy", 7), "", "", 200}},
@@ -167,9 +173,9 @@ TEST(PairingBound, LooksBackPastTheLinesNoEarlierLoginNeeds)
 }
 
 // Lines never reused (each logged in and out once) and no reboot: a
-// look back would read to the start every time the table fills, so the lines in use are written down once
-// and taken as the pairing passes; the sessions that span all of it
-// still end where the rules say.
+// look back would read to the start every time the table fills, so the lines in
+// use are written down once and taken as the pairing passes; the sessions that
+// span all of it still end where the rules say.
 TEST(PairingBound, WritesTheLinesInUseDownWhereLookingBackWouldReadFar)
 {
 	const std::size_t n = 5 * most_lines_at_once + 123;
@@ -186,11 +192,16 @@ TEST(PairingBound, WritesTheLinesInUseDownWhereLookingBackWouldReadFar)
 	std::vector<std::string> sessions = paired(history);
 	ASSERT_EQ(sessions.size(), n + 2);
 	EXPECT_EQ(sessions.back(), "early@A 1-20 logout");
-	EXPECT_NE(std::find(sessions.begin(), sessions.end(), "middle@B 5-6 logout"),
+	EXPECT_NE(
+	    std::find(sessions.begin(), sessions.end(), "middle@B 5-6 logout"),
 	    sessions.end());
-	EXPECT_EQ(std::count(sessions.begin(), sessions.end(), "u@0 10-11 logout"), 1);
+	EXPECT_EQ(
+	    std::count(sessions.begin(), sessions.end(), "u@0 10-11 logout"),
+	    1);
 	EXPECT_EQ(std::count_if(sessions.begin(), sessions.end(),
-	              [](const std::string &s) { return s.ends_with(" 10-11 logout"); }),
+	              [](const std::string &s) {
+		              return s.ends_with(" 10-11 logout");
+	              }),
 	    static_cast<std::ptrdiff_t>(n));
 }
 

@@ -25,14 +25,17 @@ bool has_bytes_after_its_zero(
     const char *record, const recordio::layout::Field &f)
 {
 	std::string_view text = recordio::field_view(record, f);
-	std::string_view after(record + f.offset + text.size(), f.width - text.size());
+	std::string_view after(
+	    record + f.offset + text.size(), f.width - text.size());
 	return after.find_first_not_of('\0') != std::string_view::npos;
 }
 
 std::optional<std::int64_t> time_in_the_other_order(const char *record)
 {
-	auto native = recordio::record_time(record, recordio::ByteOrder::native);
-	auto swapped = recordio::record_time(record, recordio::other_byte_order());
+	auto native =
+	    recordio::record_time(record, recordio::ByteOrder::native);
+	auto swapped =
+	    recordio::record_time(record, recordio::other_byte_order());
 	if (plausible_time(native) || !plausible_time(swapped))
 		return std::nullopt;
 	return swapped;

@@ -19,17 +19,22 @@ TEST(RecordChecks, FindWhatIsWrongWithEachField)
 		std::string bytes;
 		bool full, non_printable, after_zero;
 	} cases[] = {
-	    {test::records_bytes({{"tty1", "alice", "", 1}}), false, false, false},
-	    {test::records_bytes({{"tty1", "eightchr", "", 1}}), true, false, false},
-	    {test::records_bytes({{"tty1", "r\x1b", "", 1}}), false, true, false},
+	    {test::records_bytes({{"tty1", "alice", "", 1}}), false, false,
+	        false},
+	    {test::records_bytes({{"tty1", "eightchr", "", 1}}), true, false,
+	        false},
+	    {test::records_bytes({{"tty1", "r\x1b", "", 1}}), false, true,
+	        false},
 	    {test::records_bytes({{"tty1", std::string("ab\0cd", 5), "", 1}}),
 	        false, false, true},
 	};
 	for (const auto &c : cases) {
 		const char *r = c.bytes.data();
 		EXPECT_EQ(fills_its_width(r, layout::name), c.full);
-		EXPECT_EQ(has_non_printable_bytes(r, layout::name), c.non_printable);
-		EXPECT_EQ(has_bytes_after_its_zero(r, layout::name), c.after_zero);
+		EXPECT_EQ(
+		    has_non_printable_bytes(r, layout::name), c.non_printable);
+		EXPECT_EQ(
+		    has_bytes_after_its_zero(r, layout::name), c.after_zero);
 		EXPECT_FALSE(fills_its_width(r, layout::line));
 	}
 }
@@ -50,8 +55,10 @@ TEST(RecordChecks, TellATimeInTheOtherOrderOnlyWhereThatOrderIsPlausible)
 	    {4294967297, recordio::ByteOrder::native, std::nullopt},
 	};
 	for (const auto &c : cases) {
-		std::string bytes = test::records_bytes({{"l", "u", "", c.time}}, c.stored);
-		EXPECT_EQ(time_in_the_other_order(bytes.data()), c.other_order) << c.time;
+		std::string bytes =
+		    test::records_bytes({{"l", "u", "", c.time}}, c.stored);
+		EXPECT_EQ(time_in_the_other_order(bytes.data()), c.other_order)
+		    << c.time;
 	}
 }
 

@@ -13,7 +13,11 @@ struct SessionFilter {
 	std::optional<std::int64_t> present; // sessions open at this time
 	// Reboots, shutdowns and changes of the clock: shown among the
 	// sessions, left out, or shown alone.
-	enum class SystemRows { shown, left_out, alone } system = SystemRows::shown;
+	enum class SystemRows {
+		shown,
+		left_out,
+		alone
+	} system = SystemRows::shown;
 };
 
 // Whether s is shown: its fields match, it overlaps the window (an open

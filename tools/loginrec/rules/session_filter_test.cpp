@@ -72,8 +72,7 @@ const FilterCase filter_cases[] = {
         {"alice", "reboot", "shutdown"}},
     {{"an_open_session_lasts_for_ever"}, {}, {}, {9000000000, {}},
         {"open", "reboot"}},
-    {{"an_event_is_an_instant_in_the_window"}, {}, {}, {40, 40},
-        {"shutdown"}},
+    {{"an_event_is_an_instant_in_the_window"}, {}, {}, {40, 40}, {"shutdown"}},
     {{"an_event_outside_the_window"}, {}, {}, {41, 60}, {"reboot"}},
     {{"present_at_the_login"}, {150}, {}, {}, {"bob", "alice", "reboot"}},
     {{"present_just_before_the_logout"}, {199}, {}, {},
@@ -84,8 +83,7 @@ const FilterCase filter_cases[] = {
         {"open", "reboot"}},
     {{"no_system_rows"}, {{}, Rows::left_out}, {}, {},
         {"open", "bob", "alice"}},
-    {{"system_rows_alone"}, {{}, Rows::alone}, {}, {},
-        {"reboot", "shutdown"}},
+    {{"system_rows_alone"}, {{}, Rows::alone}, {}, {}, {"reboot", "shutdown"}},
     {{"filters_combine"}, {250}, {{}, {"alice"}, {}}, {}, {"alice"}},
 };
 

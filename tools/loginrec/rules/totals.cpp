@@ -31,7 +31,8 @@ std::string_view key_field(TotalKey key, const char *record)
 
 void Tally::add(std::optional<std::int64_t> more)
 {
-	if (seconds && more && !__builtin_add_overflow(*seconds, *more, &*seconds))
+	if (seconds && more &&
+	    !__builtin_add_overflow(*seconds, *more, &*seconds))
 		return;
 	seconds.reset();
 }
@@ -63,8 +64,10 @@ void Totals::count(std::string_view key, std::int64_t start, std::int64_t end)
 	auto it = keys_.find(key);
 	if (it == keys_.end()) {
 		if (keys_.size() >= most_usage_keys)
-			fail_input("more than " + std::to_string(most_usage_keys) +
-			    " keys to sum up; narrow the window or the filters");
+			fail_input("more than " +
+			    std::to_string(most_usage_keys) +
+			    " keys to sum up; narrow the window or the "
+			    "filters");
 		it = keys_.emplace(std::string(key), Tally{}).first;
 	}
 	it->second.add(span(start, end));

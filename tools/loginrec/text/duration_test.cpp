@@ -31,7 +31,8 @@ TEST(Duration, IsShownAsLastShowsIt)
 	};
 	for (const auto &c : cases) {
 		char text[24];
-		EXPECT_EQ(std::string(text, put_duration(text, c.seconds)), c.shown)
+		EXPECT_EQ(
+		    std::string(text, put_duration(text, c.seconds)), c.shown)
 		    << c.seconds;
 	}
 }

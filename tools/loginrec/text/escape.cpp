@@ -11,7 +11,6 @@ namespace {
 
 constexpr char hex_digits[] = "0123456789abcdef";
 
-
 int hex_digit(char c)
 {
 	if (c >= '0' && c <= '9')

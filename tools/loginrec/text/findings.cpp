@@ -36,8 +36,10 @@ void Checker::record(std::size_t n, const char *bytes)
 	if (auto swapped = time_in_the_other_order(bytes))
 		if (char *end = start(n, swapped_time)) {
 			end = put_number(put(end, "time "),
-			    recordio::record_time(bytes, recordio::ByteOrder::native));
-			end = put(end, " looks stored in the other byte order (would be ");
+			    recordio::record_time(
+			        bytes, recordio::ByteOrder::native));
+			end = put(end,
+			    " looks stored in the other byte order (would be ");
 			end = put_time(end, *swapped);
 			finish(put(end, ")"));
 		}
@@ -56,13 +58,15 @@ void Checker::field(std::size_t n, const char *bytes, std::size_t index)
 	const layout::Field &f = layout::text_fields[index];
 	if (fills_its_width(bytes, f))
 		if (char *end = start(n, full_width + index)) {
-			end = put(put(put(end, "note: "), f.name), " fills its ");
+			end =
+			    put(put(put(end, "note: "), f.name), " fills its ");
 			end = put_number(end, f.width);
 			finish(put(end, " bytes with no terminating zero"));
 		}
 	if (has_non_printable_bytes(bytes, f))
 		if (char *end = start(n, non_printable + index)) {
-			end = put(put(end, f.name), " has non-printable bytes: \"");
+			end = put(
+			    put(end, f.name), " has non-printable bytes: \"");
 			end = put_escaped(end, recordio::field_view(bytes, f));
 			finish(put(end, "\""));
 		}

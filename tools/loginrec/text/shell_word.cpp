@@ -8,7 +8,6 @@
 namespace loginrec {
 namespace {
 
-
 std::string single_quoted(const std::string &name)
 {
 	std::string word = "'";
@@ -34,14 +33,16 @@ std::string printed_by_awk(const std::string &name)
 bool bare(unsigned char c)
 {
 	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-	    (c >= '0' && c <= '9') || std::string_view("._-+@%:,/").find(
-	                                  static_cast<char>(c)) != std::string_view::npos;
+	    (c >= '0' && c <= '9') ||
+	    std::string_view("._-+@%:,/").find(static_cast<char>(c)) !=
+	    std::string_view::npos;
 }
 
 std::string quoted(const std::string &text)
 {
-	if (std::all_of(text.begin(), text.end(),
-	        [](char c) { return shown_plain(static_cast<unsigned char>(c)); }))
+	if (std::all_of(text.begin(), text.end(), [](char c) {
+		    return shown_plain(static_cast<unsigned char>(c));
+	    }))
 		return single_quoted(text);
 	return printed_by_awk(text);
 }

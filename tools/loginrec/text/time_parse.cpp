@@ -73,8 +73,8 @@ std::optional<bool> take_fraction(std::string_view &t)
 		end++;
 	if (end == 1)
 		return std::nullopt;
-	bool nonzero = std::any_of(
-	    t.begin() + 1, t.begin() + static_cast<std::ptrdiff_t>(end),
+	bool nonzero = std::any_of(t.begin() + 1,
+	    t.begin() + static_cast<std::ptrdiff_t>(end),
 	    [](char c) { return c != '0'; });
 	t.remove_prefix(end);
 	return nonzero;
@@ -161,7 +161,8 @@ Part calendar_time(std::string_view t, bool compact)
 	std::optional<int> d = take_digits(t, 2);
 	if (!y || !mo || !d)
 		return part;
-	auto days = days_of({*y, static_cast<unsigned>(*mo), static_cast<unsigned>(*d)});
+	auto days = days_of(
+	    {*y, static_cast<unsigned>(*mo), static_cast<unsigned>(*d)});
 	if (!days)
 		return part;
 	Wall wall;
@@ -178,7 +179,8 @@ Part calendar_time(std::string_view t, bool compact)
 		if (!h || !mi || !s || !t.empty() || *h > 23 || *mi > 59 ||
 		    *s > 59)
 			return part;
-		wall.second = std::int64_t{*h} * 3600 + *mi * 60 + *s;
+		wall.second =
+		    std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *s;
 		part.wall = wall;
 		return part;
 	}
@@ -227,12 +229,11 @@ constexpr std::int64_t minute = 60, hour = 3600, week = 7 * seconds_per_day;
 constexpr Unit units[] = {{"s", 1}, {"sec", 1}, {"secs", 1}, {"second", 1},
     {"seconds", 1}, {"m", minute}, {"min", minute}, {"mins", minute},
     {"minute", minute}, {"minutes", minute}, {"h", hour}, {"hr", hour},
-    {"hrs", hour}, {"hour", hour}, {"hours", hour},
-    {"d", seconds_per_day}, {"day", seconds_per_day},
-    {"days", seconds_per_day}, {"w", week}, {"week", week},
-    {"weeks", week}};
-constexpr std::string_view unfixed_units[] = {"mo", "mon", "mons", "month",
-    "months", "y", "yr", "yrs", "year", "years"};
+    {"hrs", hour}, {"hour", hour}, {"hours", hour}, {"d", seconds_per_day},
+    {"day", seconds_per_day}, {"days", seconds_per_day}, {"w", week},
+    {"week", week}, {"weeks", week}};
+constexpr std::string_view unfixed_units[] = {
+    "mo", "mon", "mons", "month", "months", "y", "yr", "yrs", "year", "years"};
 
 // "-5min", "+2 h", "3 days ago": seconds from now, or why not; none when
 // the text is not of that shape.
@@ -262,8 +263,8 @@ std::optional<TimeReading> relative_time(std::string_view t, std::int64_t now)
 		hint += number;
 		return refused(hint + "min");
 	}
-	if (std::find(std::begin(unfixed_units), std::end(unfixed_units), unit) !=
-	    std::end(unfixed_units))
+	if (std::find(std::begin(unfixed_units), std::end(unfixed_units),
+	        unit) != std::end(unfixed_units))
 		return refused("months and years have no fixed length: give "
 		               "days or weeks");
 	auto known = std::find_if(std::begin(units), std::end(units),
@@ -275,7 +276,8 @@ std::optional<TimeReading> relative_time(std::string_view t, std::int64_t now)
 	    std::from_chars(number.data(), number.data() + number.size(), n);
 	if (error != std::errc{} ||
 	    __builtin_mul_overflow(n, known->seconds, &seconds) ||
-	    __builtin_add_overflow(now, sign == '-' ? -seconds : seconds, &t_now))
+	    __builtin_add_overflow(
+	        now, sign == '-' ? -seconds : seconds, &t_now))
 		return refused("too far from now");
 	return TimeReading{t_now, false, ""};
 }
@@ -307,14 +309,16 @@ std::optional<TimeReading> seconds_time(std::string_view t)
 	// -N.f lies within the second before -N.
 	if (*fraction && n == most + 1)
 		return refused("seconds beyond 64 bits");
-	auto t_n = static_cast<std::int64_t>(-static_cast<std::int64_t>(n - 1) - 1);
+	auto t_n =
+	    static_cast<std::int64_t>(-static_cast<std::int64_t>(n - 1) - 1);
 	return TimeReading{*fraction ? t_n - 1 : t_n, *fraction, ""};
 }
 
 // Why a bare number is no time, and what to write instead.
 std::string bare_number_problem(std::string_view t)
 {
-	std::string hint = "write @" + std::string(t) + " for seconds since 1970";
+	std::string hint =
+	    "write @" + std::string(t) + " for seconds since 1970";
 	if (t.size() == 4)
 		return hint + ", or " + std::string(t) + "-01-01";
 	if (t.size() == 6 && t.substr(4) >= "01" && t.substr(4) <= "12")
@@ -331,7 +335,8 @@ bool starts_with_a_weekday(std::string_view t)
 	for (char c : t) {
 		if (!std::isalpha(static_cast<unsigned char>(c)))
 			break;
-		word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+		word += static_cast<char>(
+		    std::tolower(static_cast<unsigned char>(c)));
 	}
 	return word.size() >= 3 && word.size() < t.size() &&
 	    std::find(std::begin(days), std::end(days),
@@ -343,11 +348,14 @@ std::optional<std::string> known_refusal(std::string_view t)
 {
 	if (starts_with_a_weekday(t))
 		return "a weekday is not taken: give the date alone";
-	std::string_view date = t.substr(0, std::min(t.size(), t.find_first_of("T ")));
+	std::string_view date =
+	    t.substr(0, std::min(t.size(), t.find_first_of("T ")));
 	auto shaped = [&](std::string_view shape) {
 		return date.size() == shape.size() &&
 		    std::equal(shape.begin(), shape.end(), date.begin(),
-		        [](char s, char c) { return s == '9' ? is_digit(c) : s == c; });
+		        [](char s, char c) {
+			        return s == '9' ? is_digit(c) : s == c;
+		        });
 	};
 	if (shaped("99-99-99") || shaped("99/99/99"))
 		return "write the year with four digits";
@@ -377,11 +385,12 @@ TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
 		return *reading;
 	if (auto problem = known_refusal(text))
 		return refused(*problem);
-	bool compact = (text.size() == 8 || text.size() == 14) && all_digits(text);
+	bool compact =
+	    (text.size() == 8 || text.size() == 14) && all_digits(text);
 	if (all_digits(text) && !compact)
 		return refused(bare_number_problem(text));
 	Part part;
-	if (text.size() >= 2 && text[2] == ':') {
+	if (text.size() > 2 && text[2] == ':') {
 		Wall wall;
 		wall.days = today;
 		std::string_view rest = text;

@@ -86,8 +86,8 @@ TEST_P(ReadTime, IsTheInstantOrTheRefusal)
 {
 	const TimeCase &c = GetParam();
 	ZoneSet zone(c.tz);
-	TimeReading r = read_time(
-	    c.text, *c.tz == '\0' ? Zone::utc : Zone::local, c.at);
+	TimeReading r =
+	    read_time(c.text, *c.tz == '\0' ? Zone::utc : Zone::local, c.at);
 	EXPECT_EQ(r.time, c.time) << c.text << ": " << r.problem;
 	if (c.time) {
 		EXPECT_EQ(r.fraction, c.fraction) << c.text;
@@ -109,20 +109,19 @@ const TimeCase time_cases[] = {
     {{"negative_offset"}, "2026-12-22T03:00:00-05:00", "", 1797926400},
     {{"historic_offset"}, "2026-12-22T08:00:00+00:19:32", "",
         1797926400 - 1172},
-    {{"offset_as_date_prints_it"}, "2026-12-22T10:00:00+0200", "",
-        1797926400},
+    {{"offset_as_date_prints_it"}, "2026-12-22T10:00:00+0200", "", 1797926400},
     {{"offset_with_half_hours"}, "2026-12-22T13:30:00+0530", "", 1797926400},
     {{"offset_in_hours"}, "2026-12-22T10:00:00+02", "", 1797926400},
     {{"offset_west_in_hours"}, "2026-12-22T03:00:00-05", "", 1797926400},
     {{"offset_after_a_space"}, "2026-12-22 10:00:00 +0200", "", 1797926400},
     {{"utc_after_a_space"}, "2026-12-22 08:00:00 UTC", "", 1797926400},
     {{"z_after_a_space"}, "2026-12-22 08:00 Z", "", 1797926400},
-    {{"offset_of_a_day_is_none"}, "2026-12-22T08:00:00+24:00", "",
-        std::nullopt, false, "an offset is under 24 hours"},
+    {{"offset_of_a_day_is_none"}, "2026-12-22T08:00:00+24:00", "", std::nullopt,
+        false, "an offset is under 24 hours"},
     {{"offset_past_a_day"}, "2026-12-22T08:00:00-25:00", "", std::nullopt,
         false, "an offset is under 24 hours"},
-    {{"offset_minutes_past_59"}, "2026-12-22T08:00:00+01:60", "",
-        std::nullopt, false, not_a_time},
+    {{"offset_minutes_past_59"}, "2026-12-22T08:00:00+01:60", "", std::nullopt,
+        false, not_a_time},
     {{"offset_of_one_digit"}, "2026-12-22T08:00:00+1:00", "", std::nullopt,
         false, not_a_time},
     {{"lowercase_z"}, "2026-12-22T08:00:00z", "", std::nullopt, false,
@@ -135,12 +134,10 @@ const TimeCase time_cases[] = {
     {{"t_without_seconds"}, "2026-12-22T08:00", "", 1797926400},
     {{"with_an_offset_without_seconds"}, "2026-12-22 09:00+01:00", "",
         1797926400},
-    {{"two_spaces"}, "2026-12-22  08:00", "", std::nullopt, false,
-        not_a_time},
+    {{"two_spaces"}, "2026-12-22  08:00", "", std::nullopt, false, not_a_time},
     {{"hour_of_one_digit"}, "2026-12-22T8:00", "", std::nullopt, false,
         not_a_time},
-    {{"a_t_and_nothing"}, "2026-12-22T", "", std::nullopt, false,
-        not_a_time},
+    {{"a_t_and_nothing"}, "2026-12-22T", "", std::nullopt, false, not_a_time},
     // Fractional seconds, read exactly: the whole second before, and
     // that the instant lies within it.
     {{"milliseconds"}, "2023-09-06T12:49:27.284Z", "", 1694004567, true},
@@ -170,8 +167,7 @@ const TimeCase time_cases[] = {
     // prints them; anything else is said to be ambiguous.
     {{"seconds_after_an_at"}, "@1797955757", "", 1797955757},
     {{"negative_seconds"}, "@-1", "", -1},
-    {{"seconds_that_look_like_a_date"}, "@20261025030000", "",
-        20261025030000},
+    {{"seconds_that_look_like_a_date"}, "@20261025030000", "", 20261025030000},
     {{"nine_digits"}, "202610250", "", 202610250},
     {{"ten_digits"}, "1797926400", "", 1797926400},
     {{"thirteen_digits"}, "2026102503000", "", 2026102503000},
@@ -205,7 +201,7 @@ const TimeCase time_cases[] = {
     {{"secs"}, "-10secs", "", now - 10},
     {{"hours_ahead"}, "+2h", "", now + 7200},
     {{"hr"}, "+2hr", "", now + 7200},
-    {{"hrs"}, "-3hrs", "", now - 3 * 3600},
+    {{"hrs"}, "-3hrs", "", now - 3 * std::int64_t{3600}},
     {{"days"}, "-3days", "", now - 3 * day},
     {{"a_week"}, "+1week", "", now + 7 * day},
     {{"w"}, "-1w", "", now - 7 * day},
@@ -219,27 +215,25 @@ const TimeCase time_cases[] = {
         "months and years have no fixed length"},
     {{"unknown_unit"}, "+1fortnight", "", std::nullopt, false, not_a_time},
     {{"unit_alone"}, "-min", "", std::nullopt, false, not_a_time},
-    {{"too_far_in_seconds"}, "+9223372036854775807s", "", std::nullopt,
-        false, "too far from now"},
+    {{"too_far_in_seconds"}, "+9223372036854775807s", "", std::nullopt, false,
+        "too far from now"},
     {{"too_far_in_days"}, "-106751991167301days", "", std::nullopt, false,
         "too far from now"},
-    {{"too_far_past_64_bits"}, "-99999999999999999999min", "",
-        std::nullopt, false, "too far from now"},
-    {{"too_far_ago"}, "99999999999999999999 weeks ago", "", std::nullopt,
+    {{"too_far_past_64_bits"}, "-99999999999999999999min", "", std::nullopt,
         false, "too far from now"},
+    {{"too_far_ago"}, "99999999999999999999 weeks ago", "", std::nullopt, false,
+        "too far from now"},
     {{"capitalised"}, "Today", "", std::nullopt, false, not_a_time},
-    {{"trailing_space"}, "yesterday ", "", std::nullopt, false,
-        not_a_time},
+    {{"trailing_space"}, "yesterday ", "", std::nullopt, false, not_a_time},
     {{"empty"}, "", "", std::nullopt, false, not_a_time},
-    {{"letters_after_digits"}, "12abc", "", std::nullopt, false,
-        not_a_time},
+    {{"letters_after_digits"}, "12abc", "", std::nullopt, false, not_a_time},
+    {{"two_characters"}, "1a", "", std::nullopt, false, not_a_time},
     // What other tools take and this one refuses, saying why.
     {{"weekday"}, "Tue 2026-12-22", "", std::nullopt, false,
         "a weekday is not taken"},
-    {{"weekday_in_full"}, "Tuesday, 2026-12-22 08:00", "", std::nullopt,
-        false, "a weekday is not taken"},
-    {{"two_digit_year"}, "26-12-22", "", std::nullopt, false,
-        "four digits"},
+    {{"weekday_in_full"}, "Tuesday, 2026-12-22 08:00", "", std::nullopt, false,
+        "a weekday is not taken"},
+    {{"two_digit_year"}, "26-12-22", "", std::nullopt, false, "four digits"},
     {{"midnight_as_24"}, "2026-12-22T24:00:00Z", "", std::nullopt, false,
         "24:00 is not taken"},
     {{"leap_second"}, "2016-12-31T23:59:60Z", "", std::nullopt, false,
@@ -262,8 +256,7 @@ const TimeCase time_cases[] = {
     {{"local_date"}, "2026-10-25", cet, 1792879200},
     {{"local_today"}, "today", cet, 1792879200, false, "", 1792900800},
     {{"local_offset_given"}, "2026-10-25T12:00:00+01:00", cet, 1792926000},
-    {{"local_clock_shown_twice"}, "2026-10-25 02:30", cet, std::nullopt,
-        false,
+    {{"local_clock_shown_twice"}, "2026-10-25 02:30", cet, std::nullopt, false,
         "the local clock shows 2026-10-25 02:30 twice: add +02:00 or "
         "+01:00 to choose"},
     {{"local_clock_skipped"}, "2026-03-29 02:30", cet, std::nullopt, false,
@@ -274,23 +267,23 @@ const TimeCase time_cases[] = {
     {{"santiago_compact_day"}, "20260906", "America/Santiago", 1788667200},
     {{"santiago_today"}, "today", "America/Santiago", 1788667200, false, "",
         1788700000},
-    {{"santiago_yesterday"}, "yesterday", "America/Santiago", 1788580800,
-        false, "", 1788700000},
-    {{"santiago_tomorrow"}, "tomorrow", "America/Santiago", 1788667200,
-        false, "", 1788600000},
+    {{"santiago_yesterday"}, "yesterday", "America/Santiago", 1788580800, false,
+        "", 1788700000},
+    {{"santiago_tomorrow"}, "tomorrow", "America/Santiago", 1788667200, false,
+        "", 1788600000},
     {{"santiago_midnight_itself"}, "2026-09-06 00:00", "America/Santiago",
         std::nullopt, false, "the local clock skips 2026-09-06 00:00"},
     {{"azores_spring_day_starts_at_one"}, "2026-03-29", "Atlantic/Azores",
         1774746000},
     {{"azores_autumn_day_starts_at_the_first_midnight"}, "2026-10-25",
         "Atlantic/Azores", 1792886400},
-    {{"azores_midnight_shown_twice"}, "2026-10-25 00:30",
-        "Atlantic/Azores", std::nullopt, false,
+    {{"azores_midnight_shown_twice"}, "2026-10-25 00:30", "Atlantic/Azores",
+        std::nullopt, false,
         "the local clock shows 2026-10-25 00:30 twice: add +00:00 or "
         "-01:00 to choose"},
     {{"cairo_day_starts_at_one"}, "2026-04-24", "Africa/Cairo", 1776981600},
-    {{"cairo_repeated_hour"}, "2026-10-29 23:30", "Africa/Cairo",
-        std::nullopt, false, "twice"},
+    {{"cairo_repeated_hour"}, "2026-10-29 23:30", "Africa/Cairo", std::nullopt,
+        false, "twice"},
     {{"havana_spring_day_starts_at_one"}, "2026-03-08", "America/Havana",
         1772946000},
     {{"havana_autumn_day_starts_at_the_first_midnight"}, "2026-11-01",
@@ -304,13 +297,14 @@ INSTANTIATE_TEST_SUITE_P(
 // as a date alone does, so the two agree on every day.
 TEST(DayStart, IsWhereADateAloneStarts)
 {
-	for (const char *tz :
-	    {"America/Santiago", "Atlantic/Azores", "Africa/Cairo",
-	        "America/Havana", cet}) {
+	for (const char *tz : {"America/Santiago", "Atlantic/Azores",
+	         "Africa/Cairo", "America/Havana", cet}) {
 		ZoneSet zone(tz);
-		for (std::int64_t t = 1767225600; t < 1798761600; t += 3 * 3600) {
+		for (std::int64_t t = 1767225600; t < 1798761600;
+		     t += 3 * std::int64_t{3600}) {
 			std::int64_t start = day_start(t, Zone::local);
-			EXPECT_EQ(parse_time(day_name(t, Zone::local), Zone::local),
+			EXPECT_EQ(
+			    parse_time(day_name(t, Zone::local), Zone::local),
 			    start)
 			    << tz << " " << t;
 			EXPECT_LE(start, t);

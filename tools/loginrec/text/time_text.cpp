@@ -25,7 +25,8 @@ char *put_day(char *out, std::int64_t days)
 	static char last[11];
 	if (days != last_days) {
 		Date date = date_of(days);
-		char *at = put_digits(last, static_cast<unsigned>(date.year), 4);
+		char *at =
+		    put_digits(last, static_cast<unsigned>(date.year), 4);
 		*at++ = '-';
 		at = put_digits(at, date.month, 2);
 		*at++ = '-';
