@@ -2,6 +2,8 @@
 // codec and the tool's text share.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace recordio {
@@ -24,6 +26,15 @@ constexpr std::uint64_t zero_bytes(std::uint64_t w)
 {
 	constexpr std::uint64_t low7 = every_byte(0x7f);
 	return ~(((w & low7) + low7) | w | low7);
+}
+
+// The bits of the first n bytes of a word loaded from memory, n < 8.
+constexpr std::uint64_t first_bytes(std::size_t n)
+{
+	if constexpr (std::endian::native == std::endian::little)
+		return (std::uint64_t{1} << (8 * n)) - 1;
+	else
+		return ~(~std::uint64_t{0} >> (8 * n));
 }
 
 } // namespace recordio

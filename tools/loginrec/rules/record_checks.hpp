@@ -4,18 +4,23 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "layout.hpp"
 
 namespace loginrec {
 
-// A note: the field fills its width with no terminating zero.
-bool fills_its_width(const char *record, const recordio::layout::Field &f);
-// The field holds bytes other than printable ASCII before its zero.
-bool has_non_printable_bytes(
-    const char *record, const recordio::layout::Field &f);
-// The field holds bytes other than zero after its terminating zero.
-bool has_bytes_after_its_zero(
+// What a field holds, found in one look at its bytes.
+struct FieldFindings {
+	std::string_view text;
+	// A note: the field fills its width with no terminating zero.
+	bool fills_its_width;
+	// Bytes other than printable ASCII before its zero.
+	bool non_printable;
+	// Bytes other than zero after its terminating zero.
+	bool bytes_after_its_zero;
+};
+FieldFindings find_in_field(
     const char *record, const recordio::layout::Field &f);
 // The time as it would read in the other byte order, when it looks
 // stored in that order: implausible as this host reads it, plausible

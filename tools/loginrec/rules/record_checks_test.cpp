@@ -30,12 +30,11 @@ TEST(RecordChecks, FindWhatIsWrongWithEachField)
 	};
 	for (const auto &c : cases) {
 		const char *r = c.bytes.data();
-		EXPECT_EQ(fills_its_width(r, layout::name), c.full);
-		EXPECT_EQ(
-		    has_non_printable_bytes(r, layout::name), c.non_printable);
-		EXPECT_EQ(
-		    has_bytes_after_its_zero(r, layout::name), c.after_zero);
-		EXPECT_FALSE(fills_its_width(r, layout::line));
+		FieldFindings found = find_in_field(r, layout::name);
+		EXPECT_EQ(found.fills_its_width, c.full);
+		EXPECT_EQ(found.non_printable, c.non_printable);
+		EXPECT_EQ(found.bytes_after_its_zero, c.after_zero);
+		EXPECT_FALSE(find_in_field(r, layout::line).fills_its_width);
 	}
 }
 

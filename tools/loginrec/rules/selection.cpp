@@ -20,6 +20,8 @@ bool any_is(const std::vector<std::string> &values, std::string_view field)
 
 bool FieldFilter::matches(const char *record) const
 {
+	if (lines.empty() && names.empty() && hosts.empty())
+		return true;
 	return any_is(lines, recordio::field_view(record, layout::line)) &&
 	    any_is(names, recordio::field_view(record, layout::name)) &&
 	    any_is(hosts, recordio::field_view(record, layout::host));

@@ -56,21 +56,22 @@ void Checker::file_in_the_other_order(std::string_view finding)
 void Checker::field(std::size_t n, const char *bytes, std::size_t index)
 {
 	const layout::Field &f = layout::text_fields[index];
-	if (fills_its_width(bytes, f))
+	FieldFindings found = find_in_field(bytes, f);
+	if (found.fills_its_width)
 		if (char *end = start(n, full_width + index)) {
 			end =
 			    put(put(put(end, "note: "), f.name), " fills its ");
 			end = put_number(end, f.width);
 			finish(put(end, " bytes with no terminating zero"));
 		}
-	if (has_non_printable_bytes(bytes, f))
+	if (found.non_printable)
 		if (char *end = start(n, non_printable + index)) {
 			end = put(
 			    put(end, f.name), " has non-printable bytes: \"");
-			end = put_escaped(end, recordio::field_view(bytes, f));
+			end = put_escaped(end, found.text);
 			finish(put(end, "\""));
 		}
-	if (has_bytes_after_its_zero(bytes, f))
+	if (found.bytes_after_its_zero)
 		if (char *end = start(n, after_zero + index))
 			finish(put(put(end, f.name),
 			    " has non-zero bytes after its terminating zero"));

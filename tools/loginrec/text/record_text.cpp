@@ -1,43 +1,149 @@
 #include "text/record_text.hpp"
 
-#include <numeric>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
+#include "base/decimal.hpp"
 #include "base/file.hpp"
 #include "base/output.hpp"
+#include "byte_tests.hpp"
+#include "field_scan.hpp"
 #include "recordio.hpp"
+#include "text/escape.hpp"
+#include "text/table.hpp"
 
 namespace loginrec {
 
 namespace layout = recordio::layout;
 
-char *put_field_cells(char *out, const char *record, Fields fields)
+namespace {
+
+// A field every reader sees as it stands: printable, no backslash, and
+// no space at either end for the padding to hide.
+bool shown_as_it_is(const recordio::FieldScan &scan)
 {
-	return std::accumulate(fields.begin(), fields.end(), out,
-	    [record](char *at, const layout::Field &f) {
-		    return pad(at,
-		        put_cell_escaped(at, recordio::field_view(record, f)),
-		        f.width);
-	    });
+	return scan.printable && !scan.backslash &&
+	    (scan.text.empty() ||
+	        (scan.text.front() != ' ' && scan.text.back() != ' '));
+}
+
+// The first length bytes at text, then spaces to width and the gap, a
+// word at a time: width is a whole number of words, and the bytes past
+// length are read but not shown.
+char *put_padded_words(
+    char *out, const char *text, std::size_t length, std::size_t width)
+{
+	constexpr std::size_t word = sizeof(std::uint64_t);
+	for (std::size_t at = 0; at < width; at += word) {
+		std::uint64_t w = 0;
+		std::memcpy(&w, text + at, word);
+		std::size_t shown = length > at ? length - at : 0;
+		if (shown < word) {
+			std::uint64_t keep = recordio::first_bytes(shown);
+			w = (w & keep) | (recordio::every_byte(' ') & ~keep);
+		}
+		std::memcpy(out + at, &w, word);
+	}
+	std::memset(out + width, ' ', column_gap);
+	return out + width + column_gap;
+}
+
+char *put_cell(char *out, const char *record, const layout::Field &f)
+{
+	recordio::FieldScan scan = recordio::scan_field(record, f);
+	if (!shown_as_it_is(scan) || f.width % sizeof(std::uint64_t) != 0)
+		return pad(out, put_cell_escaped(out, scan.text), f.width);
+	return put_padded_words(
+	    out, scan.text.data(), scan.text.size(), f.width);
+}
+
+// Whole words from text: the bytes past length are written too, and
+// the next output overwrites them.
+char *put_words(
+    char *out, const char *text, std::size_t length, std::size_t width)
+{
+	for (std::size_t at = 0; at < width; at += sizeof(std::uint64_t))
+		std::memcpy(out + at, text + at, sizeof(std::uint64_t));
+	return out + length;
+}
+
+// "line":" and the like, each copied as one word.
+struct JsonKey {
+	char text[sizeof(std::uint64_t)] = {};
+	std::size_t size = 0;
+};
+
+constexpr JsonKey json_key(std::string_view name)
+{
+	JsonKey key;
+	for (std::string_view part :
+	    {std::string_view("\""), name, std::string_view("\":\"")})
+		for (char c : part)
+			key.text[key.size++] = c;
+	return key;
+}
+
+constexpr auto json_keys = [] {
+	std::array<JsonKey, layout::text_fields.size()> keys{};
+	for (std::size_t i = 0; i < keys.size(); i++)
+		keys[i] = json_key(layout::text_fields[i].name);
+	return keys;
+}();
+
+const JsonKey &key_of(const layout::Field &f)
+{
+	std::size_t i = 0;
+	while (layout::text_fields[i].offset != f.offset)
+		i++;
+	return json_keys[i];
 }
 
 // The fields are escaped to printable ASCII first, so a JSON string
 // needs only its quotes and backslashes escaped.  Bytes after a field's
 // terminating zero are written too, its zero as \x00, so that make
 // gives the record back byte for byte.
+char *put_json_field(char *out, const char *record, const layout::Field &f)
+{
+	const JsonKey &key = key_of(f);
+	std::memcpy(out, key.text, sizeof key.text);
+	out += key.size;
+	recordio::FieldScan scan = recordio::scan_field(record, f);
+	if (scan.printable && !scan.backslash && !scan.quote &&
+	    scan.zeros_after && f.width % sizeof(std::uint64_t) == 0)
+		out =
+		    put_words(out, scan.text.data(), scan.text.size(), f.width);
+	else
+		out = put_json_escaped(out, recordio::field_bytes(record, f));
+	std::memcpy(out, "\",", 2);
+	return out + 2;
+}
+
+} // namespace
+
+char *put_field_cells(char *out, const char *record, Fields fields)
+{
+	for (const layout::Field &f : fields)
+		out = put_cell(out, record, f);
+	return out;
+}
+
 char *put_json_fields(char *out, const char *record, Fields fields)
 {
-	return std::accumulate(fields.begin(), fields.end(), out,
-	    [record](char *at, const layout::Field &f) {
-		    at = put(put(put(at, "\""), f.name), "\":\"");
-		    at = put_json_escaped(at, recordio::field_bytes(record, f));
-		    return put(at, "\",");
-	    });
+	for (const layout::Field &f : fields)
+		out = put_json_field(out, record, f);
+	return out;
 }
 
 char *put_record_row(
     char *out, const char *record, std::int64_t time, bool local)
 {
-	out = put_field_cells(out, record, layout::text_fields);
+	// Field by field, so that each one's width is known where it is
+	// written.
+	out = put_cell(out, record, layout::line);
+	out = put_cell(out, record, layout::name);
+	out = put_cell(out, record, layout::host);
 	out = local ? put_local_time(out, time) : put_time(out, time);
 	*out++ = '\n';
 	return out;
@@ -45,9 +151,15 @@ char *put_record_row(
 
 char *put_record_json(char *out, const char *record, std::int64_t time)
 {
-	out = put_json_fields(put(out, "{"), record, layout::text_fields);
-	out = put(put(put(out, "\""), layout::time_name), "\":");
-	return put(put_number(out, time), "}\n");
+	*out++ = '{';
+	out = put_json_field(out, record, layout::line);
+	out = put_json_field(out, record, layout::name);
+	out = put_json_field(out, record, layout::host);
+	static_assert(layout::time_name == "time");
+	std::memcpy(out, "\"time\":", 7);
+	out = put_decimal(out + 7, time);
+	std::memcpy(out, "}\n", 2);
+	return out + 2;
 }
 
 } // namespace loginrec

@@ -15,10 +15,11 @@ namespace loginrec {
 inline constexpr std::size_t longest_row = escaped_size_per_byte *
         (recordio::layout::record_size - recordio::layout::time_width) +
     column_gap * recordio::layout::text_fields.size() + longest_local_time + 1;
+// With room for a word copied whole past the end of the line.
 inline constexpr std::size_t longest_json_line = 64 +
     json_size_per_byte *
         (recordio::layout::record_size - recordio::layout::time_width) +
-    longest_time;
+    longest_time + 16;
 
 // Text fields of the record at record, in the order given: table
 // cells, each escaped and padded to its field's width; or JSON members,

@@ -1,0 +1,107 @@
+// One look at a character field, a word at a time: where its text ends
+// and what kinds of byte it holds, all that the tool needs to know
+// whether the field can be shown, checked or written as it is.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "byte_tests.hpp"
+#include "layout.hpp"
+
+namespace recordio {
+
+struct FieldScan {
+	std::string_view text; // the bytes before the first zero, or all
+	bool printable;        // every byte of text is printable ASCII
+	bool backslash;        // text holds a backslash
+	bool quote;            // text holds a double quote
+	bool zeros_after;      // every byte after text is zero
+};
+
+namespace scan_detail {
+
+constexpr std::uint64_t top_bits = every_byte(0x80);
+constexpr std::uint64_t low_bits = every_byte(0x7f);
+
+// The top bit of each byte of w that is not printable ASCII.  Each byte
+// is judged apart: no carry crosses from one to the next.
+constexpr std::uint64_t unprintable_bytes(std::uint64_t w)
+{
+	std::uint64_t at_least_space =
+	    ((w & low_bits) + every_byte(0x60)) & top_bits;
+	std::uint64_t delete_char =
+	    ((w & low_bits) + every_byte(0x01)) & top_bits;
+	return (~at_least_space & ~w & top_bits) | (w & top_bits) | delete_char;
+}
+
+constexpr std::uint64_t bytes_equal_to(std::uint64_t w, unsigned char c)
+{
+	return zero_bytes(w ^ every_byte(c));
+}
+
+// The index of the first byte whose top bit is set in marks, not 0.
+constexpr std::size_t first_marked(std::uint64_t marks)
+{
+	int bit = std::endian::native == std::endian::little
+	    ? std::countr_zero(marks)
+	    : std::countl_zero(marks);
+	return static_cast<std::size_t>(bit) / 8;
+}
+
+// Fields whose width is not a whole number of words, a byte at a time.
+inline FieldScan scan_bytes(const char *start, std::size_t width)
+{
+	std::size_t length = 0;
+	while (length < width && start[length] != '\0')
+		length++;
+	FieldScan scan{{start, length}, true, false, false, true};
+	for (std::size_t i = 0; i < width; i++) {
+		char c = start[i];
+		if (i >= length)
+			scan.zeros_after = scan.zeros_after && c == '\0';
+		else {
+			scan.printable = scan.printable && printable(c);
+			scan.backslash = scan.backslash || c == '\\';
+			scan.quote = scan.quote || c == '"';
+		}
+	}
+	return scan;
+}
+
+} // namespace scan_detail
+
+inline FieldScan scan_field(const char *record, const layout::Field &field)
+{
+	using namespace scan_detail;
+	const char *start = record + field.offset;
+	if (field.width % sizeof(std::uint64_t) != 0)
+		return scan_bytes(start, field.width);
+	std::uint64_t unprintable = 0, backslash = 0, quote = 0, after = 0;
+	std::size_t length = field.width;
+	for (std::size_t at = 0; at < field.width;
+	     at += sizeof(std::uint64_t)) {
+		std::uint64_t w = 0;
+		std::memcpy(&w, start + at, sizeof w);
+		std::uint64_t text = ~std::uint64_t{0};
+		if (length != field.width) {
+			after |= w;
+			continue;
+		}
+		if (std::uint64_t zeros = zero_bytes(w)) {
+			std::size_t n = first_marked(zeros);
+			length = at + n;
+			text = first_bytes(n);
+			after |= w & ~text;
+		}
+		unprintable |= unprintable_bytes(w) & text;
+		backslash |= bytes_equal_to(w, '\\') & text;
+		quote |= bytes_equal_to(w, '"') & text;
+	}
+	return {{start, length}, unprintable == 0, backslash != 0, quote != 0,
+	    after == 0};
+}
+
+} // namespace recordio
