@@ -1,6 +1,7 @@
 // Connect time summed per key: each session clipped to a window and its
 // seconds added to its user's, line's or host's total, or to each day
-// it spans.  Only the table of keys is held, bounded.
+// it spans.  Only the table of keys and the points where the days the
+// sessions cover change are held, both bounded.
 #pragma once
 
 #include <cstdint>
@@ -42,20 +43,31 @@ public:
 	// window.  Throws an input failure past most_usage_keys keys.
 	bool add(const Session &s, std::int64_t start, std::int64_t end);
 
-	const std::map<std::string, Tally, std::less<>> &keys() const
-	{
-		return keys_;
-	}
+	// Every session's, once they are all added.
+	const std::map<std::string, Tally, std::less<>> &keys();
 	// Every session counted once, however many keys it counts under.
 	const Tally &all() const { return all_; }
 
 private:
-	void count(std::string_view key, std::int64_t start, std::int64_t end);
+	void count_days(std::int64_t start, std::int64_t end);
+	std::int64_t day_piece_start(std::int64_t t, std::int64_t floor) const;
+	void cover(std::int64_t at, bool starting);
+	void count_whole_days();
+	void count(std::string_view key, std::optional<std::int64_t> seconds,
+	    std::int64_t sessions);
+	[[noreturn]] static void fail_too_many_keys();
 
 	TotalKey key_;
 	const Window &window_;
 	Zone zone_;
 	std::map<std::string, Tally, std::less<>> keys_;
+	// The whole days of the sessions counted so far, not yet in keys_:
+	// at the start of a day, how many sessions start to cover it and how
+	// many stop, the day before being their last whole one.
+	struct Covering {
+		std::int64_t starting = 0, ending = 0;
+	};
+	std::map<std::int64_t, Covering> whole_days_;
 	Tally all_;
 };
 

@@ -14,32 +14,14 @@
 #include "labelled.hpp"
 #include "text/time_parse.hpp"
 #include "text/time_text.hpp"
+#include "zone_set.hpp"
 
 namespace loginrec {
 namespace {
 
 using test::by_label;
 using test::Labelled;
-
-// TZ set for the test's span, "" for UTC; put back after.
-class ZoneSet {
-public:
-	explicit ZoneSet(const char *tz)
-	{
-		if (*tz != '\0')
-			setenv("TZ", tz, 1);
-		else
-			unsetenv("TZ");
-		tzset();
-	}
-	ZoneSet(const ZoneSet &) = delete;
-	ZoneSet &operator=(const ZoneSet &) = delete;
-	~ZoneSet()
-	{
-		unsetenv("TZ");
-		tzset();
-	}
-};
+using test::ZoneSet;
 
 TEST(FormatTime, ShowsUtcOrTheNumberOfSeconds)
 {

@@ -1,0 +1,133 @@
+// usage --by day against the plain rule: each session walked day by
+// day, each piece counted on the day it lies in.  The sums in bulk must
+// agree wherever the sessions start and end: across changes of offset,
+// a skipped day, a day that comes twice where the clock goes back over
+// midnight, and sessions that span years.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/calendar.hpp"
+#include "base/failure.hpp"
+#include "rules/totals.hpp"
+#include "zone_set.hpp"
+
+namespace loginrec {
+namespace {
+
+using Spans = std::vector<std::pair<std::int64_t, std::int64_t>>;
+using Sums = std::map<std::string, std::pair<std::int64_t, std::int64_t>>;
+
+Sums walked_day_by_day(const Spans &spans, Zone zone)
+{
+	Sums sums;
+	for (auto [start, end] : spans)
+		while (start < end) {
+			std::int64_t piece_end =
+			    std::min(end, next_day_start(start, zone));
+			auto &[seconds, sessions] = sums[day_name(start, zone)];
+			seconds += piece_end - start;
+			sessions++;
+			start = piece_end;
+		}
+	return sums;
+}
+
+Sums summed(const Spans &spans, Zone zone)
+{
+	const Window window;
+	Totals totals(TotalKey::day, window, zone);
+	const Session s{};
+	for (auto [start, end] : spans)
+		totals.add(s, start, end);
+	Sums sums;
+	for (const auto &[key, tally] : totals.keys())
+		sums[key] = {tally.seconds.value_or(-1), tally.sessions};
+	return sums;
+}
+
+// Every pair of instants an hour and a half apart around each anchor,
+// three days either side, and sessions from the first anchor to each.
+Spans sessions_around(const std::vector<std::int64_t> &anchors)
+{
+	std::vector<std::int64_t> points;
+	for (std::int64_t anchor : anchors)
+		for (std::int64_t k = -48; k <= 48; k++)
+			points.push_back(anchor + k * 5400 + 7);
+	Spans spans;
+	for (std::size_t i = 0; i < points.size(); i++)
+		for (std::size_t j = i + 1; j < points.size() && j < i + 60;
+		     j++)
+			if (points[i] < points[j])
+				spans.emplace_back(points[i], points[j]);
+	for (std::int64_t anchor : anchors)
+		spans.emplace_back(
+		    anchors.front() - 86400 * 3 - 11, anchor + 99);
+	return spans;
+}
+
+TEST(DayTotals, InBulkAgreeWithWalkingEachSessionDayByDay)
+{
+	const struct {
+		const char *tz;
+		std::vector<std::int64_t> anchors;
+	} zones[] = {
+	    {"", {1774746000, 1792890000}},
+	    // Central European rules: the clock skips an hour in March and
+	    // repeats one in October.
+	    {"CET-1CEST,M3.5.0,M10.5.0/3", {1774746000, 1792890000}},
+	    // Summer time ends at 00:30, so the Saturday before comes twice.
+	    {"AAA-1BBB,M3.5.0/2,M10.5.0/0:30", {1774746000, 1792881600}},
+	    // Samoa skipped 30 December 2011; Sao Paulo's summer time began
+	    // at midnight.
+	    {"Pacific/Apia", {1325152800}},
+	    {"America/Sao_Paulo", {1541300400, 1550368800}},
+	};
+	for (const auto &z : zones) {
+		SCOPED_TRACE(z.tz);
+		test::ZoneSet zone_set(z.tz);
+		Zone zone = *z.tz == '\0' ? Zone::utc : Zone::local;
+		Spans spans = sessions_around(z.anchors);
+		Sums got = summed(spans, zone),
+		     want = walked_day_by_day(spans, zone);
+		EXPECT_EQ(got.size(), want.size());
+		for (const auto &[day, sums] : want)
+			EXPECT_EQ(got[day], sums) << day;
+	}
+}
+
+// Sessions that all span the same many days are counted in bulk: their
+// days once each, many sessions deep, with the keys' bound still held.
+TEST(DayTotals, ManySessionsOverManyDaysAreCountedInBulk)
+{
+	const std::int64_t day = 86400, days = 60000;
+	Spans spans(300, {day / 2, day / 2 + days * day});
+	Sums sums = summed(spans, Zone::utc);
+	ASSERT_EQ(sums.size(), static_cast<std::size_t>(days + 1));
+	EXPECT_EQ(sums["1970-01-01"],
+	    std::make_pair(300 * day / 2, std::int64_t{300}));
+	EXPECT_EQ(
+	    sums["1970-01-02"], std::make_pair(300 * day, std::int64_t{300}));
+	EXPECT_EQ(sums.rbegin()->second.second, 300);
+
+	// Ten billion days apart, with none between them covered: only the
+	// days of the sessions are looked at, or this would not end.
+	const std::int64_t far = 10'000'000'000 * day;
+	Spans far_apart = {{0, 3 * day}, {far, far + 3 * day}};
+	EXPECT_EQ(summed(far_apart, Zone::utc).size(), 6u);
+
+	const Window window;
+	Totals too_many(TotalKey::day, window, Zone::utc);
+	const Session s{};
+	too_many.add(
+	    s, 0, (static_cast<std::int64_t>(most_usage_keys) + 1) * day);
+	EXPECT_THROW(too_many.keys(), Failure);
+}
+
+} // namespace
+} // namespace loginrec
