@@ -22,6 +22,18 @@ bool encodes_surrogate(std::string_view text)
 	return false;
 }
 
+// Four short keys, compared a byte at a time: a call to compare them
+// would cost more than the bytes.
+bool is_key(std::string_view name, std::string_view key)
+{
+	if (name.size() != key.size())
+		return false;
+	for (std::size_t i = 0; i < key.size(); i++)
+		if (name[i] != key[i])
+			return false;
+	return true;
+}
+
 } // namespace
 
 void RecordFields::Text::take(std::string_view text)
@@ -68,14 +80,19 @@ void RecordFields::clear()
 	key_problem_.clear();
 }
 
+std::size_t RecordFields::member_named(std::string_view name) const
+{
+	if (is_key(name, layout::time_name))
+		return time;
+	for (std::size_t i = 0; i < fields; i++)
+		if (is_key(name, texts_[i].field.name))
+			return i;
+	return unknown;
+}
+
 void RecordFields::key(std::string_view name)
 {
-	current_ = unknown;
-	if (name == layout::time_name)
-		current_ = time;
-	for (std::size_t i = 0; i < fields; i++)
-		if (name == texts_[i].field.name)
-			current_ = i;
+	current_ = member_named(name);
 	if (!key_problem_.empty())
 		return;
 	if (current_ == unknown)

@@ -52,6 +52,7 @@ private:
 	    recordio::layout::text_fields.size();
 	static constexpr std::size_t time = fields, unknown = fields + 1;
 
+	std::size_t member_named(std::string_view name) const;
 	bool seen(std::size_t member) const;
 	Text *text();
 	void check_time() const;
