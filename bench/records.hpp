@@ -38,4 +38,32 @@ inline std::string thousand_history_records(std::int64_t start = 1797955757)
 	return recordio::encode_file(chunk);
 }
 
+// The block-th 1,000 records of a history whose lines are never used
+// twice: a login and its logout on each, with no reboot.
+inline std::string thousand_fresh_line_records(std::int64_t block)
+{
+	std::vector<recordio::Record> chunk;
+	chunk.reserve(1000);
+	for (std::int64_t i = 0; i < 500; i++) {
+		std::int64_t n = block * 500 + i, t = 1797955757 + 2 * n;
+		std::string line = "p" + std::to_string(n);
+		chunk.push_back({line, "user" + std::to_string(n % 10), "", t});
+		chunk.push_back({line, "", "", t + 1});
+	}
+	return recordio::encode_file(chunk);
+}
+
+// sessions sessions on as many lines that all span the same days days.
+inline std::string sessions_over_many_days(int sessions, std::int64_t days)
+{
+	std::vector<recordio::Record> records;
+	const std::int64_t start = 946684800;
+	for (int i = 0; i < sessions; i++)
+		records.push_back({"d" + std::to_string(i), "user", "", start + i});
+	for (int i = 0; i < sessions; i++)
+		records.push_back(
+		    {"d" + std::to_string(i), "", "", start + days * 86400 + i});
+	return recordio::encode_file(records);
+}
+
 } // namespace bench

@@ -22,8 +22,35 @@ echo "cores: $(nproc)"
 echo "== walks"
 "$bin/walk_bench" --benchmark_min_time=0.2
 
-echo "== the loginrec tool beside the reader's walk (fastest of several runs)"
-"$bin/tool_bench"
+# The previous release's loginrec, built from its tag (or the commit that
+# made it), for the paired ratios; LOGINREC_PREVIOUS_TOOL names one
+# instead.
+previous=${LOGINREC_PREVIOUS_RELEASE:-1.1.0}
+if [ -z "${LOGINREC_PREVIOUS_TOOL:-}" ]; then
+	ref=$(git rev-parse -q --verify "v$previous^{commit}" 2>/dev/null ||
+		git log --format=%H -1 --grep="^Version $previous:" 2>/dev/null || true)
+	if [ -n "$ref" ]; then
+		mkdir "$work/previous"
+		git archive "$ref" | tar -x -C "$work/previous"
+		cmake -S "$work/previous" -B "$work/previous/build" -G Ninja \
+			-DCMAKE_BUILD_TYPE=Release -DLOGINREC_BUILD_TESTS=OFF >/dev/null
+		cmake --build "$work/previous/build" --target loginrec >/dev/null
+		LOGINREC_PREVIOUS_TOOL="$work/previous/build/tools/loginrec/loginrec"
+		export LOGINREC_PREVIOUS_TOOL
+	else
+		echo "(no release $previous in this clone: no ratios to it)"
+	fi
+fi
+
+# One core for every program the tool bench runs, so that the paired runs
+# share it.
+pin=
+if command -v taskset >/dev/null; then
+	pin="taskset -c $(($(nproc) - 1))"
+fi
+
+echo "== the loginrec tool beside the reader's walk and release $previous (fastest of several runs)"
+$pin "$bin/tool_bench"
 
 echo "== JSON libraries on one record line"
 "$bin/json_bench" --benchmark_min_time=0.2

@@ -8,17 +8,25 @@
 //   check        loginrec check FILE
 //   sessions     loginrec sessions HISTORY, and with --json and --reverse,
 //                beside the walk of the same history file
+//   two hostile histories, beside list --all of the same file: lines
+//                never used twice and no reboot (sessions, usage), and
+//                sessions that all span the same 65,000 days
+//                (usage --by day)
 //
 // Every command is run as a program, as its users run it, several times;
 // the fastest run counts, and its peak resident memory is the kernel's
 // (ru_maxrss).  Sizes go from 1,000 to LOGINREC_BENCH_MAX_N records
-// (default 10,000,000).
+// (default 10,000,000).  Where LOGINREC_PREVIOUS_TOOL names the loginrec
+// of the previous release, each command is run by it too, in turns with
+// this one, and the ratio of the two printed: a release that got slower
+// says so.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -71,26 +79,70 @@ Run run_once(const std::vector<std::string> &args, const std::string &in,
 	rusage usage{};
 	wait4(pid, &status, 0, &usage);
 	auto end = std::chrono::steady_clock::now();
-	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-		std::fprintf(
-		    stderr, "tool_bench: %s failed\n", args[0].c_str());
-		std::exit(1);
-	}
+	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+		return {-1, 0};
 	return {std::chrono::duration<double>(end - start).count(),
 	    usage.ru_maxrss};
+}
+
+Run must_run(const std::vector<std::string> &args, const std::string &in,
+    const std::string &out)
+{
+	Run r = run_once(args, in, out);
+	if (r.seconds < 0) {
+		std::string command;
+		for (const std::string &a : args)
+			command += " " + a;
+		std::fprintf(stderr, "tool_bench:%s failed\n", command.c_str());
+		std::exit(1);
+	}
+	return r;
+}
+
+void keep_best(Run &best, const Run &r)
+{
+	if (best.seconds == 0 || r.seconds < best.seconds)
+		best.seconds = r.seconds;
+	best.peak_kib = std::max(best.peak_kib, r.peak_kib);
 }
 
 Run best_of(int times, const std::vector<std::string> &args,
     const std::string &in = "/dev/null", const std::string &out = "/dev/null")
 {
-	Run best = run_once(args, in, out);
-	for (int i = 1; i < times; i++) {
-		Run r = run_once(args, in, out);
-		if (r.seconds < best.seconds)
-			best.seconds = r.seconds;
-		best.peak_kib = std::max(best.peak_kib, r.peak_kib);
-	}
+	Run best;
+	for (int i = 0; i < times; i++)
+		keep_best(best, must_run(args, in, out));
 	return best;
+}
+
+// This release and the previous one, run in turns so that both see the
+// same machine; the previous one's best is none where it failed (a
+// command or option it did not have).
+struct Paired {
+	Run now;
+	std::optional<Run> before;
+};
+
+Paired best_of_paired(int times, std::vector<std::string> args,
+    const std::string &previous, const std::string &in)
+{
+	Paired p;
+	std::vector<std::string> before_args = args;
+	if (!previous.empty())
+		before_args[0] = previous;
+	Run before;
+	bool before_ran = !previous.empty();
+	for (int i = 0; i < times; i++) {
+		keep_best(p.now, must_run(args, in, "/dev/null"));
+		if (!before_ran)
+			continue;
+		Run r = run_once(before_args, in, "/dev/null");
+		before_ran = r.seconds >= 0;
+		keep_best(before, r);
+	}
+	if (before_ran)
+		p.before = before;
+	return p;
 }
 
 void make_records(
@@ -105,6 +157,69 @@ void make_records(
 		            recordio::layout::record_size));
 }
 
+void make_fresh_line_records(const std::string &path, std::int64_t n)
+{
+	recordio::write_file(path, "");
+	for (std::int64_t block = 0; block * 1000 < n; block++)
+		recordio::append_file(path,
+		    std::string_view(bench::thousand_fresh_line_records(block))
+		        .substr(0,
+		            static_cast<std::size_t>(
+		                std::min<std::int64_t>(1000, n - block * 1000)) *
+		                recordio::layout::record_size));
+}
+
+struct Command {
+	const char *label;
+	std::vector<std::string> args;
+	std::string in = "/dev/null";
+};
+
+// Runs each command against base, a run of the same size: its cost per
+// record, its ratio to base, to the previous release where there is
+// one, and its peak memory.
+class Table {
+public:
+	Table(std::string previous) : previous_(std::move(previous))
+	{
+		std::printf("%12s  %-30s %10s %8s %9s %10s\n", "records", "command",
+		    "ns/record", "/base", "/previous", "peak KiB");
+	}
+
+	Run base(std::int64_t n, const char *label, int times,
+	    const std::vector<std::string> &args)
+	{
+		Run r = best_of(times, args);
+		std::printf("%12lld  %-30s %10.2f %8s %9s %10ld\n",
+		    static_cast<long long>(n), label, per_record(r, n), "base", "",
+		    r.peak_kib);
+		return r;
+	}
+
+	void row(std::int64_t n, const Command &c, int times, const Run &base,
+	    bool with_previous = true)
+	{
+		Paired p = best_of_paired(
+		    times, c.args, with_previous ? previous_ : "", c.in);
+		char before[16] = "-";
+		if (p.before)
+			std::snprintf(before, sizeof before, "%.2f",
+			    p.now.seconds / p.before->seconds);
+		std::printf("%12lld  %-30s %10.2f %8.2f %9s %10ld\n",
+		    static_cast<long long>(n), c.label, per_record(p.now, n),
+		    p.now.seconds / base.seconds, before, p.now.peak_kib);
+		std::fflush(stdout);
+	}
+
+private:
+	static double per_record(const Run &r, std::int64_t n)
+	{
+		return r.seconds * 1e9 / static_cast<double>(n);
+	}
+
+	std::string previous_;
+};
+
 } // namespace
 
 int main()
@@ -112,6 +227,7 @@ int main()
 	std::int64_t max_n = 10'000'000;
 	if (const char *max = std::getenv("LOGINREC_BENCH_MAX_N"))
 		max_n = std::strtoll(max, nullptr, 10);
+	const char *previous_tool = std::getenv("LOGINREC_PREVIOUS_TOOL");
 	const char *tmp = std::getenv("TMPDIR");
 	std::string dir_template =
 	    std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
@@ -122,78 +238,79 @@ int main()
 	const std::string dir = dir_template, tool = LOGINREC_TOOL,
 	                  walk = LOGINREC_WALK_ONCE;
 	const std::string records = dir + "/records",
-	                  json = dir + "/records.jsonl", made = dir + "/made",
-	                  history = dir + "/history",
-	                  older = dir + "/history.1",
-	                  newer = dir + "/history.0";
+	                  json = dir + "/records.jsonl", history = dir + "/history",
+	                  older = dir + "/history.1", newer = dir + "/history.0",
+	                  fresh = dir + "/fresh-lines", long_days = dir + "/long-days";
 	// The newer of two rotated files holds later times than the older.
 	const std::string record_block = bench::thousand_records(),
 	                  history_block = bench::thousand_history_records(),
-	                  newer_block = bench::thousand_history_records(
-	                      1797955757 + 86400);
+	                  newer_block =
+	                      bench::thousand_history_records(1797955757 + 86400);
 
-	std::printf("%12s  %-18s %12s %10s %12s\n", "records", "command",
-	    "ns/record", "/walk", "peak KiB");
+	std::printf("base: the reader's walk of the same file (walk), or list "
+	            "--all of it (list)\n");
+	if (previous_tool != nullptr && *previous_tool != '\0')
+		std::printf("previous: %s, run in turns with this release\n",
+		    previous_tool);
+	Table table(previous_tool != nullptr ? previous_tool : "");
 	for (std::int64_t n = 1000; n <= max_n; n *= 10) {
 		make_records(records, n, record_block);
 		make_records(history, n, history_block);
 		// The same number of records, as two rotated files.
 		make_records(older, n / 2, history_block);
 		make_records(newer, n - n / 2, newer_block);
-		best_of(
-		    1, {tool, "list", "--json", records}, "/dev/null", json);
+		make_fresh_line_records(fresh, n);
+		must_run({tool, "list", "--json", records}, "/dev/null", json);
 		int times = n >= 1'000'000 ? 3 : 5;
-		Run base = best_of(times, {walk, "unit", records});
-		struct Command {
-			const char *label;
-			std::vector<std::string> args;
-			std::string in;
-		} commands[] = {
-		    {"list", {tool, "list", "--all", records}, "/dev/null"},
-		    {"list --json", {tool, "list", "--json", records},
-		        "/dev/null"},
-		    {"make", {tool, "make", "-o", "made"}, json},
-		    {"check", {tool, "check", records}, "/dev/null"},
+
+		Run base = table.base(n, "walk", times, {walk, "unit", records});
+		const Command commands[] = {
+		    {"list", {tool, "list", "--all", records}},
+		    {"list --json", {tool, "list", "--json", records}},
+		    {"make", {tool, "make"}, json},
+		    {"make -o FILE", {tool, "make", "-o", "made"}, json},
+		    {"check", {tool, "check", records}},
 		};
-		auto per_record = [n](const Run &r) {
-			return r.seconds * 1e9 / static_cast<double>(n);
-		};
-		std::printf("%12lld  %-18s %12.2f %10s %12ld\n",
-		    static_cast<long long>(n), "walk", per_record(base), "1",
-		    base.peak_kib);
-		for (const Command &c : commands) {
-			Run r = best_of(times, c.args, c.in);
-			std::printf("%12lld  %-18s %12.2f %10.2f %12ld\n",
-			    static_cast<long long>(n), c.label, per_record(r),
-			    r.seconds / base.seconds, r.peak_kib);
-		}
-		// The history, beside the walk of the same file.
-		Run history_base = best_of(times, {walk, "unit", history});
-		std::printf("%12lld  %-18s %12.2f %10s %12ld\n",
-		    static_cast<long long>(n), "walk history",
-		    per_record(history_base), "1", history_base.peak_kib);
+		for (const Command &c : commands)
+			table.row(n, c, times, base);
+
+		Run history_base =
+		    table.base(n, "walk history", times, {walk, "unit", history});
 		const Command history_commands[] = {
-		    {"sessions", {tool, "sessions", history}, "/dev/null"},
-		    {"sessions --json", {tool, "sessions", "--json", history},
-		        "/dev/null"},
-		    {"sessions --reverse",
-		        {tool, "sessions", "--reverse", history}, "/dev/null"},
-		    {"sessions, 2 files", {tool, "sessions", older, newer},
-		        "/dev/null"},
-		    {"usage", {tool, "usage", history}, "/dev/null"},
-		    {"usage --by day", {tool, "usage", "--by", "day", history},
-		        "/dev/null"},
+		    {"sessions", {tool, "sessions", history}},
+		    {"sessions --json", {tool, "sessions", "--json", history}},
+		    {"sessions --reverse", {tool, "sessions", "--reverse", history}},
+		    {"sessions, 2 files", {tool, "sessions", older, newer}},
+		    {"usage", {tool, "usage", history}},
+		    {"usage --by day", {tool, "usage", "--by", "day", history}},
 		};
-		for (const Command &c : history_commands) {
-			Run r = best_of(times, c.args, c.in);
-			std::printf("%12lld  %-18s %12.2f %10.2f %12ld\n",
-			    static_cast<long long>(n), c.label, per_record(r),
-			    r.seconds / history_base.seconds, r.peak_kib);
-		}
-		std::fflush(stdout);
+		for (const Command &c : history_commands)
+			table.row(n, c, times, history_base);
+
+		// Lines never used twice: the pairing must not read back far
+		// each time its table fills.
+		Run fresh_base = table.base(
+		    n, "list, lines never reused", times, {tool, "list", "--all", fresh});
+		const Command fresh_commands[] = {
+		    {"sessions, lines never reused", {tool, "sessions", fresh}},
+		    {"usage, lines never reused", {tool, "usage", fresh}},
+		};
+		for (const Command &c : fresh_commands)
+			table.row(n, c, times, fresh_base);
 	}
-	for (const std::string &f :
-	    {records, json, made, history, older, newer})
+
+	// An 80 KB history whose 1,000 sessions all span the same 65,000
+	// days: the days are counted in bulk, not one by one.  The previous
+	// release is left out: it walks each day of each session.
+	recordio::write_file(long_days, bench::sessions_over_many_days(1000, 65000));
+	Run long_base = table.base(
+	    2000, "list, 65,000-day sessions", 5, {tool, "list", "--all", long_days});
+	table.row(2000,
+	    {"usage --by day, 65,000 days", {tool, "usage", "--by", "day", long_days}},
+	    3, long_base, false);
+
+	for (const std::string &f : {records, json, history, older, newer, fresh,
+	         long_days, dir + "/made"})
 		std::remove(f.c_str());
 	rmdir(dir.c_str());
 	return 0;
