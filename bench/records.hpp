@@ -46,7 +46,7 @@ inline std::string thousand_fresh_line_records(std::int64_t block)
 	chunk.reserve(1000);
 	for (std::int64_t i = 0; i < 500; i++) {
 		std::int64_t n = block * 500 + i, t = 1797955757 + 2 * n;
-		std::string line = "p" + std::to_string(n);
+		std::string line = std::string("p").append(std::to_string(n));
 		chunk.push_back({line, "user" + std::to_string(n % 10), "", t});
 		chunk.push_back({line, "", "", t + 1});
 	}
@@ -58,11 +58,11 @@ inline std::string sessions_over_many_days(int sessions, std::int64_t days)
 {
 	std::vector<recordio::Record> records;
 	const std::int64_t start = 946684800;
+	auto line = [](int i) { return std::string("d").append(std::to_string(i)); };
 	for (int i = 0; i < sessions; i++)
-		records.push_back({"d" + std::to_string(i), "user", "", start + i});
+		records.push_back({line(i), "user", "", start + i});
 	for (int i = 0; i < sessions; i++)
-		records.push_back(
-		    {"d" + std::to_string(i), "", "", start + days * 86400 + i});
+		records.push_back({line(i), "", "", start + days * 86400 + i});
 	return recordio::encode_file(records);
 }
 
