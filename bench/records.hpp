@@ -58,7 +58,9 @@ inline std::string sessions_over_many_days(int sessions, std::int64_t days)
 {
 	std::vector<recordio::Record> records;
 	const std::int64_t start = 946684800;
-	auto line = [](int i) { return std::string("d").append(std::to_string(i)); };
+	auto line = [](int i) {
+		return std::string("d").append(std::to_string(i));
+	};
 	for (int i = 0; i < sessions; i++)
 		records.push_back({line(i), "user", "", start + i});
 	for (int i = 0; i < sessions; i++)

@@ -164,8 +164,8 @@ void make_fresh_line_records(const std::string &path, std::int64_t n)
 		recordio::append_file(path,
 		    std::string_view(bench::thousand_fresh_line_records(block))
 		        .substr(0,
-		            static_cast<std::size_t>(
-		                std::min<std::int64_t>(1000, n - block * 1000)) *
+		            static_cast<std::size_t>(std::min<std::int64_t>(
+		                1000, n - block * 1000)) *
 		                recordio::layout::record_size));
 }
 
@@ -182,8 +182,8 @@ class Table {
 public:
 	Table(std::string previous) : previous_(std::move(previous))
 	{
-		std::printf("%12s  %-30s %10s %8s %9s %10s\n", "records", "command",
-		    "ns/record", "/base", "/previous", "peak KiB");
+		std::printf("%12s  %-30s %10s %8s %9s %10s\n", "records",
+		    "command", "ns/record", "/base", "/previous", "peak KiB");
 	}
 
 	Run base(std::int64_t n, const char *label, int times,
@@ -191,8 +191,8 @@ public:
 	{
 		Run r = best_of(times, args);
 		std::printf("%12lld  %-30s %10.2f %8s %9s %10ld\n",
-		    static_cast<long long>(n), label, per_record(r, n), "base", "",
-		    r.peak_kib);
+		    static_cast<long long>(n), label, per_record(r, n), "base",
+		    "", r.peak_kib);
 		return r;
 	}
 
@@ -238,14 +238,17 @@ int main()
 	const std::string dir = dir_template, tool = LOGINREC_TOOL,
 	                  walk = LOGINREC_WALK_ONCE;
 	const std::string records = dir + "/records",
-	                  json = dir + "/records.jsonl", history = dir + "/history",
-	                  older = dir + "/history.1", newer = dir + "/history.0",
-	                  fresh = dir + "/fresh-lines", long_days = dir + "/long-days";
+	                  json = dir + "/records.jsonl",
+	                  history = dir + "/history",
+	                  older = dir + "/history.1",
+	                  newer = dir + "/history.0",
+	                  fresh = dir + "/fresh-lines",
+	                  long_days = dir + "/long-days";
 	// The newer of two rotated files holds later times than the older.
 	const std::string record_block = bench::thousand_records(),
 	                  history_block = bench::thousand_history_records(),
-	                  newer_block =
-	                      bench::thousand_history_records(1797955757 + 86400);
+	                  newer_block = bench::thousand_history_records(
+	                      1797955757 + 86400);
 
 	std::printf("base: the reader's walk of the same file (walk), or list "
 	            "--all of it (list)\n");
@@ -263,7 +266,8 @@ int main()
 		must_run({tool, "list", "--json", records}, "/dev/null", json);
 		int times = n >= 1'000'000 ? 3 : 5;
 
-		Run base = table.base(n, "walk", times, {walk, "unit", records});
+		Run base =
+		    table.base(n, "walk", times, {walk, "unit", records});
 		const Command commands[] = {
 		    {"list", {tool, "list", "--all", records}},
 		    {"list --json", {tool, "list", "--json", records}},
@@ -274,12 +278,13 @@ int main()
 		for (const Command &c : commands)
 			table.row(n, c, times, base);
 
-		Run history_base =
-		    table.base(n, "walk history", times, {walk, "unit", history});
+		Run history_base = table.base(
+		    n, "walk history", times, {walk, "unit", history});
 		const Command history_commands[] = {
 		    {"sessions", {tool, "sessions", history}},
 		    {"sessions --json", {tool, "sessions", "--json", history}},
-		    {"sessions --reverse", {tool, "sessions", "--reverse", history}},
+		    {"sessions --reverse",
+		        {tool, "sessions", "--reverse", history}},
 		    {"sessions, 2 files", {tool, "sessions", older, newer}},
 		    {"usage", {tool, "usage", history}},
 		    {"usage --by day", {tool, "usage", "--by", "day", history}},
@@ -289,8 +294,8 @@ int main()
 
 		// Lines never used twice: the pairing must not read back far
 		// each time its table fills.
-		Run fresh_base = table.base(
-		    n, "list, lines never reused", times, {tool, "list", "--all", fresh});
+		Run fresh_base = table.base(n, "list, lines never reused",
+		    times, {tool, "list", "--all", fresh});
 		const Command fresh_commands[] = {
 		    {"sessions, lines never reused", {tool, "sessions", fresh}},
 		    {"usage, lines never reused", {tool, "usage", fresh}},
@@ -302,15 +307,17 @@ int main()
 	// An 80 KB history whose 1,000 sessions all span the same 65,000
 	// days: the days are counted in bulk, not one by one.  The previous
 	// release is left out: it walks each day of each session.
-	recordio::write_file(long_days, bench::sessions_over_many_days(1000, 65000));
-	Run long_base = table.base(
-	    2000, "list, 65,000-day sessions", 5, {tool, "list", "--all", long_days});
+	recordio::write_file(
+	    long_days, bench::sessions_over_many_days(1000, 65000));
+	Run long_base = table.base(2000, "list, 65,000-day sessions", 5,
+	    {tool, "list", "--all", long_days});
 	table.row(2000,
-	    {"usage --by day, 65,000 days", {tool, "usage", "--by", "day", long_days}},
+	    {"usage --by day, 65,000 days",
+	        {tool, "usage", "--by", "day", long_days}},
 	    3, long_base, false);
 
-	for (const std::string &f : {records, json, history, older, newer, fresh,
-	         long_days, dir + "/made"})
+	for (const std::string &f : {records, json, history, older, newer,
+	         fresh, long_days, dir + "/made"})
 		std::remove(f.c_str());
 	rmdir(dir.c_str());
 	return 0;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <ctime>
 
+#include "base/decimal.hpp"
+
 namespace loginrec {
 namespace {
 
@@ -40,11 +42,11 @@ char *put_day(char *out, std::int64_t days)
 char *put_calendar(char *out, std::int64_t days, unsigned second)
 {
 	out = put_day(out, days);
-	out = put_digits(out, second / 3600, 2);
+	out = put_two_digits(out, second / 3600);
 	*out++ = ':';
-	out = put_digits(out, second / 60 % 60, 2);
+	out = put_two_digits(out, second / 60 % 60);
 	*out++ = ':';
-	return put_digits(out, second % 60, 2);
+	return put_two_digits(out, second % 60);
 }
 
 // Splits time + offset into days and the second of the day.
@@ -73,9 +75,15 @@ char *put_time(char *out, std::int64_t time)
 {
 	if (time < first_shown || time > last_shown)
 		return put_seconds(out, time);
-	out = put_shifted(out, time, 0);
-	*out++ = 'Z';
-	return out;
+	// Remembered for the next time: the records of a second come
+	// together.
+	static std::int64_t last_time = INT64_MIN;
+	static char last[time_column];
+	if (time != last_time) {
+		*put_shifted(last, time, 0) = 'Z';
+		last_time = time;
+	}
+	return std::copy(last, last + sizeof last, out);
 }
 
 char *put_local_time(char *out, std::int64_t time)
