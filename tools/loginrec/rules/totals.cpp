@@ -60,12 +60,12 @@ void Totals::count_days(std::int64_t start, std::int64_t end)
 {
 	std::int64_t first_end = next_day_start(start, zone_);
 	if (end <= first_end) {
-		count(day_name(start, zone_), span(start, end), 1);
+		count_on_day(start, span(start, end));
 		return;
 	}
-	count(day_name(start, zone_), span(start, first_end), 1);
+	count_on_day(start, span(start, first_end));
 	std::int64_t last_start = day_piece_start(end - 1, first_end);
-	count(day_name(last_start, zone_), span(last_start, end), 1);
+	count_on_day(last_start, span(last_start, end));
 	if (first_end == last_start)
 		return;
 	cover(first_end, true);
@@ -145,8 +145,28 @@ const std::map<std::string, Tally, std::less<>> &Totals::keys()
 	return keys_;
 }
 
+// The day's tally is kept at hand for the next session: sessions come in
+// order of time, most of a day's together.
+void Totals::count_on_day(std::int64_t t, std::optional<std::int64_t> seconds)
+{
+	std::int64_t day = day_of(t, zone_);
+	if (last_day_tally_ == nullptr || day != last_day_) {
+		last_day_tally_ = &tally_of(day_name(t, zone_));
+		last_day_ = day;
+	}
+	last_day_tally_->add(seconds);
+	last_day_tally_->sessions++;
+}
+
 void Totals::count(std::string_view key, std::optional<std::int64_t> seconds,
     std::int64_t sessions)
+{
+	Tally &t = tally_of(key);
+	t.add(seconds);
+	t.sessions += sessions;
+}
+
+Tally &Totals::tally_of(std::string_view key)
 {
 	auto it = keys_.find(key);
 	if (it == keys_.end()) {
@@ -154,8 +174,7 @@ void Totals::count(std::string_view key, std::optional<std::int64_t> seconds,
 			fail_too_many_keys();
 		it = keys_.emplace(std::string(key), Tally{}).first;
 	}
-	it->second.add(seconds);
-	it->second.sessions += sessions;
+	return it->second;
 }
 
 void Totals::fail_too_many_keys()

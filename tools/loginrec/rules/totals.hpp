@@ -53,8 +53,10 @@ private:
 	std::int64_t day_piece_start(std::int64_t t, std::int64_t floor) const;
 	void cover(std::int64_t at, bool starting);
 	void count_whole_days();
+	void count_on_day(std::int64_t t, std::optional<std::int64_t> seconds);
 	void count(std::string_view key, std::optional<std::int64_t> seconds,
 	    std::int64_t sessions);
+	Tally &tally_of(std::string_view key);
 	[[noreturn]] static void fail_too_many_keys();
 
 	TotalKey key_;
@@ -68,6 +70,8 @@ private:
 		std::int64_t starting = 0, ending = 0;
 	};
 	std::map<std::int64_t, Covering> whole_days_;
+	std::int64_t last_day_ = 0;
+	Tally *last_day_tally_ = nullptr;
 	Tally all_;
 };
 
