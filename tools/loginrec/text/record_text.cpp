@@ -120,6 +120,26 @@ char *put_json_field(char *out, const char *record, const layout::Field &f)
 	return out + 2;
 }
 
+// The time's digits, remembered: most of a file's times differ from the
+// one before only in their last two digits.
+char *put_time_number(char *out, std::int64_t time)
+{
+	static std::int64_t last = -1;
+	static char digits[20];
+	static std::size_t length = 0;
+	if (time >= 100 && last >= 100 && time / 100 == last / 100) {
+		std::memcpy(out, digits, sizeof digits);
+		put_two_digits(
+		    out + length - 2, static_cast<unsigned>(time % 100));
+		return out + length;
+	}
+	char *end = put_decimal(out, time);
+	length = static_cast<std::size_t>(end - out);
+	std::memcpy(digits, out, length);
+	last = time;
+	return end;
+}
+
 } // namespace
 
 char *put_field_cells(char *out, const char *record, Fields fields)
@@ -157,7 +177,7 @@ char *put_record_json(char *out, const char *record, std::int64_t time)
 	out = put_json_field(out, record, layout::host);
 	static_assert(layout::time_name == "time");
 	std::memcpy(out, "\"time\":", 7);
-	out = put_decimal(out + 7, time);
+	out = put_time_number(out + 7, time);
 	std::memcpy(out, "}\n", 2);
 	return out + 2;
 }
