@@ -397,23 +397,48 @@ TEST_F(Sessions, BoundsTheLinesInUseAtOnceNotTheLinesSeen)
 }
 
 // Past the bound the pairing looks back and forgets the lines no earlier
-// login needs; the sessions that span all those lines still end right.
+// login needs, or, where the lines are never used again and a look back
+// would read far, finds the lines in use in one pass forward, across
+// every file of the history; the sessions that span all those lines
+// still end right.
 TEST_F(Sessions, SessionsAcrossManyLinesEndAsTheyDid)
 {
-	std::vector<Record> history = {{"X", "early", "", 1},
-	    {"Y", "early", "", 2}, {"Z", "early", "", 3}};
-	for (std::size_t i = 0; i < 70000; i++) {
-		history.push_back({std::to_string(i), "u", "", 10});
-		history.push_back({std::to_string(i), "", "", 20});
-	}
-	history.push_back({"X", "", "", 30});
-	history.push_back({"Y", "late", "", 40});
-	write("wtmp", history);
-	ToolResult r = run({"sessions", "--json", "--name", "early", "wtmp"});
-	ASSERT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(summaries(r.out),
-	    (std::vector<std::string>{"early@Z 3-- open", "early@Y 2-40 gone",
-	        "early@X 1-30 logout"}));
+	for (std::int64_t lines : {70000, 300000})
+		for (int files : {1, 2}) {
+			std::vector<Record> history = {{"X", "early", "", 1},
+			    {"Y", "early", "", 2}, {"Z", "early", "", 3}};
+			history.reserve(
+			    2 * static_cast<std::size_t>(lines) + 5);
+			for (std::int64_t i = 0; i < lines; i++) {
+				history.push_back(
+				    {std::to_string(i), "u", "", 10 + 2 * i});
+				history.push_back(
+				    {std::to_string(i), "", "", 11 + 2 * i});
+			}
+			history.push_back({"X", "", "", 3 * lines});
+			history.push_back({"Y", "late", "", 4 * lines});
+			std::vector<std::string> args = {
+			    "sessions", "--json", "--name", "early"};
+			if (files == 1) {
+				write("wtmp", history);
+				args.push_back("wtmp");
+			} else {
+				auto middle = history.begin() + lines;
+				write("wtmp.1", {history.begin(), middle});
+				write("wtmp", {middle, history.end()});
+				args.insert(args.end(), {"wtmp.1", "wtmp"});
+			}
+			ToolResult r = run(args);
+			ASSERT_EQ(r.status, 0)
+			    << lines << " " << files << ": " << r.err;
+			EXPECT_EQ(summaries(r.out),
+			    (std::vector<std::string>{"early@Z 3-- open",
+			        "early@Y 2-" + std::to_string(4 * lines) +
+			            " gone",
+			        "early@X 1-" + std::to_string(3 * lines) +
+			            " logout"}))
+			    << lines << " " << files;
+		}
 }
 
 TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
