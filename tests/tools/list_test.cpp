@@ -613,8 +613,8 @@ std::vector<ContentCase> content_cases()
 	        "text, not login records: no zero byte in its first 120 "
 	        "bytes"},
 	    {{"gzip"}, std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + json,
-	        "compressed with gzip, not login records; gzip -dc < 'f' > "
-	        "'f.records' decompresses it"},
+	        "compressed with gzip, not login records; gzip -dc < 'f' | "
+	        "loginrec "},
 	    {{"xz"},
 	        std::string("\xfd"
 	                    "7zXZ\0",

@@ -7,7 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "labelled.hpp"
@@ -444,7 +447,6 @@ TEST_F(Sessions, SessionsAcrossManyLinesEndAsTheyDid)
 TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 {
 	write_bytes("ragged", records_bytes({three_records[0]}) + "r");
-	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
 	std::filesystem::create_directory(path("dir"));
 	const struct {
 		std::vector<std::string> args;
@@ -453,15 +455,9 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 	    {{"sessions", "ragged"},
 	        "loginrec: ragged: size 41 is not a whole number of 40-byte "
 	        "records\n"},
-	    {{"sessions", "fifo"},
-	        "loginrec: fifo: a FIFO; a history is read from its end, so "
-	        "save the stream to a regular file first\n"},
-	    {{"usage", "fifo"},
-	        "loginrec: fifo: a FIFO; a history is read from its end, so "
-	        "save the stream to a regular file first\n"},
 	    {{"sessions", "/dev/zero"},
-	        "loginrec: /dev/zero: a character device; a history is read "
-	        "from its end, so save the stream to a regular file first\n"},
+	        "loginrec: /dev/zero: a character device, not a regular file, "
+	        "pipe or FIFO\n"},
 	    // A name where a file is expected, as last(1) takes a user's.
 	    {{"sessions", "absent"},
 	        "loginrec: absent: no such file; to show a user's sessions: "
@@ -480,13 +476,6 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 		EXPECT_EQ(r.err, c.message);
 		EXPECT_EQ(r.out, "");
 	}
-	ToolEnvironment piped;
-	piped.stdin_pipe = true;
-	ToolResult pipe = run({"sessions", "-"}, "", piped);
-	EXPECT_EQ(pipe.status, 1);
-	EXPECT_EQ(pipe.err,
-	    "loginrec: <stdin>: a pipe; a history is read from its end, so "
-	    "save the stream to a regular file first\n");
 	write("wtmp", day);
 	ToolResult from_stdin =
 	    run({"sessions", "--json", "-"}, read_file(path("wtmp")));
@@ -496,6 +485,128 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 
 // One file given twice, by one name or through a link, or as the
 // standard input too, would count every session twice.
+// A history that comes through a pipe or a FIFO is copied whole into a
+// temporary file of the tool's own and read from its end as a file is:
+// alone, among files in time order, judged as a file would be, and
+// leaving nothing in the temporary directory.
+TEST_F(Sessions, ReadsAHistoryThroughAPipeOrAFifo)
+{
+	const std::vector<Record> older = {{"tty1", "alice", "", 100},
+	    {"pts/0", "bob", "h", 150}, {"~", "shutdown", "", 400}};
+	const std::vector<Record> newer = {{"~", "reboot", "", 500},
+	    {"tty1", "alice", "", 600}, {"tty1", "", "", 700}};
+	write("wtmp.1", older);
+	write("wtmp", newer);
+	std::filesystem::create_directory(path("spool"));
+	ToolEnvironment piped;
+	piped.stdin_pipe = true;
+	piped.prepare = [](const std::string &dir) {
+		return setenv("TMPDIR", (dir + "/spool").c_str(), 1) == 0;
+	};
+	const std::string older_bytes = read_file(path("wtmp.1"));
+	for (const char *command : {"sessions", "usage"}) {
+		SCOPED_TRACE(command);
+		ToolResult from_files = run({command, "--json", "wtmp.1", "wtmp"});
+		ASSERT_EQ(from_files.status, 0) << from_files.err;
+		ToolResult alone = run({command, "--json", "-"}, older_bytes, piped);
+		EXPECT_EQ(alone.status, 0) << alone.err;
+		EXPECT_EQ(alone.out, run({command, "--json", "wtmp.1"}).out);
+		ToolResult among = run({command, "--json", "-", "wtmp"}, older_bytes, piped);
+		EXPECT_EQ(among.status, 0) << among.err;
+		EXPECT_EQ(among.out, from_files.out);
+		EXPECT_EQ(among.err, "");
+		EXPECT_EQ(entries(path("spool")), std::vector<std::string>{});
+	}
+
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+	pid_t writer = fork();
+	ASSERT_GE(writer, 0);
+	if (writer == 0) {
+		int fd = open(path("fifo").c_str(), O_WRONLY);
+		bool wrote = fd >= 0 &&
+		    ::write(fd, older_bytes.data(), older_bytes.size()) ==
+		        static_cast<ssize_t>(older_bytes.size());
+		_exit(wrote ? 0 : 1);
+	}
+	ToolResult fifo = run({"usage", "--json", "fifo", "wtmp"});
+	int status = 0;
+	waitpid(writer, &status, 0);
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(fifo.status, 0) << fifo.err;
+	EXPECT_EQ(fifo.out, run({"usage", "--json", "wtmp.1", "wtmp"}).out);
+
+	// Judged as a file: a ragged end, text, a newer history first.
+	const struct {
+		std::string bytes;
+		std::vector<std::string> args;
+		int status;
+		std::string message;
+	} refused[] = {
+	    {older_bytes + "r", {"sessions", "-"}, 1,
+	        "loginrec: <stdin>: size 121 is not a whole number of 40-byte "
+	        "records\n"},
+	    {"alice tty1\n", {"usage", "-"}, 1,
+	        "loginrec: <stdin>: text, not login records"},
+	    {read_file(path("wtmp")), {"sessions", "-", "wtmp.1"}, 0,
+	        "loginrec: reading wtmp.1 <stdin>, oldest first"},
+	    {older_bytes, {"sessions", "-", "-"}, 2,
+	        "loginrec: <stdin> and <stdin> are the same file: give it once\n"},
+	};
+	for (const auto &c : refused) {
+		ToolResult r = run(c.args, c.bytes, piped);
+		EXPECT_EQ(r.status, c.status) << c.message;
+		EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+		EXPECT_EQ(entries(path("spool")), std::vector<std::string>{});
+	}
+
+	// A compressed file is named with the pipe that reads it, the other
+	// files where they stood.
+	write_bytes("wtmp.2.gz", std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + "x");
+	const struct {
+		std::vector<std::string> args;
+		std::string message;
+	} compressed[] = {
+	    {{"usage", "wtmp.2.gz", "wtmp"},
+	        "loginrec: wtmp.2.gz: compressed with gzip, not login records; "
+	        "gzip -dc < 'wtmp.2.gz' | loginrec usage - 'wtmp' reads it\n"},
+	    {{"list", "wtmp.2.gz"},
+	        "loginrec: wtmp.2.gz: compressed with gzip, not login records; "
+	        "gzip -dc < 'wtmp.2.gz' | loginrec list - reads it\n"},
+	};
+	for (const auto &c : compressed) {
+		ToolResult r = run(c.args);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err, c.message);
+	}
+}
+
+// A copy that cannot be written whole (here past the file size limit, as
+// a full disk would stop it) is the command's failure, and nothing of it
+// is left.
+TEST_F(Sessions, AHistoryThatCannotBeCopiedIsAFileError)
+{
+#ifdef LOGINREC_COVERAGE
+	GTEST_SKIP() << "the coverage build's counts are written past the file "
+	                "size limit too, and it says so on the standard error";
+#endif
+	std::vector<Record> many(1000, {"tty1", "alice", "", 100});
+	write("wtmp", many);
+	std::filesystem::create_directory(path("spool"));
+	ToolEnvironment env;
+	env.stdin_pipe = true;
+	env.file_size_limit = 4096;
+	env.prepare = [](const std::string &dir) {
+		return setenv("TMPDIR", (dir + "/spool").c_str(), 1) == 0;
+	};
+	ToolResult r = run({"usage", "-"}, read_file(path("wtmp")), env);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err,
+	    "loginrec: <stdin>: copying it to a temporary file in " + path("spool") +
+	        ": File too large\n");
+	EXPECT_EQ(entries(path("spool")), std::vector<std::string>{});
+}
+
 TEST_F(Sessions, RefusesOneFileGivenTwice)
 {
 	write("wtmp", day);

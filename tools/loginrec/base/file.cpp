@@ -59,10 +59,15 @@ int reopen(int place, int flags)
 
 // With O_TMPFILE where the file system has it, else made under a name
 // and unlinked at once.
-FileDescriptor open_temporary_file()
+std::string temporary_directory()
 {
 	const char *dir = std::getenv("TMPDIR");
-	std::string where = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+	return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+FileDescriptor open_temporary_file()
+{
+	std::string where = temporary_directory();
 	FileDescriptor file(
 	    ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
 	if (file.is_open())

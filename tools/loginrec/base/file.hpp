@@ -47,6 +47,8 @@ std::string proc_name(int fd);
 // behind whatever stops the tool.  Throws a file failure naming the
 // directory.
 FileDescriptor open_temporary_file();
+// That directory.
+std::string temporary_directory();
 
 // read(2), retried when a signal interrupts it.
 ssize_t read_some(int fd, char *into, std::size_t size);

@@ -177,7 +177,7 @@ Outcome check(const CheckOptions &options)
 		// Its bytes read as 40-byte records would only bury this.
 		if (!options.quiet)
 			out.print("{}: {}\n1 finding\n", other->what(),
-			    escape(other->why));
+			    escape(other->told("loginrec check -")));
 		outcome = Outcome::file_error;
 	} else if (facts.readable_as_records()) {
 		if (fits_only_the_other_order(opened)) {

@@ -101,7 +101,8 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 Outcome sessions(const SessionsOptions &options)
 {
 	const ReadingOptions &reading = options.reading;
-	History history(reading.files, reading.no_layout_check, reading.order);
+	History history(
+	    "sessions", reading.files, reading.no_layout_check, reading.order);
 	SessionPrinter printer(
 	    {options.json, !reading.table.no_header, reading.table.local});
 	printer.header();

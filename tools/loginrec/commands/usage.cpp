@@ -186,7 +186,8 @@ bool meets_window(const Window &window, std::int64_t a, std::int64_t b)
 Outcome usage(const UsageOptions &options)
 {
 	const ReadingOptions &reading = options.reading;
-	History history(reading.files, reading.no_layout_check, reading.order);
+	History history(
+	    "usage", reading.files, reading.no_layout_check, reading.order);
 	HistorySessions walk(history);
 	Totals totals(options.by, reading.window,
 	    reading.table.local ? Zone::local : Zone::utc);

@@ -24,20 +24,12 @@ constexpr Compression compressions[] = {
     {"\x28\xb5\x2f\xfd", "zstd", "zstd", ".zst"},
 };
 
-std::string decompressed_name(const std::string &name, const Compression &c)
+const Compression *compression_of(std::string_view head)
 {
-	std::string file = name_for_commands(name);
-	if (file.size() > c.suffix.size() && file.ends_with(c.suffix))
-		return file.substr(0, file.size() - c.suffix.size());
-	return file + ".records";
-}
-
-std::string compressed(const std::string &name, const Compression &c)
-{
-	return "compressed with " + std::string(c.format) +
-	    ", not login records; " + std::string(c.tool) + " -dc < " +
-	    shell_word(name_for_commands(name)) + " > " +
-	    shell_word(decompressed_name(name, c)) + " decompresses it";
+	for (const Compression &c : compressions)
+		if (head.starts_with(c.magic))
+			return &c;
+	return nullptr;
 }
 
 // Every record dated from 1970 to 2106 holds zero bytes in its time,
@@ -60,12 +52,24 @@ std::string text(std::string_view head, const std::string &name)
 std::optional<std::string> not_records(
     std::string_view head, const std::string &name)
 {
-	for (const Compression &c : compressions)
-		if (head.starts_with(c.magic))
-			return compressed(name, c);
+	if (const Compression *c = compression_of(head))
+		return "compressed with " + std::string(c->format) +
+		    ", not login records";
 	if (!head.empty() && head.find('\0') == std::string_view::npos)
 		return text(head, name);
 	return std::nullopt;
+}
+
+std::optional<std::string> decompressor(
+    std::string_view head, const std::string &name)
+{
+	const Compression *c = compression_of(head);
+	if (c == nullptr)
+		return std::nullopt;
+	std::string command = std::string(c->tool) + " -dc";
+	if (name == "-")
+		return command;
+	return command + " < " + shell_word(name);
 }
 
 namespace {

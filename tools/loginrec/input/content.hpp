@@ -15,9 +15,13 @@ inline constexpr std::size_t content_looked_at = 4096;
 
 // What head, the first bytes of a file (all of a shorter one), shows it
 // to be when that is not login records, with the command that makes it
-// readable; empty otherwise.  name is the file as the user named it,
-// "-" for standard input.
+// readable where that is another of the tool's; empty otherwise.  name
+// is the file as the user named it, "-" for standard input.
 std::optional<std::string> not_records(
+    std::string_view head, const std::string &name);
+// For a compressed file, the command that writes it decompressed to its
+// standard output, for a pipe: "gzip -dc < 'wtmp.1.gz'".
+std::optional<std::string> decompressor(
     std::string_view head, const std::string &name);
 
 // GNU/Linux systems write 384-byte records: a 32-bit type code (0 to 9)

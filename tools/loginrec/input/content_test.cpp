@@ -45,9 +45,11 @@ TEST(NotRecords, TellsTextAndCompressedFilesFromRecords)
 	    std::string::npos);
 	EXPECT_EQ(not_records("plain", "f")->find("loginrec make"),
 	    std::string::npos);
-	EXPECT_NE(not_records("\x1f\x8b", "wtmp.1.gz")
-	              ->find("gzip -dc < 'wtmp.1.gz' > 'wtmp.1'"),
-	    std::string::npos);
+	EXPECT_EQ(not_records("\x1f\x8b", "wtmp.1.gz"),
+	    "compressed with gzip, not login records");
+	EXPECT_EQ(decompressor("\x1f\x8b", "wtmp.1.gz"), "gzip -dc < 'wtmp.1.gz'");
+	EXPECT_EQ(decompressor("\x28\xb5\x2f\xfd", "-"), "zstd -dc");
+	EXPECT_EQ(decompressor("plain", "wtmp"), std::nullopt);
 }
 
 // The 384-byte layout of GNU/Linux, told by the records at a file's

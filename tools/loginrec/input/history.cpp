@@ -40,25 +40,36 @@ Source open_history_file(const std::string &path)
 	}
 }
 
-// A history is read from its end, so it must be a regular file, and one
-// the reader accepts, asked of the reader itself where it has the file.
-void accept_history(const Source &file, bool no_layout_check)
+// A history is read from its end, so it must be a regular file (a
+// stream is one once copied), and one the reader accepts, asked of the
+// reader itself where it has the file.
+void accept_history(
+    const Source &file, bool no_layout_check, std::string_view reading)
 {
 	const Verdict &verdict = file.verdict();
 	const FileFacts &facts = file.facts();
 	if (verdict.other && !no_layout_check)
-		fail_file(file.name(), verdict.other->why);
+		fail_file(file.name(), verdict.other->told(reading));
 	if (facts.kind == FileKind::directory)
 		fail_file(
 		    file.name(), "a directory, not a file of login records");
 	if (facts.kind != FileKind::regular)
 		fail_file(file.name(),
 		    std::string(describe(facts.kind)) +
-		        "; a history is read from its end, so save the stream "
-		        "to "
-		        "a regular file first");
+		        ", not a regular file, pipe or FIFO");
 	if (auto why = reader_refusal(file))
 		fail_file(file.name(), *why);
+}
+
+// The command as given, with "-" for the file at index: what reads that
+// file from a pipe.
+std::string reading_through_a_pipe(std::string_view command,
+    const std::vector<std::string> &names, std::size_t index)
+{
+	std::string line = "loginrec " + std::string(command);
+	for (std::size_t i = 0; i < names.size(); i++)
+		line += " " + (i == index ? std::string("-") : shell_word(names[i]));
+	return line;
 }
 
 std::int64_t time_at(
@@ -74,22 +85,30 @@ std::int64_t time_at(
 
 } // namespace
 
-History::History(const std::vector<std::string> &names_given,
-    bool no_layout_check, std::optional<recordio::ByteOrder> order)
+History::History(std::string_view command,
+    const std::vector<std::string> &names_given, bool no_layout_check,
+    std::optional<recordio::ByteOrder> order)
 {
 	std::vector<std::string> names = names_given;
 	if (names.empty())
 		names.emplace_back(history_path);
-	for (const std::string &path : names) {
+	for (std::size_t i = 0; i < names.size(); i++) {
+		const std::string &path = names[i];
 		Source file = open_history_file(path);
-		accept_history(file, no_layout_check);
 		// A file given twice, by one name or two, would count every
 		// session twice.
+		const FileFacts given = file.facts();
 		for (const File &earlier : files_)
-			if (earlier.source.facts().same_file_as(file.facts()))
+			if (earlier.given.same_file_as(given))
 				fail_input(earlier.source.name() + " and " +
 				    file.name() +
 				    " are the same file: give it once");
+		// A stream is read once, whole, into a file of the tool's
+		// own, and then read from its end as a file is.
+		if (given.stream())
+			file = Source::copied(file);
+		accept_history(file, no_layout_check,
+		    reading_through_a_pipe(command, names_given, i));
 		recordio::ByteOrder read_in = order_to_read(file, order);
 		std::optional<Span> span;
 		const FileFacts &f = file.facts();
@@ -100,7 +119,7 @@ History::History(const std::vector<std::string> &names_given,
 			              file.head().data(), read_in)
 			        : time_at(file, f.start, read_in),
 			    time_at(file, f.size - record_size, read_in)};
-		files_.push_back({std::move(file), read_in, span});
+		files_.push_back({std::move(file), given, read_in, span});
 	}
 	put_in_time_order();
 	current_ = files_.size();

@@ -20,12 +20,13 @@ inline constexpr const char *history_path = "/var/log/wtmp";
 class History {
 public:
 	// The files named, or the history file for none, put oldest first
-	// by the times of their first records.  Throws a file failure naming
-	// a file the reader would refuse or that cannot be read from its end,
-	// or two files whose times overlap; an input failure for one file
-	// given twice.
-	History(const std::vector<std::string> &names, bool no_layout_check,
-	    std::optional<recordio::ByteOrder> order);
+	// by the times of their first records; a pipe or FIFO is copied
+	// into a file first.  Throws a file failure naming a file the reader
+	// would refuse or that cannot be read, or two files whose times
+	// overlap; an input failure for one file given twice.  command is the
+	// tool's, for the advice its messages give.
+	History(std::string_view command, const std::vector<std::string> &names,
+	    bool no_layout_check, std::optional<recordio::ByteOrder> order);
 
 	// The record before the one handed out last; null at the start of
 	// the oldest file.
@@ -50,6 +51,7 @@ private:
 	};
 	struct File {
 		Source source;
+		FileFacts given; // of the file named, before any copy
 		recordio::ByteOrder order;
 		std::optional<Span> span; // none without records
 	};

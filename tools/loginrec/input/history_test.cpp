@@ -22,7 +22,7 @@ protected:
 		paths.reserve(names.size());
 		for (const std::string &n : names)
 			paths.push_back(path(n));
-		History history(paths, false, std::nullopt);
+		History history("sessions", paths, false, std::nullopt);
 		std::vector<std::string> records;
 		while (const char *r = history.previous())
 			records.push_back(std::string(recordio::field_view(
@@ -79,7 +79,7 @@ TEST_F(Histories, LookBackThroughTheRecordsStillToCome)
 {
 	write("wtmp.1", {{"a", "u", "", 1}, {"b", "u", "", 2}});
 	write("wtmp", {{"c", "u", "", 3}, {"d", "u", "", 4}});
-	History history({path("wtmp.1"), path("wtmp")}, false, std::nullopt);
+	History history("sessions", {path("wtmp.1"), path("wtmp")}, false, std::nullopt);
 	ASSERT_NE(history.previous(), nullptr); // d
 	ASSERT_NE(history.previous(), nullptr); // c
 	std::vector<std::string> earlier;

@@ -142,6 +142,47 @@ Source::Source(const std::string &path) : path_(path), name_(input_name(path))
 	judge();
 }
 
+std::string OtherContent::told(std::string_view reading) const
+{
+	if (!decompressor)
+		return why;
+	return why + "; " + *decompressor + " | " + std::string(reading) +
+	    " reads it";
+}
+
+Source Source::copied(const Source &stream)
+{
+	FileDescriptor copy = open_temporary_file();
+	if (!await_writer(stream.descriptor()))
+		fail_system(stream.name(), errno);
+	std::string block(block_bytes, '\0');
+	for (;;) {
+		ssize_t got = read_some(stream.descriptor(), block.data(), block.size());
+		if (got < 0)
+			fail_system(stream.name(), errno);
+		if (got == 0)
+			break;
+		if (!write_all(copy.get(),
+		        std::string_view(block).substr(0, static_cast<std::size_t>(got))))
+			fail_system(stream.name() + ": copying it to a temporary file in " +
+			        temporary_directory(),
+			    errno);
+	}
+	return Source(stream, std::move(copy));
+}
+
+Source::Source(const Source &stream, FileDescriptor copy)
+    : path_(stream.path_), name_(stream.name_), fd_(std::move(copy))
+{
+	struct stat st {};
+	if (::fstat(fd_.get(), &st) != 0)
+		fail_system(name_, errno);
+	facts_ = facts_of(st);
+	give_reader_the_same_file();
+	read_head();
+	judge();
+}
+
 void Source::open_standard_input()
 {
 	if (standard_input_was_closed())
@@ -222,17 +263,18 @@ void Source::judge()
 		verdict_.other = OtherContent{OtherContent::Kind::content,
 		    "its size shows 0 bytes, yet it holds content, as the "
 		    "files of "
-		    "/proc and /sys do: not login records"};
+		    "/proc and /sys do: not login records",
+		    std::nullopt};
 	else if (auto why = not_records(
 	             std::string_view(head_).substr(0, content_looked_at),
 	             path_))
-		verdict_.other =
-		    OtherContent{OtherContent::Kind::content, *why};
+		verdict_.other = OtherContent{OtherContent::Kind::content, *why,
+		    decompressor(head_, path_)};
 	// Before any rule of 40-byte records: a file of that layout is
 	// seldom a whole number of them, and is not a damaged file.
 	else if (foreign_records(head_, facts_.length()))
 		verdict_.other = OtherContent{OtherContent::Kind::layout,
-		    foreign_layout_text(facts_.length(), path_)};
+		    foreign_layout_text(facts_.length(), path_), std::nullopt};
 }
 
 TimesFit Source::times_fit() const

@@ -70,11 +70,16 @@ struct FileFacts {
 struct OtherContent {
 	enum class Kind { content, layout } kind;
 	std::string why;
+	// For a compressed file: what writes its records to a pipe.
+	std::optional<std::string> decompressor;
 
 	const char *what() const
 	{
 		return kind == Kind::content ? "content" : "layout";
 	}
+	// why, and for a compressed file the pipe into reading, the tool's
+	// command with "-" where the file stood.
+	std::string told(std::string_view reading) const;
 };
 
 // What the times of a regular file fit: this host's byte order, the
@@ -94,6 +99,12 @@ public:
 	// path, or standard input for "-".  Throws a file failure naming
 	// path when it cannot be opened, or standard input is closed.
 	explicit Source(const std::string &path);
+	// A pipe or FIFO, copied whole into an unlinked temporary file
+	// (in TMPDIR, else /tmp) so that it can be read from its end, and
+	// judged as the regular file it then is; named as the stream is.
+	// Throws a file failure when the stream cannot be read or the copy
+	// written (a full disk).
+	static Source copied(const Source &stream);
 	Source(Source &&) = default;
 	Source &operator=(Source &&) = default;
 
@@ -116,6 +127,7 @@ public:
 	std::optional<std::int64_t> size_now() const;
 
 private:
+	Source(const Source &stream, FileDescriptor copy);
 	void open_standard_input();
 	void open_named();
 	void give_reader_the_same_file();
