@@ -91,7 +91,7 @@ std::vector<ExpectedSession> expected_sessions(
 		const HistoryRecord &r = history[i];
 		if (r.line == "~" && r.name == "reboot")
 			all.push_back(boot_of(history, i));
-		else if (system_event(r) || clock_event(r))
+		else if (r.line == "~" || clock_event(r))
 			all.push_back({r.name, r.line, r.host, r.time,
 			    std::nullopt, std::nullopt, std::nullopt});
 		else if (r.line != "~" && !r.name.empty())

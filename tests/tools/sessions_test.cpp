@@ -129,7 +129,8 @@ TEST_F(Sessions, ShowsTheSystemsRowsAsEventsOrLeavesThemOut)
 	write("wtmp",
 	    {{"tty1", "alice", "", 100}, {"|", "date", "", 150},
 	        {"{", "date", "", 160}, {"~", "reboot", "k", 170},
-	        {"pts/0", "bob", "", 180}, {"}", "date", "", 190},
+	        {"~", "runlevel", "", 175}, {"pts/0", "bob", "", 180},
+	        {"}", "date", "", 190},
 	        {"pts/0", "", "", 200}});
 	const struct {
 		std::vector<std::string> options;
@@ -137,13 +138,14 @@ TEST_F(Sessions, ShowsTheSystemsRowsAsEventsOrLeavesThemOut)
 	} cases[] = {
 	    {{},
 	        {"date@} 190-- -", "bob@pts/0 180-200 logout",
-	            "reboot@~ 170-- running", "date@{ 160-- -",
+	            "runlevel@~ 175-- -", "reboot@~ 170-- running",
+	            "date@{ 160-- -",
 	            "date@| 150-- -", "alice@tty1 100-170 crash"}},
 	    {{"--no-system"},
 	        {"bob@pts/0 180-200 logout", "alice@tty1 100-170 crash"}},
 	    {{"--system"},
-	        {"date@} 190-- -", "reboot@~ 170-- running", "date@{ 160-- -",
-	            "date@| 150-- -"}},
+	        {"date@} 190-- -", "runlevel@~ 175-- -", "reboot@~ 170-- running",
+	            "date@{ 160-- -", "date@| 150-- -"}},
 	};
 	for (const auto &c : cases) {
 		std::vector<std::string> args = {"sessions", "--json"};

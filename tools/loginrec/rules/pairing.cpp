@@ -291,12 +291,12 @@ std::optional<Session> Pairing::pair(const char *record, std::int64_t time)
 	std::string_view line = recordio::field_view(record, layout::line);
 	std::string_view name = recordio::field_view(record, layout::name);
 	Session s;
-	if (clock_line(line)) {
-		// An event of its own: it neither opens nor ends a session.
+	bool boot_or_halt = name == "reboot" || name == "shutdown";
+	if (clock_line(line) || (line == system_line && !boot_or_halt)) {
+		// An event of its own, a change of the clock or of the run
+		// level: it neither opens nor ends a session.
 		s.event = s.system = true;
 	} else if (line == system_line) {
-		if (name != "reboot" && name != "shutdown")
-			return std::nullopt;
 		s.system = true;
 		if (name == "reboot") {
 			// Its boot ends at the next reboot or shutdown, if any.
