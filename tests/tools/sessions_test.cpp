@@ -130,8 +130,7 @@ TEST_F(Sessions, ShowsTheSystemsRowsAsEventsOrLeavesThemOut)
 	    {{"tty1", "alice", "", 100}, {"|", "date", "", 150},
 	        {"{", "date", "", 160}, {"~", "reboot", "k", 170},
 	        {"~", "runlevel", "", 175}, {"pts/0", "bob", "", 180},
-	        {"}", "date", "", 190},
-	        {"pts/0", "", "", 200}});
+	        {"}", "date", "", 190}, {"pts/0", "", "", 200}});
 	const struct {
 		std::vector<std::string> options;
 		std::vector<std::string> newest_first;
@@ -139,13 +138,14 @@ TEST_F(Sessions, ShowsTheSystemsRowsAsEventsOrLeavesThemOut)
 	    {{},
 	        {"date@} 190-- -", "bob@pts/0 180-200 logout",
 	            "runlevel@~ 175-- -", "reboot@~ 170-- running",
-	            "date@{ 160-- -",
-	            "date@| 150-- -", "alice@tty1 100-170 crash"}},
+	            "date@{ 160-- -", "date@| 150-- -",
+	            "alice@tty1 100-170 crash"}},
 	    {{"--no-system"},
 	        {"bob@pts/0 180-200 logout", "alice@tty1 100-170 crash"}},
 	    {{"--system"},
-	        {"date@} 190-- -", "runlevel@~ 175-- -", "reboot@~ 170-- running",
-	            "date@{ 160-- -", "date@| 150-- -"}},
+	        {"date@} 190-- -", "runlevel@~ 175-- -",
+	            "reboot@~ 170-- running", "date@{ 160-- -",
+	            "date@| 150-- -"}},
 	};
 	for (const auto &c : cases) {
 		std::vector<std::string> args = {"sessions", "--json"};
@@ -508,12 +508,15 @@ TEST_F(Sessions, ReadsAHistoryThroughAPipeOrAFifo)
 	const std::string older_bytes = read_file(path("wtmp.1"));
 	for (const char *command : {"sessions", "usage"}) {
 		SCOPED_TRACE(command);
-		ToolResult from_files = run({command, "--json", "wtmp.1", "wtmp"});
+		ToolResult from_files =
+		    run({command, "--json", "wtmp.1", "wtmp"});
 		ASSERT_EQ(from_files.status, 0) << from_files.err;
-		ToolResult alone = run({command, "--json", "-"}, older_bytes, piped);
+		ToolResult alone =
+		    run({command, "--json", "-"}, older_bytes, piped);
 		EXPECT_EQ(alone.status, 0) << alone.err;
 		EXPECT_EQ(alone.out, run({command, "--json", "wtmp.1"}).out);
-		ToolResult among = run({command, "--json", "-", "wtmp"}, older_bytes, piped);
+		ToolResult among =
+		    run({command, "--json", "-", "wtmp"}, older_bytes, piped);
 		EXPECT_EQ(among.status, 0) << among.err;
 		EXPECT_EQ(among.out, from_files.out);
 		EXPECT_EQ(among.err, "");
@@ -552,7 +555,8 @@ TEST_F(Sessions, ReadsAHistoryThroughAPipeOrAFifo)
 	    {read_file(path("wtmp")), {"sessions", "-", "wtmp.1"}, 0,
 	        "loginrec: reading wtmp.1 <stdin>, oldest first"},
 	    {older_bytes, {"sessions", "-", "-"}, 2,
-	        "loginrec: <stdin> and <stdin> are the same file: give it once\n"},
+	        "loginrec: <stdin> and <stdin> are the same file: give it "
+	        "once\n"},
 	};
 	for (const auto &c : refused) {
 		ToolResult r = run(c.args, c.bytes, piped);
@@ -563,7 +567,8 @@ TEST_F(Sessions, ReadsAHistoryThroughAPipeOrAFifo)
 
 	// A compressed file is named with the pipe that reads it, the other
 	// files where they stood.
-	write_bytes("wtmp.2.gz", std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + "x");
+	write_bytes(
+	    "wtmp.2.gz", std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + "x");
 	const struct {
 		std::vector<std::string> args;
 		std::string message;
@@ -604,8 +609,8 @@ TEST_F(Sessions, AHistoryThatCannotBeCopiedIsAFileError)
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, "");
 	EXPECT_EQ(r.err,
-	    "loginrec: <stdin>: copying it to a temporary file in " + path("spool") +
-	        ": File too large\n");
+	    "loginrec: <stdin>: copying it to a temporary file in " +
+	        path("spool") + ": File too large\n");
 	EXPECT_EQ(entries(path("spool")), std::vector<std::string>{});
 }
 

@@ -47,7 +47,8 @@ TEST(NotRecords, TellsTextAndCompressedFilesFromRecords)
 	    std::string::npos);
 	EXPECT_EQ(not_records("\x1f\x8b", "wtmp.1.gz"),
 	    "compressed with gzip, not login records");
-	EXPECT_EQ(decompressor("\x1f\x8b", "wtmp.1.gz"), "gzip -dc < 'wtmp.1.gz'");
+	EXPECT_EQ(
+	    decompressor("\x1f\x8b", "wtmp.1.gz"), "gzip -dc < 'wtmp.1.gz'");
 	EXPECT_EQ(decompressor("\x28\xb5\x2f\xfd", "-"), "zstd -dc");
 	EXPECT_EQ(decompressor("plain", "wtmp"), std::nullopt);
 }

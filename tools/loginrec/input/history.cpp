@@ -67,8 +67,10 @@ std::string reading_through_a_pipe(std::string_view command,
     const std::vector<std::string> &names, std::size_t index)
 {
 	std::string line = "loginrec " + std::string(command);
-	for (std::size_t i = 0; i < names.size(); i++)
-		line += " " + (i == index ? std::string("-") : shell_word(names[i]));
+	for (std::size_t i = 0; i < names.size(); i++) {
+		line += ' ';
+		line += i == index ? std::string("-") : shell_word(names[i]);
+	}
 	return line;
 }
 

@@ -79,7 +79,8 @@ TEST_F(Histories, LookBackThroughTheRecordsStillToCome)
 {
 	write("wtmp.1", {{"a", "u", "", 1}, {"b", "u", "", 2}});
 	write("wtmp", {{"c", "u", "", 3}, {"d", "u", "", 4}});
-	History history("sessions", {path("wtmp.1"), path("wtmp")}, false, std::nullopt);
+	History history(
+	    "sessions", {path("wtmp.1"), path("wtmp")}, false, std::nullopt);
 	ASSERT_NE(history.previous(), nullptr); // d
 	ASSERT_NE(history.previous(), nullptr); // c
 	std::vector<std::string> earlier;

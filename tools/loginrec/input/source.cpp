@@ -157,14 +157,17 @@ Source Source::copied(const Source &stream)
 		fail_system(stream.name(), errno);
 	std::string block(block_bytes, '\0');
 	for (;;) {
-		ssize_t got = read_some(stream.descriptor(), block.data(), block.size());
+		ssize_t got =
+		    read_some(stream.descriptor(), block.data(), block.size());
 		if (got < 0)
 			fail_system(stream.name(), errno);
 		if (got == 0)
 			break;
 		if (!write_all(copy.get(),
-		        std::string_view(block).substr(0, static_cast<std::size_t>(got))))
-			fail_system(stream.name() + ": copying it to a temporary file in " +
+		        std::string_view(block).substr(
+		            0, static_cast<std::size_t>(got))))
+			fail_system(stream.name() +
+			        ": copying it to a temporary file in " +
 			        temporary_directory(),
 			    errno);
 	}

@@ -1,19 +1,19 @@
 #include "rules/pairing.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fmt/format.h>
 #include <iterator>
 #include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <cerrno>
-
-#include "base/file.hpp"
-#include "base/output.hpp"
 
 #include "base/failure.hpp"
+#include "base/file.hpp"
+#include "base/output.hpp"
 
 namespace loginrec {
 namespace {
@@ -46,6 +46,13 @@ std::size_t slot_of(std::uint64_t key, std::size_t mask)
 	key *= 0xff51afd7ed558ccdULL;
 	key ^= key >> 33;
 	return static_cast<std::size_t>(key) & mask;
+}
+
+[[noreturn]] void fail_too_many_lines()
+{
+	fail_input(fmt::format("more than {} lines in use at once, more than "
+	                       "any system has",
+	    most_lines_at_once));
 }
 
 } // namespace
@@ -120,8 +127,7 @@ void Pairing::keep_only_lines_in_use()
 void Pairing::keep_only(const std::vector<std::uint64_t> &lines)
 {
 	if (lines.size() > most_lines_at_once)
-		fail_input("more than " + std::to_string(most_lines_at_once) +
-		    " lines in use at once, more than any system has");
+		fail_too_many_lines();
 	std::vector<std::pair<std::uint64_t, Pending>> kept;
 	for (std::uint64_t key : lines)
 		if (Pending *p = find(key))
@@ -187,9 +193,7 @@ void Pairing::write_down_lines_in_use()
 	std::unordered_map<std::uint64_t, std::size_t> at; // in in_use
 	auto write_down = [&] {
 		if (in_use.size() > most_lines_at_once)
-			fail_input("more than " +
-			    std::to_string(most_lines_at_once) +
-			    " lines in use at once, more than any system has");
+			fail_too_many_lines();
 		for (std::uint64_t key : in_use)
 			out.append(
 			    {reinterpret_cast<const char *>(&key), sizeof key});

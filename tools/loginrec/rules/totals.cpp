@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fmt/format.h>
 
 #include "base/failure.hpp"
 #include "recordio.hpp"
@@ -179,8 +180,9 @@ Tally &Totals::tally_of(std::string_view key)
 
 void Totals::fail_too_many_keys()
 {
-	fail_input("more than " + std::to_string(most_usage_keys) +
-	    " keys to sum up; narrow the window or the filters");
+	fail_input(fmt::format(
+	    "more than {} keys to sum up; narrow the window or the filters",
+	    most_usage_keys));
 }
 
 } // namespace loginrec
