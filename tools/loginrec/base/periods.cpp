@@ -1,0 +1,102 @@
+#include "base/periods.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <fmt/format.h>
+
+namespace loginrec {
+namespace {
+
+constexpr std::int64_t first_day = first_shown / seconds_per_day;
+constexpr std::int64_t last_day = last_shown / seconds_per_day;
+
+// Monday is 0: 1970-01-01 was a Thursday.
+std::int64_t weekday(std::int64_t day)
+{
+	std::int64_t d = (day + 3) % 7;
+	return d < 0 ? d + 7 : d;
+}
+
+// The first and last day of the week or month day lies in, when the
+// calendar shows it whole.
+struct Span {
+	std::int64_t first, last;
+};
+
+std::optional<Span> whole_period(std::int64_t day, Period period)
+{
+	if (period == Period::day || day < first_day || day > last_day)
+		return std::nullopt;
+	Span s{};
+	if (period == Period::week) {
+		s.first = day - weekday(day);
+		s.last = s.first + 6;
+	} else {
+		Date d = date_of(day);
+		s.first = *days_of({d.year, d.month, 1});
+		Date next = d.month == 12 ? Date{d.year + 1, 1, 1}
+		                          : Date{d.year, d.month + 1, 1};
+		s.last = next.year > 9999 ? last_day : *days_of(next) - 1;
+	}
+	if (s.first < first_day || s.last > last_day)
+		return std::nullopt;
+	return s;
+}
+
+} // namespace
+
+std::int64_t period_first_day(std::int64_t day, Period period)
+{
+	std::optional<Span> s = whole_period(day, period);
+	return s ? s->first : day;
+}
+
+std::int64_t next_period_first_day(std::int64_t day, Period period)
+{
+	std::optional<Span> s = whole_period(day, period);
+	return s ? s->last + 1 : saturated_add(day, 1);
+}
+
+std::int64_t next_period_start(std::int64_t t, Period period, Zone zone)
+{
+	if (period == Period::day)
+		return next_day_start(t, zone);
+	std::int64_t next_first =
+	    next_period_first_day(day_of(t, zone), period);
+	std::int64_t next = start_of_day(next_first, zone);
+	if (next > t || t == INT64_MAX)
+		return next;
+	// The clock went back over midnight since: the next period starts
+	// where the day after the next first day's does.
+	std::int64_t at = t;
+	do
+		at = next_day_start(at, zone);
+	while (at != INT64_MAX && day_of(at, zone) < next_first);
+	return at;
+}
+
+std::int64_t period_start(std::int64_t t, Period period, Zone zone)
+{
+	std::int64_t first = period_first_day(day_of(t, zone), period);
+	return std::min(start_of_day(first, zone), t);
+}
+
+std::string period_name(std::int64_t t, Period period, Zone zone)
+{
+	std::int64_t day = day_of(t, zone);
+	std::optional<Span> s = whole_period(day, period);
+	if (!s)
+		return day_name(t, zone);
+	if (period == Period::month) {
+		Date d = date_of(s->first);
+		return fmt::format("{:04}-{:02}", d.year, d.month);
+	}
+	// The ISO week belongs to the year of its Thursday.
+	Date thursday = date_of(s->first + 3);
+	std::int64_t week =
+	    (s->first + 3 - *days_of({thursday.year, 1, 1})) / 7 + 1;
+	return fmt::format("{:04}-W{:02}", thursday.year, week);
+}
+
+} // namespace loginrec
