@@ -247,7 +247,8 @@ TEST_F(ToolTest, BashCompletesAValueAfterTheEqualsSign)
 	EXPECT_EQ(bash_offers("loginrec list --byte-order=b", dir()),
 	    std::set<std::string>{"big"});
 	EXPECT_EQ(bash_offers("loginrec usage --by=", dir()),
-	    (std::set<std::string>{"user", "day", "line", "host"}));
+	    (std::set<std::string>{
+	        "user", "day", "week", "month", "line", "host"}));
 }
 
 TEST_F(ToolTest, ZshLoadsTheCompletion)

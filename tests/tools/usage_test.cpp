@@ -16,15 +16,26 @@ namespace {
 
 class Usage : public ToolTest {};
 
-// "key=seconds/sessions" for each line of usage --json.
+// "key=seconds/sessions" for each line of usage --json, the members of a
+// two-part key "name:value", joined by a space.
 std::vector<std::string> tallies(const std::string &out)
 {
 	std::vector<std::string> all;
 	std::istringstream in(out);
 	for (std::string line; std::getline(in, line);) {
-		nlohmann::json j = nlohmann::json::parse(line);
-		const nlohmann::json &seconds = j["seconds"];
-		all.push_back(j["key"].get<std::string>() + "=" +
+		nlohmann::ordered_json j = nlohmann::ordered_json::parse(line);
+		std::string key;
+		for (const auto &[name, value] : j.items()) {
+			if (name == "seconds" || name == "sessions")
+				continue;
+			if (!key.empty())
+				key += " ";
+			key += name == "key"
+			    ? value.get<std::string>()
+			    : name + ":" + value.get<std::string>();
+		}
+		const nlohmann::ordered_json &seconds = j["seconds"];
+		all.push_back(key + "=" +
 		    (seconds.is_null()
 		            ? "null"
 		            : std::to_string(seconds.get<long long>())) +
@@ -65,6 +76,16 @@ std::vector<UsageCase> usage_cases()
 	const std::vector<Record> two_users = {{"tty1", "alice", "", 100},
 	    {"pts/0", "bob", "h", 150}, {"pts/0", "", "", 200},
 	    {"tty1", "", "", 300}};
+	// 2026-12-21 and 22: alice half an hour on the first day, bob ten
+	// minutes on it and two half hours on the second.
+	const std::int64_t monday = 1797811200, tuesday = 1797897600;
+	const std::vector<Record> two_users_two_days = {
+	    {"tty1", "alice", "", monday + 3600},
+	    {"tty1", "", "", monday + 5400}, {"tty2", "bob", "", monday + 7200},
+	    {"tty2", "", "", monday + 7800}, {"pts/0", "bob", "", tuesday},
+	    {"pts/0", "", "", tuesday + 1800},
+	    {"pts/0", "bob", "", tuesday + 3600},
+	    {"pts/0", "", "", tuesday + 5400}};
 	return {
 	    {{"per_user_largest_first"}, two_users, {},
 	        {"alice=200/1", "bob=50/1"}},
@@ -108,6 +129,50 @@ std::vector<UsageCase> usage_cases()
 	        {"2026-10-24=600/1", "2026-10-25=90000/1", "2026-10-26=900/1"},
 	        "CET-1CEST,M3.5.0,M10.5.0/3"},
 	    {{"no_sessions_no_keys"}, {{"~", "reboot", "", 10}}, {}, {}},
+	    // Sunday 23:00 to Monday 01:00: two ISO weeks; the last night of
+	    // December: two months.
+	    {{"by_week_split_where_monday_starts"},
+	        {{"tty1", "alice", "", 1798412400},
+	            {"tty1", "", "", 1798416000 + 3600}},
+	        {"--by", "week"}, {"2026-W52=3600/1", "2026-W53=3600/1"}},
+	    {{"by_month_split_at_the_first"},
+	        {{"tty1", "alice", "", 1798754400},
+	            {"tty1", "", "", 1798761600 + 600}},
+	        {"--by", "month"}, {"2026-12=7200/1", "2027-01=600/1"}},
+	    // Each part its own member, in the order given; users largest
+	    // first, each one's days in order.
+	    {{"by_user_and_day"}, two_users_two_days, {"--by", "user,day"},
+	        {"user:bob day:2026-12-21=600/1",
+	            "user:bob day:2026-12-22=3600/2",
+	            "user:alice day:2026-12-21=1800/1"}},
+	    {{"by_day_and_user"}, two_users_two_days, {"--by", "day,user"},
+	        {"day:2026-12-21 user:alice=1800/1",
+	            "day:2026-12-21 user:bob=600/1",
+	            "day:2026-12-22 user:bob=3600/2"}},
+	    {{"by_user_and_line"}, two_users_two_days, {"--by", "user,line"},
+	        {"user:bob line:pts/0=3600/2", "user:bob line:tty2=600/1",
+	            "user:alice line:tty1=1800/1"}},
+	    // Zeros from the first period of the answer to the last, or from
+	    // the window's ends.
+	    {{"zeros_fill_the_days_between"}, two_users_two_days,
+	        {"--by", "day", "--zeros", "--until", "@1798070399"},
+	        {"2026-12-21=2400/2", "2026-12-22=3600/2", "2026-12-23=0/0"}},
+	    {{"zeros_in_each_group"}, two_users_two_days,
+	        {"--by", "user,day", "--zeros"},
+	        {"user:bob day:2026-12-21=600/1",
+	            "user:bob day:2026-12-22=3600/2",
+	            "user:alice day:2026-12-21=1800/1",
+	            "user:alice day:2026-12-22=0/0"}},
+	    {{"top_keeps_the_largest"}, two_users_two_days, {"-n", "1"},
+	        {"bob=4200/3"}},
+	    {{"top_of_days_largest_first"}, two_users_two_days,
+	        {"--by", "day", "--top", "1"}, {"2026-12-22=3600/2"}},
+	    {{"top_of_groups"}, two_users_two_days,
+	        {"--by", "user,day", "-n", "1"},
+	        {"user:bob day:2026-12-21=600/1",
+	            "user:bob day:2026-12-22=3600/2"}},
+	    {{"hours_leave_json_in_seconds"}, two_users_two_days, {"--hours"},
+	        {"bob=4200/3", "alice=1800/1"}},
 	    // Hostile times: days past the four-digit years are named by
 	    // their first second, as near as 64 bits go, and never mistaken
 	    // for a day of the calendar.
@@ -170,6 +235,14 @@ TEST_P(UsageTable, ShowsTheTotalsAndSaysWhatIsLeftOut)
 
 std::vector<TableCase> table_cases()
 {
+	const std::int64_t monday = 1797811200, tuesday = 1797897600;
+	const std::vector<Record> two_users_two_days = {
+	    {"tty1", "alice", "", monday + 3600},
+	    {"tty1", "", "", monday + 5400}, {"tty2", "bob", "", monday + 7200},
+	    {"tty2", "", "", monday + 7800}, {"pts/0", "bob", "", tuesday},
+	    {"pts/0", "", "", tuesday + 1800},
+	    {"pts/0", "bob", "", tuesday + 3600},
+	    {"pts/0", "", "", tuesday + 5400}};
 	const std::vector<Record> two_days = {{"tty1", "alice", "", 0},
 	    {"tty1", "", "", 3600}, {"tty1", "bob", "", day},
 	    {"tty1", "", "", day + 1800}};
@@ -236,6 +309,30 @@ std::vector<TableCase> table_cases()
 	        "loginrec: 1 open session is counted up to "
 	        "1970-01-01T00:02:00Z, the time of the newest record: --until "
 	        "now counts up to now\n"},
+	    {{"two_parts_grouped_with_a_total_each"}, two_users_two_days,
+	        {"--by", "user,day"},
+	        "USER              DAY               TOTAL       SESSIONS\n"
+	        "bob               2026-12-21        00:10       1\n"
+	        "bob               2026-12-22        01:00       2\n"
+	        "bob               (all)             01:10       3\n"
+	        "alice             2026-12-21        00:30       1\n"
+	        "alice             (all)             00:30       1\n"
+	        "(all)                               01:40       4\n",
+	        ""},
+	    {{"top_in_hours_says_what_all_counts"}, two_users_two_days,
+	        {"--hours", "-n", "1", "--no-header"},
+	        "bob               1.17        3\n"
+	        "(all)             1.67        4\n",
+	        "loginrec: (all) also counts 1 other user, not shown\n"},
+	    {{"zeros_have_no_bar"}, two_users_two_days,
+	        {"--by", "day", "--zeros", "--until", "@1798070399",
+	            "--no-header"},
+	        "2026-12-21        00:40       2  ##########################\n"
+	        "2026-12-22        01:00       2  "
+	        "########################################\n"
+	        "2026-12-23        00:00       0\n"
+	        "(all)             01:40       4\n",
+	        ""},
 	    {{"open_sessions_up_to_until_need_no_word"},
 	        {{"tty1", "alice", "", 0}, {"tty2", "bob", "", 0},
 	            {"tty2", "", "", 120}},
@@ -279,6 +376,32 @@ TEST_F(Usage, RefusesMoreKeysThanItHolds)
 	    "the "
 	    "filters\n");
 	EXPECT_EQ(r.out, "");
+
+	// The periods --zeros fills in count too, alone or in each group.
+	write("wtmp",
+	    {{"t", "alice", "", 100}, {"t", "", "", 200}, {"u", "bob", "", 100},
+	        {"u", "", "", 200}});
+	const struct {
+		std::vector<std::string> args;
+		const char *message;
+	} zeros[] = {
+	    {{"usage", "--by", "day", "--zeros", "--until", "@6000000000",
+	         "wtmp"},
+	        "loginrec: more than 65536 periods to show with --zeros; "
+	        "narrow "
+	        "the window\n"},
+	    {{"usage", "--by", "user,day", "--zeros", "--until", "@3000000000",
+	         "wtmp"},
+	        "loginrec: more than 65536 keys to show with --zeros; narrow "
+	        "the "
+	        "window or the filters\n"},
+	};
+	for (const auto &c : zeros) {
+		ToolResult z = run(c.args);
+		EXPECT_EQ(z.status, 2);
+		EXPECT_EQ(z.err, c.message);
+		EXPECT_EQ(z.out, "");
+	}
 }
 
 } // namespace

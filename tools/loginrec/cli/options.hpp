@@ -66,16 +66,41 @@ template <typename Value> struct Choice {
 // Adds flag, whose value is one of names; set is given its index.
 void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,
     const std::function<void(std::size_t)> &set, const char *what);
-template <typename Value, typename Into, std::size_t n>
-void add_choice(CLI::App &app, const char *flag,
-    const Choice<Value> (&choices)[n], Into &into, const char *what)
+template <typename Value, std::size_t n>
+std::vector<std::string> choice_names(const Choice<Value> (&choices)[n])
 {
 	std::vector<std::string> names(n);
 	std::transform(std::begin(choices), std::end(choices), names.begin(),
 	    [](const Choice<Value> &c) { return std::string(c.name); });
+	return names;
+}
+template <typename Value, typename Into, std::size_t n>
+void add_choice(CLI::App &app, const char *flag,
+    const Choice<Value> (&choices)[n], Into &into, const char *what)
+{
 	add_choice(
-	    app, flag, std::move(names),
+	    app, flag, choice_names(choices),
 	    [&choices, &into](std::size_t i) { into = choices[i].value; },
+	    what);
+}
+// The same for a value of one to most of the words joined by commas,
+// "user,day", none twice; set is given their indices in that order.
+void add_choice_list(CLI::App &app, const char *flag,
+    std::vector<std::string> names, std::size_t most,
+    const std::function<void(const std::vector<std::size_t> &)> &set,
+    const char *what);
+template <typename Value, std::size_t n>
+void add_choice_list(CLI::App &app, const char *flag,
+    const Choice<Value> (&choices)[n], std::size_t most,
+    std::vector<Value> &into, const char *what)
+{
+	add_choice_list(
+	    app, flag, choice_names(choices), most,
+	    [&choices, &into](const std::vector<std::size_t> &picked) {
+		    into.clear();
+		    for (std::size_t i : picked)
+			    into.push_back(choices[i].value);
+	    },
 	    what);
 }
 

@@ -86,13 +86,12 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	CLI::Option *no_system = cmd->add_flag_callback(
 	    "--no-system",
 	    [&f] { f.system = SessionFilter::SystemRows::left_out; },
-	    "Leave out reboots, shutdowns and changes of the clock (not with "
-	    "--system)");
+	    "Leave out the system's rows: reboots, shutdowns, changes of run "
+	    "level and of the clock (not with --system)");
 	cmd->add_flag_callback(
 	       "--system",
 	       [&f] { f.system = SessionFilter::SystemRows::alone; },
-	       "Show only reboots, shutdowns and changes of the clock (not "
-	       "with --no-system)")
+	       "Show only the system's rows (not with --no-system)")
 	    ->excludes(no_system);
 	add_reading_files(*cmd, options.reading, help);
 	return cmd;

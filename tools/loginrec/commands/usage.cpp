@@ -5,118 +5,39 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <climits>
-#include <map>
-#include <string_view>
+#include <string>
 #include <unistd.h>
 
-#include "text/messages.hpp"
 #include "base/output.hpp"
 #include "input/history.hpp"
+#include "rules/total_rows.hpp"
 #include "rules/totals.hpp"
-#include "text/duration.hpp"
-#include "text/escape.hpp"
-#include "text/table.hpp"
+#include "text/messages.hpp"
 #include "text/time_text.hpp"
+#include "text/totals_text.hpp"
 
 namespace loginrec {
 namespace {
 
-using By = TotalKey;
-
-const char *key_header(By by)
-{
-	switch (by) {
-	case By::day:
-		return "DAY";
-	case By::line:
-		return "LINE";
-	case By::host:
-		return "HOST";
-	case By::user:
-		break;
-	}
-	return "USER";
-}
-
-constexpr std::size_t key_width = 18, total_width = 12, bar_width = 40;
-
-// How a key is shown in the table: a local login's host is "(local)".
-std::string_view shown_key(const UsageOptions &options, std::string_view key)
-{
-	return options.by == By::host && key.empty() ? "(local)" : key;
-}
-
 constexpr Choice<TotalKey> total_keys[] = {{"user", TotalKey::user},
-    {"day", TotalKey::day}, {"line", TotalKey::line}, {"host", TotalKey::host}};
+    {"day", TotalKey::day}, {"week", TotalKey::week},
+    {"month", TotalKey::month}, {"line", TotalKey::line},
+    {"host", TotalKey::host}};
 
 const ReadingHelp help = {"sessions", "Count only from TIME on",
     "Count only up to TIME (open sessions: up to it)",
     "History files, oldest first, or - for standard input"};
 
-std::size_t digits(std::int64_t n)
+// --zeros fills in the periods of the one period part of the key.
+void refuse_zeros_without_one_period(const UsageOptions &options)
 {
-	char text[24];
-	return static_cast<std::size_t>(put_number(text, n) - text);
-}
-
-void print_table(const UsageOptions &options,
-    const std::vector<std::pair<std::string, Tally>> &rows, const Tally &all,
-    Output &out)
-{
-	if (!options.reading.table.no_header)
-		out.append(std::string(key_header(options.by)) +
-		    std::string(
-		        key_width - std::string(key_header(options.by)).size(),
-		        ' ') +
-		    "TOTAL       SESSIONS\n");
-	std::int64_t busiest = 0;
-	std::size_t count_width = 0; // so that every bar starts in one column
-	for (const auto &[key, t] : rows) {
-		busiest = std::max(busiest, t.shown());
-		count_width = std::max(count_width, digits(t.sessions));
-	}
-	auto row = [&](std::string_view key, const Tally &t, bool bar) {
-		char *start = out.room(4 * 256 + 128);
-		char *end =
-		    pad(start, put_cell_escaped(start, key), key_width - 2);
-		char *total = end;
-		end = pad(total,
-		    t.seconds ? put_duration(total, *t.seconds)
-		              : put(total, "overflow"),
-		    total_width - 2);
-		char *count = end;
-		end = put_number(end, t.sessions);
-		if (bar && busiest > 0) {
-			end = std::fill_n(end,
-			    count_width - static_cast<std::size_t>(end - count),
-			    ' ');
-			auto n = static_cast<std::size_t>(
-			    static_cast<long double>(t.shown()) * bar_width /
-			    busiest);
-			end = put(end, "  ");
-			end = std::fill_n(
-			    end, std::max<std::size_t>(n, t.shown() > 0), '#');
-		}
-		*end++ = '\n';
-		out.wrote(end);
-	};
-	for (const auto &[key, t] : rows)
-		row(shown_key(options, key), t, options.by == By::day);
-	row("(all)", all, false);
-}
-
-void print_json(
-    const std::vector<std::pair<std::string, Tally>> &rows, Output &out)
-{
-	for (const auto &[key, t] : rows) {
-		char *end = put(out.room(5 * 256 + 128), "{\"key\":\"");
-		end = put_json_escaped(end, key);
-		end = put(end, "\",\"seconds\":");
-		end =
-		    t.seconds ? put_number(end, *t.seconds) : put(end, "null");
-		end = put_number(put(end, ",\"sessions\":"), t.sessions);
-		out.wrote(put(end, "}\n"));
-	}
+	if (!options.zeros)
+		return;
+	auto periods = std::count_if(options.by.begin(), options.by.end(),
+	    [](TotalKey part) { return period_of(part).has_value(); });
+	if (periods != 1)
+		throw CLI::ValidationError("--zeros",
+		    "needs one of day, week or month in --by, and only one");
 }
 
 } // namespace
@@ -125,13 +46,24 @@ CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
 {
 	CLI::App *cmd = app.add_subcommand("usage",
 	    std::string("Sum the connect time of the history's sessions per "
-	                "user, day, line or host (default FILE: ") +
+	                "user, day, week, month, line or host, or per two of "
+	                "them (default FILE: ") +
 	        history_path + ")");
 	cmd->add_flag("--json", options.json, "One JSON object per key");
-	add_choice(*cmd, "--by", total_keys, options.by,
-	    "What to sum per: user (the default), day, line or host");
+	add_choice_list(*cmd, "--by", total_keys, 2, options.by,
+	    "What to sum per: user (the default), day, week, month, line or "
+	    "host; or two, as user,day");
+	cmd->add_flag("--zeros", options.zeros,
+	    "Show the days, weeks or months without a session too");
+	add_count_option(*cmd, "-n,--top", options.top,
+	    "Only the N largest totals (of a two-part key: its N largest "
+	    "first parts)");
+	cmd->add_flag("--hours", options.hours,
+	    "Totals in hours to the hundredth, 20.12 (JSON keeps seconds)");
 	add_reading_options(*cmd, options.reading, help);
 	add_reading_files(*cmd, options.reading, help);
+	cmd->parse_complete_callback(
+	    [&options] { refuse_zeros_without_one_period(options); });
 	return cmd;
 }
 
@@ -143,9 +75,19 @@ struct Untold {
 	std::int64_t backwards = 0; // sessions that end before they begin
 	std::int64_t open = 0;      // sessions counted up to the newest record
 	std::int64_t newest = 0;
+	std::size_t left_out = 0; // keys or groups not shown, in (all)
 
 	void say(const UsageOptions &options) const
 	{
+		if (left_out > 0) {
+			std::string other =
+			    std::string("other ") + part_name(options.by[0]);
+			std::string others = other + "s";
+			complain("(all) also counts " +
+			    counted(static_cast<std::int64_t>(left_out),
+			        other.c_str(), others.c_str()) +
+			    ", not shown");
+		}
 		if (backwards > 0)
 			complain(counted(backwards, "session that ends",
 			             "sessions that end") +
@@ -215,18 +157,14 @@ Outcome usage(const UsageOptions &options)
 	}
 	untold.newest = newest.value_or(0);
 
-	std::vector<std::pair<std::string, Tally>> rows(
-	    totals.keys().begin(), totals.keys().end());
-	if (options.by != By::day)
-		std::stable_sort(
-		    rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-			    return a.second.shown() > b.second.shown();
-		    });
+	TotalAnswer answer = arrange(totals,
+	    {options.by, options.zeros, options.top, reading.window,
+	        reading.table.local ? Zone::local : Zone::utc});
+	untold.left_out = answer.left_out;
 	Output out(STDOUT_FILENO);
-	if (options.json)
-		print_json(rows, out);
-	else
-		print_table(options, rows, totals.all(), out);
+	print_totals(answer, totals.all(),
+	    {options.by, options.json, options.hours, reading.table.no_header},
+	    out);
 	finish_standard_output(out);
 	untold.say(options);
 	return Outcome::ok;

@@ -1,6 +1,10 @@
-// usage: connect time from the login history, summed per user, per day,
-// per line or per host, as the connect-time accounting tools answer.
+// usage: connect time from the login history, summed per user, day,
+// week, month, line or host, or per two of them, as the connect-time
+// accounting tools answer.
 #pragma once
+
+#include <optional>
+#include <vector>
 
 #include "base/failure.hpp"
 #include "cli/options.hpp"
@@ -9,8 +13,11 @@
 namespace loginrec {
 
 struct UsageOptions {
-	TotalKey by = TotalKey::user;
+	std::vector<TotalKey> by = {TotalKey::user}; // one part or two
 	bool json = false;
+	bool zeros = false; // periods without a session too
+	bool hours = false; // totals in decimal hours
+	std::optional<std::size_t> top;
 	// Its window is the one each session is clipped to; open sessions
 	// count up to its end, or else to the newest record's time.
 	ReadingOptions reading;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <fmt/format.h>
+#include <iterator>
 
 #include "base/failure.hpp"
 #include "recordio.hpp"
@@ -20,15 +21,39 @@ std::optional<std::int64_t> span(std::int64_t start, std::int64_t end)
 	return seconds;
 }
 
-std::string_view key_field(TotalKey key, const char *record)
+std::optional<std::int64_t> times(
+    std::optional<std::int64_t> seconds, std::int64_t sessions)
 {
-	const layout::Field &f = key == TotalKey::line ? layout::line
-	    : key == TotalKey::host                    ? layout::host
-	                                               : layout::name;
-	return recordio::field_view(record, f);
+	if (seconds && __builtin_mul_overflow(*seconds, sessions, &*seconds))
+		seconds.reset();
+	return seconds;
+}
+
+const layout::Field &field_of(TotalKey part)
+{
+	return part == TotalKey::line ? layout::line
+	    : part == TotalKey::host  ? layout::host
+	                              : layout::name;
 }
 
 } // namespace
+
+std::optional<Period> period_of(TotalKey part)
+{
+	switch (part) {
+	case TotalKey::day:
+		return Period::day;
+	case TotalKey::week:
+		return Period::week;
+	case TotalKey::month:
+		return Period::month;
+	case TotalKey::user:
+	case TotalKey::line:
+	case TotalKey::host:
+		break;
+	}
+	return std::nullopt;
+}
 
 void Tally::add(std::optional<std::int64_t> more)
 {
@@ -36,6 +61,14 @@ void Tally::add(std::optional<std::int64_t> more)
 	    !__builtin_add_overflow(*seconds, *more, &*seconds))
 		return;
 	seconds.reset();
+}
+
+Totals::Totals(std::vector<TotalKey> parts, const Window &window, Zone zone)
+    : parts_(std::move(parts)), window_(window), zone_(zone)
+{
+	for (TotalKey part : parts_)
+		if (auto p = period_of(part))
+			periods_.push_back(*p);
 }
 
 bool Totals::add(const Session &s, std::int64_t start, std::int64_t end)
@@ -46,125 +79,176 @@ bool Totals::add(const Session &s, std::int64_t start, std::int64_t end)
 		return false;
 	all_.add(span(start, end));
 	all_.sessions++;
-	if (key_ == TotalKey::day)
-		count_days(start, end);
-	else
-		count(key_field(key_, record_of(s)), span(start, end), 1);
+	counted_ = counted_ ? Counted{std::min(counted_->first, start),
+	                          std::max(counted_->last, end - 1)}
+	                    : Counted{start, end - 1};
+	std::string fields = fields_of(record_of(s));
+	if (periods_.empty()) {
+		Tally &t = tally_of(fields);
+		t.add(span(start, end));
+		t.sessions++;
+	} else {
+		count_pieces(fields, start, end);
+	}
 	return true;
 }
 
-// A session that spans midnight counts on each of its days: its first
-// and last day at once, the whole days between them in bulk once every
-// session is in, so that a session costs the same however many days it
-// spans.
-void Totals::count_days(std::int64_t start, std::int64_t end)
+std::string Totals::fields_of(const char *record) const
 {
-	std::int64_t first_end = next_day_start(start, zone_);
-	if (end <= first_end) {
-		count_on_day(start, span(start, end));
-		return;
-	}
-	count_on_day(start, span(start, first_end));
-	std::int64_t last_start = day_piece_start(end - 1, first_end);
-	count_on_day(last_start, span(last_start, end));
-	if (first_end == last_start)
-		return;
-	cover(first_end, true);
-	cover(last_start, false);
-	// Each point starts a day that is counted: past twice the keys'
-	// bound (a day may come twice where the clock goes back over
-	// midnight), there are more days than the bound.
-	if (whole_days_.size() > 2 * most_usage_keys)
-		fail_too_many_keys();
+	std::string fields;
+	for (TotalKey part : parts_)
+		if (!period_of(part)) {
+			if (!fields.empty())
+				fields += key_part_separator;
+			fields += recordio::field_view(record, field_of(part));
+		}
+	return fields;
 }
 
-// Where the stretch of one day that holds t starts, not before floor, a
-// day's start before t: the day's first instant, or a later one where the
-// clock went back over midnight and the day came twice.
-std::int64_t Totals::day_piece_start(std::int64_t t, std::int64_t floor) const
+std::string Totals::key_at(const std::string &fields, std::int64_t t) const
 {
-	std::int64_t piece = start_of_day(day_of(t, zone_), zone_);
-	if (piece < floor || piece > t)
-		piece = floor;
-	for (std::int64_t next = next_day_start(piece, zone_); next <= t;
-	     next = next_day_start(piece, zone_))
+	std::string key;
+	std::string_view rest = fields;
+	for (std::size_t i = 0; i < parts_.size(); i++) {
+		if (i > 0)
+			key += key_part_separator;
+		if (auto p = period_of(parts_[i])) {
+			key += period_name(t, *p, zone_);
+			continue;
+		}
+		std::size_t end = rest.find(key_part_separator);
+		key += rest.substr(0, end);
+		rest =
+		    end == std::string_view::npos ? "" : rest.substr(end + 1);
+	}
+	return key;
+}
+
+// Where the piece of a session that holds t ends: the first change of
+// any of the key's periods after it.
+std::int64_t Totals::next_cut(std::int64_t t) const
+{
+	std::int64_t cut = INT64_MAX;
+	for (Period p : periods_)
+		cut = std::min(cut, next_period_start(t, p, zone_));
+	return cut;
+}
+
+// Where the piece that holds t starts, not before floor, itself a cut
+// before t: the latest start of the periods that hold t, or a later one
+// where the clock went back over midnight and a day came twice.
+std::int64_t Totals::piece_start(std::int64_t t, std::int64_t floor) const
+{
+	std::int64_t piece = floor;
+	for (Period p : periods_) {
+		std::int64_t start =
+		    start_of_day(period_first_day(day_of(t, zone_), p), zone_);
+		if (start <= t)
+			piece = std::max(piece, start);
+	}
+	for (std::int64_t next = next_cut(piece); next <= t;
+	     next = next_cut(piece))
 		piece = next;
 	return piece;
 }
 
-void Totals::cover(std::int64_t at, bool starting)
+// A session that spans a change of period counts in each period: its
+// first and last pieces at once, the whole pieces between them in bulk
+// once every session is in, so that a session costs the same however
+// many periods it spans.
+void Totals::count_pieces(
+    const std::string &fields, std::int64_t start, std::int64_t end)
 {
-	Covering &c = whole_days_[at];
-	(starting ? c.starting : c.ending)++;
+	std::int64_t first_end = next_cut(start);
+	if (end <= first_end) {
+		count_piece(fields, start, span(start, end));
+		return;
+	}
+	count_piece(fields, start, span(start, first_end));
+	std::int64_t last_start = piece_start(end - 1, first_end);
+	count_piece(fields, last_start, span(last_start, end));
+	if (first_end == last_start)
+		return;
+	cover(fields, first_end, true);
+	cover(fields, last_start, false);
 }
 
-// Each day between two points is covered by as many sessions as the
-// points before it say: its length counts that many times, each length
-// found once.  Where the clock went back over midnight, the days of two
-// sessions may have been found from different instants, and a point
-// may cut a day in two: the sessions that go on past it are counted on
-// that day once.
-void Totals::count_whole_days()
+void Totals::count_piece(const std::string &fields, std::int64_t t,
+    std::optional<std::int64_t> seconds)
 {
-	std::int64_t sessions = 0;
-	std::string cut_day;
-	for (auto it = whole_days_.begin(); it != whole_days_.end(); ++it) {
-		sessions += it->second.starting - it->second.ending;
-		auto next = std::next(it);
-		if (next == whole_days_.end())
-			break;
-		if (sessions == 0) {
-			cut_day.clear();
-			continue;
-		}
-		for (std::int64_t day = it->first; day < next->first;) {
-			std::int64_t natural_end = next_day_start(day, zone_);
-			std::int64_t day_end =
-			    std::min(natural_end, next->first);
-			std::string name = day_name(day, zone_);
-			std::int64_t new_sessions =
-			    day == it->first && name == cut_day
-			    ? it->second.starting
-			    : sessions;
-			std::optional<std::int64_t> seconds =
-			    span(day, day_end);
-			if (seconds &&
-			    __builtin_mul_overflow(
-			        *seconds, sessions, &*seconds))
-				seconds.reset();
-			count(name, seconds, new_sessions);
-			cut_day = natural_end > day_end ? name : "";
-			day = day_end;
+	std::int64_t day = day_of(t, zone_);
+	if (last_tally_ == nullptr || day != last_day_ ||
+	    fields != last_fields_) {
+		last_tally_ = &tally_of(key_at(fields, t));
+		last_day_ = day;
+		last_fields_ = fields;
+	}
+	last_tally_->add(seconds);
+	last_tally_->sessions++;
+}
+
+void Totals::cover(const std::string &fields, std::int64_t at, bool starting)
+{
+	auto points = whole_pieces_.find(fields);
+	if (points == whole_pieces_.end())
+		points =
+		    whole_pieces_
+		        .emplace(fields, std::map<std::int64_t, Covering>{})
+		        .first;
+	auto [point, added] = points->second.try_emplace(at);
+	(starting ? point->second.starting : point->second.ending)++;
+	// Each point starts a piece that is counted: past twice the keys'
+	// bound (a day may come twice where the clock goes back over
+	// midnight), there are more keys than the bound.
+	if (added && ++whole_points_ > 2 * most_usage_keys)
+		fail_too_many_keys();
+}
+
+// Each piece between two points is covered by as many sessions as the
+// points before it say: its length counts that many times, each length
+// found once.  Where the clock went back over midnight, the periods of
+// two sessions may have been found from different instants, and a point
+// may cut a piece in two: the sessions that go on past it are counted in
+// that period once.
+void Totals::count_whole_pieces()
+{
+	for (const auto &[fields, points] : whole_pieces_) {
+		std::int64_t sessions = 0;
+		std::string cut_key;
+		for (auto it = points.begin(); it != points.end(); ++it) {
+			sessions += it->second.starting - it->second.ending;
+			auto next = std::next(it);
+			if (next == points.end())
+				break;
+			if (sessions == 0) {
+				cut_key.clear();
+				continue;
+			}
+			for (std::int64_t piece = it->first;
+			     piece < next->first;) {
+				std::int64_t natural_end = next_cut(piece);
+				std::int64_t piece_end =
+				    std::min(natural_end, next->first);
+				std::string key = key_at(fields, piece);
+				Tally &t = tally_of(key);
+				t.add(times(span(piece, piece_end), sessions));
+				t.sessions +=
+				    piece == it->first && key == cut_key
+				    ? it->second.starting
+				    : sessions;
+				cut_key = natural_end > piece_end ? key : "";
+				piece = piece_end;
+			}
 		}
 	}
-	whole_days_.clear();
+	whole_pieces_.clear();
+	whole_points_ = 0;
 }
 
 const std::map<std::string, Tally, std::less<>> &Totals::keys()
 {
-	count_whole_days();
+	count_whole_pieces();
 	return keys_;
-}
-
-// The day's tally is kept at hand for the next session: sessions come in
-// order of time, most of a day's together.
-void Totals::count_on_day(std::int64_t t, std::optional<std::int64_t> seconds)
-{
-	std::int64_t day = day_of(t, zone_);
-	if (last_day_tally_ == nullptr || day != last_day_) {
-		last_day_tally_ = &tally_of(day_name(t, zone_));
-		last_day_ = day;
-	}
-	last_day_tally_->add(seconds);
-	last_day_tally_->sessions++;
-}
-
-void Totals::count(std::string_view key, std::optional<std::int64_t> seconds,
-    std::int64_t sessions)
-{
-	Tally &t = tally_of(key);
-	t.add(seconds);
-	t.sessions += sessions;
 }
 
 Tally &Totals::tally_of(std::string_view key)

@@ -1,7 +1,9 @@
 // Connect time summed per key: each session clipped to a window and its
-// seconds added to its user's, line's or host's total, or to each day
-// it spans.  Only the table of keys and the points where the days the
-// sessions cover change are held, both bounded.
+// seconds added to its key's total.  A key is one part or two, in the
+// order given: the session's user, line or host, and the day, ISO week
+// or month each piece of it lies in, cut where those periods change.
+// Only the table of keys and the points where the periods the sessions
+// cover change are held, both bounded.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/calendar.hpp"
+#include "base/periods.hpp"
 #include "rules/bounds.hpp"
 #include "rules/selection.hpp"
 #include "rules/session.hpp"
@@ -19,7 +23,15 @@ namespace loginrec {
 
 inline constexpr std::size_t most_usage_keys = most_held;
 
-enum class TotalKey { user, day, line, host };
+enum class TotalKey { user, day, week, month, line, host };
+
+// The period a part of a key is, if it is one.
+std::optional<Period> period_of(TotalKey part);
+
+// A key of two parts is held as the two joined by this byte, which no
+// field and no period name holds, so that the keys of one first part
+// sort together.
+inline constexpr char key_part_separator = '\0';
 
 // Seconds summed, or none once the sum does not fit in 64 bits (hostile
 // or corrupt times): a clamped number would read as exact.
@@ -34,10 +46,8 @@ struct Tally {
 
 class Totals {
 public:
-	// Days are zone's.
-	Totals(TotalKey key, const Window &window, Zone zone)
-	    : key_(key), window_(window), zone_(zone)
-	{}
+	// parts: one or two, none twice.  Periods are zone's.
+	Totals(std::vector<TotalKey> parts, const Window &window, Zone zone);
 
 	// The session s from start to end; false when none of it lies in the
 	// window.  Throws an input failure past most_usage_keys keys.
@@ -47,32 +57,51 @@ public:
 	const std::map<std::string, Tally, std::less<>> &keys();
 	// Every session counted once, however many keys it counts under.
 	const Tally &all() const { return all_; }
+	// The first instant and the last counted, if any.
+	struct Counted {
+		std::int64_t first, last;
+	};
+	std::optional<Counted> counted() const { return counted_; }
 
 private:
-	void count_days(std::int64_t start, std::int64_t end);
-	std::int64_t day_piece_start(std::int64_t t, std::int64_t floor) const;
-	void cover(std::int64_t at, bool starting);
-	void count_whole_days();
-	void count_on_day(std::int64_t t, std::optional<std::int64_t> seconds);
-	void count(std::string_view key, std::optional<std::int64_t> seconds,
-	    std::int64_t sessions);
+	// The fields of the key's parts that are not periods, joined.
+	std::string fields_of(const char *record) const;
+	// The key of a piece of a session that starts at t.
+	std::string key_at(const std::string &fields, std::int64_t t) const;
+	std::int64_t next_cut(std::int64_t t) const;
+	std::int64_t piece_start(std::int64_t t, std::int64_t floor) const;
+
+	void count_pieces(
+	    const std::string &fields, std::int64_t start, std::int64_t end);
+	void count_piece(const std::string &fields, std::int64_t t,
+	    std::optional<std::int64_t> seconds);
+	void cover(const std::string &fields, std::int64_t at, bool starting);
+	void count_whole_pieces();
 	Tally &tally_of(std::string_view key);
 	[[noreturn]] static void fail_too_many_keys();
 
-	TotalKey key_;
+	std::vector<TotalKey> parts_;
+	std::vector<Period> periods_;
 	const Window &window_;
 	Zone zone_;
 	std::map<std::string, Tally, std::less<>> keys_;
-	// The whole days of the sessions counted so far, not yet in keys_:
-	// at the start of a day, how many sessions start to cover it and how
-	// many stop, the day before being their last whole one.
+	Tally all_;
+	std::optional<Counted> counted_;
+	// The whole pieces of the sessions counted so far, not yet in keys_,
+	// for each value of the key's fields: at the start of a piece, how
+	// many sessions start to cover it and how many stop, the piece before
+	// being their last whole one.
 	struct Covering {
 		std::int64_t starting = 0, ending = 0;
 	};
-	std::map<std::int64_t, Covering> whole_days_;
+	std::map<std::string, std::map<std::int64_t, Covering>, std::less<>>
+	    whole_pieces_;
+	std::size_t whole_points_ = 0;
+	// The tally of the last piece counted, for the next: sessions come in
+	// order of time, most of a period's together.
+	std::string last_fields_;
 	std::int64_t last_day_ = 0;
-	Tally *last_day_tally_ = nullptr;
-	Tally all_;
+	Tally *last_tally_ = nullptr;
 };
 
 } // namespace loginrec

@@ -41,7 +41,7 @@ Sums walked_day_by_day(const Spans &spans, Zone zone)
 Sums summed(const Spans &spans, Zone zone)
 {
 	const Window window;
-	Totals totals(TotalKey::day, window, zone);
+	Totals totals({TotalKey::day}, window, zone);
 	const Session s{};
 	for (auto [start, end] : spans)
 		totals.add(s, start, end);
@@ -122,7 +122,7 @@ TEST(DayTotals, ManySessionsOverManyDaysAreCountedInBulk)
 	EXPECT_EQ(summed(far_apart, Zone::utc).size(), 6u);
 
 	const Window window;
-	Totals too_many(TotalKey::day, window, Zone::utc);
+	Totals too_many({TotalKey::day}, window, Zone::utc);
 	const Session s{};
 	too_many.add(
 	    s, 0, (static_cast<std::int64_t>(most_usage_keys) + 1) * day);

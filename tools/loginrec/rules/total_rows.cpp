@@ -1,0 +1,203 @@
+#include "rules/total_rows.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <fmt/format.h>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "base/failure.hpp"
+
+namespace loginrec {
+namespace {
+
+using Keys = std::map<std::string, Tally, std::less<>>;
+
+std::vector<std::string> split_key(std::string_view key, std::size_t parts)
+{
+	if (parts == 1)
+		return {std::string(key)};
+	std::size_t at = key.find(key_part_separator);
+	return {
+	    std::string(key.substr(0, at)), std::string(key.substr(at + 1))};
+}
+
+std::string joined_key(const std::string &first, const std::string &second)
+{
+	std::string key = first;
+	key += key_part_separator;
+	key += second;
+	return key;
+}
+
+void by_total(std::vector<TotalRow> &rows)
+{
+	std::stable_sort(
+	    rows.begin(), rows.end(), [](const TotalRow &a, const TotalRow &b) {
+		    return a.tally.shown() > b.tally.shown();
+	    });
+}
+
+// The names of the periods from the one that holds from to the one that
+// holds to, in order; an input failure past the keys' bound.
+std::vector<std::string> periods_between(
+    std::int64_t from, std::int64_t to, Period period, Zone zone)
+{
+	std::vector<std::string> names;
+	for (std::int64_t t = period_start(from, period, zone); t <= to;) {
+		if (names.size() >= most_usage_keys)
+			fail_input(
+			    fmt::format("more than {} periods to show with "
+			                "--zeros; narrow the window",
+			        most_usage_keys));
+		names.push_back(period_name(t, period, zone));
+		std::int64_t next = next_period_start(t, period, zone);
+		if (next <= t)
+			break;
+		t = next;
+	}
+	return names;
+}
+
+// The names the one period part of the key takes over the answer: those
+// met, or with zeros every period of the span.
+class PeriodNames {
+public:
+	PeriodNames(const Arrangement &how,
+	    std::optional<Totals::Counted> counted, Period period)
+	{
+		if (!how.zeros || !counted)
+			return;
+		std::int64_t from = how.window.since.value_or(counted->first);
+		std::int64_t to = how.window.until.value_or(counted->last);
+		all_ = periods_between(from, to, period, how.zone);
+		known_.insert(all_.begin(), all_.end());
+	}
+
+	// The names of one run of keys, in order: those met, merged into
+	// every period where zeros are asked for.
+	std::vector<std::string> with(const std::vector<std::string> &met) const
+	{
+		if (all_.empty())
+			return met;
+		std::vector<std::string> names = all_;
+		for (const std::string &m : met)
+			if (!known_.contains(m))
+				names.push_back(m);
+		return names;
+	}
+
+private:
+	std::vector<std::string> all_;
+	std::set<std::string, std::less<>> known_;
+};
+
+std::optional<std::size_t> period_part(const std::vector<TotalKey> &parts)
+{
+	for (std::size_t i = 0; i < parts.size(); i++)
+		if (period_of(parts[i]))
+			return i;
+	return std::nullopt;
+}
+
+TotalAnswer one_part(const Keys &keys, const Arrangement &how,
+    std::optional<Totals::Counted> counted)
+{
+	TotalAnswer answer;
+	std::optional<Period> period = period_of(how.parts[0]);
+	std::vector<std::string> met;
+	for (const auto &[key, tally] : keys)
+		met.push_back(key);
+	std::vector<std::string> names =
+	    period ? PeriodNames(how, counted, *period).with(met) : met;
+	for (const std::string &name : names) {
+		auto it = keys.find(name);
+		answer.rows.push_back(
+		    {{name}, it == keys.end() ? Tally{} : it->second, false});
+	}
+	if (!period || how.top)
+		by_total(answer.rows);
+	if (how.top && answer.rows.size() > *how.top) {
+		answer.left_out = answer.rows.size() - *how.top;
+		answer.rows.resize(*how.top);
+	}
+	return answer;
+}
+
+struct Group {
+	std::string key;
+	Tally total;
+	std::vector<TotalRow> rows;
+};
+
+TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
+    std::optional<Totals::Counted> counted)
+{
+	std::optional<std::size_t> timed = period_part(how.parts);
+	std::optional<PeriodNames> periods;
+	if (timed)
+		periods.emplace(how, counted, *period_of(how.parts[*timed]));
+	// The groups in the order of their first parts, each with its
+	// seconds in the order of theirs.
+	std::vector<std::string> firsts;
+	std::map<std::string, std::vector<std::string>, std::less<>> seconds;
+	for (const auto &[key, tally] : keys) {
+		std::vector<std::string> parts = split_key(key, 2);
+		if (firsts.empty() || firsts.back() != parts[0])
+			firsts.push_back(parts[0]);
+		seconds[parts[0]].push_back(parts[1]);
+	}
+	if (timed == 0)
+		firsts = periods->with(firsts);
+	std::vector<Group> groups;
+	std::size_t pairs = 0;
+	for (const std::string &first : firsts) {
+		Group g{first, {}, {}};
+		std::vector<std::string> met = seconds[first];
+		for (const std::string &second :
+		    timed == 1 ? periods->with(met) : met) {
+			if (++pairs > most_usage_keys)
+				fail_input(fmt::format(
+				    "more than {} keys to show with "
+				    "--zeros; narrow the window or the "
+				    "filters",
+				    most_usage_keys));
+			auto it = keys.find(joined_key(first, second));
+			Tally t = it == keys.end() ? Tally{} : it->second;
+			g.total.add(t.seconds);
+			g.total.sessions += t.sessions;
+			g.rows.push_back({{first, second}, t, false});
+		}
+		if (timed != 1)
+			by_total(g.rows);
+		groups.push_back(std::move(g));
+	}
+	if (timed != 0 || how.top)
+		std::stable_sort(groups.begin(), groups.end(),
+		    [](const Group &a, const Group &b) {
+			    return a.total.shown() > b.total.shown();
+		    });
+	TotalAnswer answer;
+	if (how.top && groups.size() > *how.top) {
+		answer.left_out = groups.size() - *how.top;
+		groups.resize(*how.top);
+	}
+	for (Group &g : groups) {
+		for (TotalRow &r : g.rows)
+			answer.rows.push_back(std::move(r));
+		answer.rows.push_back({{g.key}, g.total, true});
+	}
+	return answer;
+}
+
+} // namespace
+
+TotalAnswer arrange(Totals &totals, const Arrangement &how)
+{
+	const Keys &keys = totals.keys();
+	return how.parts.size() == 1 ? one_part(keys, how, totals.counted())
+	                             : two_parts(keys, how, totals.counted());
+}
+
+} // namespace loginrec

@@ -1,0 +1,200 @@
+#include "text/totals_text.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "base/decimal.hpp"
+#include "text/duration.hpp"
+#include "text/escape.hpp"
+#include "text/table.hpp"
+
+namespace loginrec {
+namespace {
+
+constexpr std::size_t key_width = 18, total_width = 12, bar_width = 40;
+// Room for a row: two escaped keys and the numbers.
+constexpr std::size_t longest_total_row = 2 * 4 * 256 + 128;
+
+std::size_t digits(std::int64_t n)
+{
+	char text[24];
+	return static_cast<std::size_t>(put_number(text, n) - text);
+}
+
+// "20.12": hours to the nearest hundredth.
+char *put_hours(char *out, std::int64_t seconds)
+{
+	std::int64_t hours = seconds / 3600,
+	             hundredths = (seconds % 3600 * 100 + 1800) / 3600;
+	if (hundredths == 100) {
+		hours++;
+		hundredths = 0;
+	}
+	out = put_number(out, hours);
+	*out++ = '.';
+	return put_two_digits(out, static_cast<unsigned>(hundredths));
+}
+
+class Table {
+public:
+	Table(const TotalAnswer &answer, const TotalsFormat &format)
+	    : format_(format),
+	      bars_(format.parts.size() == 1 && period_of(format.parts[0]))
+	{
+		for (const TotalRow &r : answer.rows) {
+			busiest_ = std::max(busiest_, r.tally.shown());
+			count_width_ =
+			    std::max(count_width_, digits(r.tally.sessions));
+		}
+	}
+
+	void header(Output &out) const
+	{
+		std::string line;
+		for (TotalKey part : format_.parts) {
+			std::string name = part_name(part);
+			std::transform(name.begin(), name.end(), name.begin(),
+			    [](unsigned char c) { return std::toupper(c); });
+			line +=
+			    name + std::string(key_width - name.size(), ' ');
+		}
+		out.append(line + "TOTAL       SESSIONS\n");
+	}
+
+	void row(const TotalRow &r, Output &out) const
+	{
+		char *start = out.room(longest_total_row);
+		char *end = start;
+		for (std::size_t i = 0; i < format_.parts.size(); i++) {
+			std::string_view key = r.group_total && i == 1 ? "(all)"
+			    : i < r.parts.size()
+			    ? shown_key(format_.parts[i], r.parts[i])
+			    : "";
+			char *cell = end;
+			end = pad(
+			    cell, put_cell_escaped(cell, key), key_width - 2);
+		}
+		end = put_numbers(end, r.tally);
+		if (bars_ && busiest_ > 0 && r.tally.shown() > 0)
+			end = put_bar(end, r.tally);
+		*end++ = '\n';
+		out.wrote(end);
+	}
+
+	void all_row(const Tally &all, Output &out) const
+	{
+		char *start = out.room(longest_total_row);
+		char *end = pad(start, put(start, "(all)"), key_width - 2);
+		for (std::size_t i = 1; i < format_.parts.size(); i++)
+			end = pad(end, end, key_width - 2);
+		end = put_numbers(end, all);
+		*end++ = '\n';
+		out.wrote(end);
+	}
+
+private:
+	// How a key is shown in the table: a local login's host is
+	// "(local)".
+	static std::string_view shown_key(TotalKey part, std::string_view key)
+	{
+		return part == TotalKey::host && key.empty() ? "(local)" : key;
+	}
+
+	char *put_numbers(char *out, const Tally &t) const
+	{
+		char *total = out;
+		if (!t.seconds)
+			out = put(total, "overflow");
+		else
+			out = format_.hours ? put_hours(total, *t.seconds)
+			                    : put_duration(total, *t.seconds);
+		out = pad(total, out, total_width - 2);
+		count_at_ = out;
+		return put_number(out, t.sessions);
+	}
+
+	// A bar as long as the total beside the busiest, every bar starting
+	// in one column.
+	char *put_bar(char *out, const Tally &t) const
+	{
+		out = std::fill_n(out,
+		    count_width_ - static_cast<std::size_t>(out - count_at_),
+		    ' ');
+		auto n = static_cast<std::size_t>(
+		    static_cast<long double>(t.shown()) * bar_width / busiest_);
+		out = put(out, "  ");
+		return std::fill_n(
+		    out, std::max<std::size_t>(n, t.shown() > 0), '#');
+	}
+
+	const TotalsFormat &format_;
+	bool bars_;
+	std::int64_t busiest_ = 0;
+	std::size_t count_width_ = 0;
+	mutable char *count_at_ = nullptr;
+};
+
+void print_json(
+    const TotalAnswer &answer, const TotalsFormat &format, Output &out)
+{
+	for (const TotalRow &r : answer.rows) {
+		if (r.group_total)
+			continue;
+		char *end = put(out.room(2 * 5 * 256 + 128), "{");
+		for (std::size_t i = 0; i < r.parts.size(); i++) {
+			end = put(end, "\"");
+			end = put(end,
+			    format.parts.size() == 1
+			        ? "key"
+			        : part_name(format.parts[i]));
+			end = put(end, "\":\"");
+			end = put_json_escaped(end, r.parts[i]);
+			end = put(end, "\",");
+		}
+		end = put(end, "\"seconds\":");
+		end = r.tally.seconds ? put_number(end, *r.tally.seconds)
+		                      : put(end, "null");
+		end = put_number(put(end, ",\"sessions\":"), r.tally.sessions);
+		out.wrote(put(end, "}\n"));
+	}
+}
+
+} // namespace
+
+const char *part_name(TotalKey part)
+{
+	switch (part) {
+	case TotalKey::day:
+		return "day";
+	case TotalKey::week:
+		return "week";
+	case TotalKey::month:
+		return "month";
+	case TotalKey::line:
+		return "line";
+	case TotalKey::host:
+		return "host";
+	case TotalKey::user:
+		break;
+	}
+	return "user";
+}
+
+void print_totals(const TotalAnswer &answer, const Tally &all,
+    const TotalsFormat &format, Output &out)
+{
+	if (format.json) {
+		print_json(answer, format, out);
+		return;
+	}
+	Table table(answer, format);
+	if (!format.no_header)
+		table.header(out);
+	for (const TotalRow &r : answer.rows)
+		table.row(r, out);
+	table.all_row(all, out);
+}
+
+} // namespace loginrec
