@@ -36,8 +36,8 @@ std::string replaced(
 }
 
 // The literal block that follows the paragraph starting with heading,
-// its mdoc escapes for the backslash undone, the system's utmp replaced
-// by a file of the test's own.
+// its mdoc escapes for the backslash undone, the system's utmp and wtmp
+// replaced by files of the test's own.
 std::string recipe(const std::string &heading)
 {
 	std::ifstream page(LOGINREC_PAGE);
@@ -51,7 +51,9 @@ std::string recipe(const std::string &heading)
 	if (at == std::string::npos || to == std::string::npos)
 		return "";
 	std::string_view block(all.data() + from, to - from + 1);
-	return replaced(replaced(block, "\\e", "\\"), "/var/run/utmp", "utmp");
+	return replaced(
+	    replaced(replaced(block, "\\e", "\\"), "/var/run/utmp", "utmp"),
+	    "/var/log/wtmp", "history.wtmp");
 }
 
 // The tool as sh runs it, "$@" its arguments.
@@ -146,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Page, Recipe,
 struct CookbookCase : Labelled {
 	const char *heading;
 	const char *golden;
-	bool needs_jq = false;
+	// Programs the recipe runs besides the shell's own and the tool.
+	std::vector<const char *> needs = {};
 };
 
 class Cookbook : public ToolTest,
@@ -159,16 +162,28 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	ASSERT_FALSE(script.empty()) << "no recipe after " << c.heading;
 	script = replaced(script, " now", " 2026-12-24T00:00:00Z");
 	std::filesystem::create_directory(path("bin"));
-	if (c.needs_jq && run_recipe(dir(), "command -v jq >/dev/null") != 0) {
-		GTEST_SKIP() << "the recipe needs jq";
-	}
+	for (const char *program : c.needs)
+		if (run_recipe(dir(),
+		        std::string("command -v ") + program + " >/dev/null") != 0)
+			GTEST_SKIP() << "the recipe needs " << program;
 	std::filesystem::copy_file(LOGINREC_HISTORY, path("history.wtmp"));
 	std::filesystem::copy_file(LOGINREC_SAMPLE, path("sample.utmp"));
 	write_bytes("broken.utmp", records_bytes(three_records).substr(0, 81));
+	// The rotated file before the sample's week, compressed.
+	write("history.wtmp.1",
+	    {{"tty1", "zoe", "", 1797000000}, {"tty1", "", "", 1797003600},
+	        {"~", "shutdown", "", 1797010000}});
+	ASSERT_EQ(run_recipe(dir(), "gzip history.wtmp.1"), 0);
+	// Every machine of the fleet is this one, reached without a network.
+	recordio::write_file(path("bin/ssh"), "#!/bin/sh\nshift\nexec sh -c \"$*\"\n");
+	chmod(path("bin/ssh").c_str(), 0755);
+	// The system's files stand in the sample's, unless the recipe reads
+	// standard input.
 	const std::string on_the_sample =
 	    "case $1 in\n"
 	    "list) set -- \"$@\" sample.utmp ;;\n"
-	    "sessions|usage) set -- \"$@\" history.wtmp ;;\n"
+	    "sessions|usage)\n"
+	    "\tcase \" $* \" in *\" - \"*) ;; *) set -- \"$@\" history.wtmp ;; esac ;;\n"
 	    "esac\n"
 	    "exec " +
 	    tool_command() + "\n";
@@ -192,9 +207,22 @@ INSTANTIATE_TEST_SUITE_P(Page, Cookbook,
         CookbookCase{{"around_a_crash"}, "What happened around a crash",
             "around-a-crash.txt"},
         CookbookCase{{"hours_per_user"}, "Hours spent per user",
-            "hours-per-user.txt", true},
+            "hours-per-user.txt", {"jq"}},
         CookbookCase{{"keep_the_whole_records"}, "Keep the whole records",
-            "keep-the-whole-records.txt"}),
+            "keep-the-whole-records.txt"},
+        CookbookCase{{"time_per_user_and_day"}, "Each user's time per day",
+            "time-per-user-and-day.txt"},
+        CookbookCase{{"busiest_weeks"}, "The busiest weeks of the year",
+            "busiest-weeks.txt"},
+        CookbookCase{{"month_as_csv"}, "This month's report for a spreadsheet",
+            "month-as-csv.txt", {"jq"}},
+        CookbookCase{{"history_by_ssh"}, "The history of another machine",
+            "history-by-ssh.txt"},
+        CookbookCase{{"compressed_rotation"},
+            "The sessions of a rotated history", "compressed-rotation.txt",
+            {"zcat"}},
+        CookbookCase{{"fleet_in_sqlite"}, "The busiest users of a fleet",
+            "fleet-in-sqlite.txt", {"jq", "sqlite3"}}),
     by_label);
 
 // The README's Quick start: the block of commands that runs the tool on
