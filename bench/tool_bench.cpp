@@ -123,7 +123,7 @@ struct Paired {
 	std::optional<Run> before;
 };
 
-Paired best_of_paired(int times, std::vector<std::string> args,
+Paired best_of_paired(int times, const std::vector<std::string> &args,
     const std::string &previous, const std::string &in)
 {
 	Paired p;

@@ -164,7 +164,8 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	std::filesystem::create_directory(path("bin"));
 	for (const char *program : c.needs)
 		if (run_recipe(dir(),
-		        std::string("command -v ") + program + " >/dev/null") != 0)
+		        std::string("command -v ") + program + " >/dev/null") !=
+		    0)
 			GTEST_SKIP() << "the recipe needs " << program;
 	std::filesystem::copy_file(LOGINREC_HISTORY, path("history.wtmp"));
 	std::filesystem::copy_file(LOGINREC_SAMPLE, path("sample.utmp"));
@@ -175,7 +176,8 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	        {"~", "shutdown", "", 1797010000}});
 	ASSERT_EQ(run_recipe(dir(), "gzip history.wtmp.1"), 0);
 	// Every machine of the fleet is this one, reached without a network.
-	recordio::write_file(path("bin/ssh"), "#!/bin/sh\nshift\nexec sh -c \"$*\"\n");
+	recordio::write_file(
+	    path("bin/ssh"), "#!/bin/sh\nshift\nexec sh -c \"$*\"\n");
 	chmod(path("bin/ssh").c_str(), 0755);
 	// The system's files stand in the sample's, unless the recipe reads
 	// standard input.
@@ -183,7 +185,8 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	    "case $1 in\n"
 	    "list) set -- \"$@\" sample.utmp ;;\n"
 	    "sessions|usage)\n"
-	    "\tcase \" $* \" in *\" - \"*) ;; *) set -- \"$@\" history.wtmp ;; esac ;;\n"
+	    "\tcase \" $* \" in *\" - \"*) ;; *) set -- \"$@\" history.wtmp ;; "
+	    "esac ;;\n"
 	    "esac\n"
 	    "exec " +
 	    tool_command() + "\n";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -12,14 +13,12 @@ namespace decimal_detail {
 
 constexpr std::array<char, 200> make_pairs()
 {
-	std::array<char, 200> pairs{};
-	for (int i = 0; i < 100; i++) {
-		pairs[static_cast<std::size_t>(2 * i)] =
-		    static_cast<char>('0' + i / 10);
-		pairs[static_cast<std::size_t>(2 * i + 1)] =
-		    static_cast<char>('0' + i % 10);
+	std::array<char, 200> table{};
+	for (std::size_t i = 0; i < 100; i++) {
+		table[2 * i] = static_cast<char>('0' + i / 10);
+		table[2 * i + 1] = static_cast<char>('0' + i % 10);
 	}
-	return pairs;
+	return table;
 }
 
 inline constexpr std::array<char, 200> pairs = make_pairs();
@@ -29,7 +28,7 @@ inline constexpr std::array<char, 200> pairs = make_pairs();
 // The two digits of value, below 100.
 inline char *put_two_digits(char *out, unsigned value)
 {
-	std::memcpy(out, &decimal_detail::pairs[2 * value], 2);
+	std::memcpy(out, &decimal_detail::pairs[2 * std::size_t{value}], 2);
 	return out + 2;
 }
 

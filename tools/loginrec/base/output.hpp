@@ -21,6 +21,13 @@ inline char *put(char *out, std::string_view text)
 	return std::copy(text.begin(), text.end(), out);
 }
 
+// Copies a string literal, its terminating zero left out, in a copy of
+// a size known where it is compiled.
+template <std::size_t n> char *put_literal(char *out, const char (&text)[n])
+{
+	return std::copy_n(text, n - 1, out);
+}
+
 // Writes the decimal digits of n; out has room for any 64-bit number.
 template <typename Number> char *put_number(char *out, Number n)
 {

@@ -98,8 +98,9 @@ void add_choice_list(CLI::App &app, const char *flag,
 	    app, flag, choice_names(choices), most,
 	    [&choices, &into](const std::vector<std::size_t> &picked) {
 		    into.clear();
-		    for (std::size_t i : picked)
-			    into.push_back(choices[i].value);
+		    std::transform(picked.begin(), picked.end(),
+		        std::back_inserter(into),
+		        [&choices](std::size_t i) { return choices[i].value; });
 	    },
 	    what);
 }

@@ -12,16 +12,16 @@ namespace loginrec {
 namespace {
 
 struct Compression {
-	std::string_view magic, format, tool, suffix;
+	std::string_view magic, format, tool;
 };
 
 constexpr Compression compressions[] = {
-    {"\x1f\x8b", "gzip", "gzip", ".gz"},
+    {"\x1f\x8b", "gzip", "gzip"},
     {"\xfd"
      "7zXZ\x00",
-        "xz", "xz", ".xz"},
-    {"BZh", "bzip2", "bzip2", ".bz2"},
-    {"\x28\xb5\x2f\xfd", "zstd", "zstd", ".zst"},
+        "xz", "xz"},
+    {"BZh", "bzip2", "bzip2"},
+    {"\x28\xb5\x2f\xfd", "zstd", "zstd"},
 };
 
 const Compression *compression_of(std::string_view head)

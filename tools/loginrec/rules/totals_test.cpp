@@ -67,7 +67,8 @@ Spans sessions_around(const std::vector<std::int64_t> &anchors)
 				spans.emplace_back(points[i], points[j]);
 	for (std::int64_t anchor : anchors)
 		spans.emplace_back(
-		    anchors.front() - 86400 * 3 - 11, anchor + 99);
+		    anchors.front() - std::int64_t{86400} * 3 - 11,
+		    anchor + 99);
 	return spans;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 
 #include "base/decimal.hpp"
@@ -85,12 +86,17 @@ constexpr JsonKey json_key(std::string_view name)
 	return key;
 }
 
-constexpr auto json_keys = [] {
-	std::array<JsonKey, layout::text_fields.size()> keys{};
+using JsonKeys = std::array<JsonKey, layout::text_fields.size()>;
+
+constexpr JsonKeys make_json_keys()
+{
+	JsonKeys keys{};
 	for (std::size_t i = 0; i < keys.size(); i++)
 		keys[i] = json_key(layout::text_fields[i].name);
 	return keys;
-}();
+}
+
+constexpr JsonKeys json_keys = make_json_keys();
 
 const JsonKey &key_of(const layout::Field &f)
 {
@@ -116,8 +122,7 @@ char *put_json_field(char *out, const char *record, const layout::Field &f)
 		    put_words(out, scan.text.data(), scan.text.size(), f.width);
 	else
 		out = put_json_escaped(out, recordio::field_bytes(record, f));
-	std::memcpy(out, "\",", 2);
-	return out + 2;
+	return put_literal(out, "\",");
 }
 
 // The time's digits, remembered: most of a file's times differ from the
@@ -144,16 +149,18 @@ char *put_time_number(char *out, std::int64_t time)
 
 char *put_field_cells(char *out, const char *record, Fields fields)
 {
-	for (const layout::Field &f : fields)
-		out = put_cell(out, record, f);
-	return out;
+	return std::accumulate(fields.begin(), fields.end(), out,
+	    [record](char *at, const layout::Field &f) {
+		    return put_cell(at, record, f);
+	    });
 }
 
 char *put_json_fields(char *out, const char *record, Fields fields)
 {
-	for (const layout::Field &f : fields)
-		out = put_json_field(out, record, f);
-	return out;
+	return std::accumulate(fields.begin(), fields.end(), out,
+	    [record](char *at, const layout::Field &f) {
+		    return put_json_field(at, record, f);
+	    });
 }
 
 char *put_record_row(
@@ -176,10 +183,8 @@ char *put_record_json(char *out, const char *record, std::int64_t time)
 	out = put_json_field(out, record, layout::name);
 	out = put_json_field(out, record, layout::host);
 	static_assert(layout::time_name == "time");
-	std::memcpy(out, "\"time\":", 7);
-	out = put_time_number(out + 7, time);
-	std::memcpy(out, "}\n", 2);
-	return out + 2;
+	out = put_time_number(put_literal(out, "\"time\":"), time);
+	return put_literal(out, "}\n");
 }
 
 } // namespace loginrec
