@@ -8,6 +8,9 @@
 //   check        loginrec check FILE
 //   sessions     loginrec sessions HISTORY, and with --json and --reverse,
 //                beside the walk of the same history file
+//   usage        usage, --by day and --by user,day, and usage and sessions
+//                of the history through a pipe, beside the walk of the
+//                history file
 //   two hostile histories, beside list --all of the same file: lines
 //                never used twice and no reboot (sessions, usage), and
 //                sessions that all span the same 65,000 days
@@ -47,7 +50,30 @@ struct Run {
 	long peak_kib = 0;
 };
 
-// Runs argv with its standard input and output on the given files.
+// A pipe that a child of its own fills with the file at path, as
+// "cat path |" would; its read end, or -1.
+int pipe_of(const std::string &path, pid_t &writer)
+{
+	int ends[2];
+	if (pipe(ends) != 0)
+		return -1;
+	writer = fork();
+	if (writer == 0) {
+		close(ends[0]);
+		int from = open(path.c_str(), O_RDONLY);
+		char block[65536];
+		ssize_t got = 0;
+		while (from >= 0 && (got = read(from, block, sizeof block)) > 0)
+			if (write(ends[1], block, static_cast<std::size_t>(got)) != got)
+				_exit(1);
+		_exit(got == 0 ? 0 : 1);
+	}
+	close(ends[1]);
+	return ends[0];
+}
+
+// Runs argv with its standard input and output on the given files; an
+// input named "|PATH" is a pipe that PATH is written into.
 Run run_once(const std::vector<std::string> &args, const std::string &in,
     const std::string &out)
 {
@@ -61,9 +87,11 @@ Run run_once(const std::vector<std::string> &args, const std::string &in,
 		argv.push_back(const_cast<char *>(a.c_str()));
 	argv.push_back(nullptr);
 	auto start = std::chrono::steady_clock::now();
+	pid_t writer = -1;
+	int piped = in.starts_with("|") ? pipe_of(in.substr(1), writer) : -1;
 	pid_t pid = fork();
 	if (pid == 0) {
-		int i = open(in.c_str(), O_RDONLY);
+		int i = piped >= 0 ? piped : open(in.c_str(), O_RDONLY);
 		// The bench's own files are made; a device is only opened.
 		int o = open(out.c_str(),
 		    out.starts_with("/dev/") ? O_WRONLY
@@ -75,10 +103,14 @@ Run run_once(const std::vector<std::string> &args, const std::string &in,
 		execv(argv[0], argv.data());
 		_exit(127);
 	}
+	if (piped >= 0)
+		close(piped);
 	int status = 0;
 	rusage usage{};
 	wait4(pid, &status, 0, &usage);
 	auto end = std::chrono::steady_clock::now();
+	if (writer > 0)
+		waitpid(writer, nullptr, 0);
 	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
 		return {-1, 0};
 	return {std::chrono::duration<double>(end - start).count(),
@@ -288,6 +320,10 @@ int main()
 		    {"sessions, 2 files", {tool, "sessions", older, newer}},
 		    {"usage", {tool, "usage", history}},
 		    {"usage --by day", {tool, "usage", "--by", "day", history}},
+		    {"usage --by user,day",
+		        {tool, "usage", "--by", "user,day", history}},
+		    {"usage of a pipe", {tool, "usage", "-"}, "|" + history},
+		    {"sessions of a pipe", {tool, "sessions", "-"}, "|" + history},
 		};
 		for (const Command &c : history_commands)
 			table.row(n, c, times, history_base);
