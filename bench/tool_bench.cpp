@@ -64,7 +64,8 @@ int pipe_of(const std::string &path, pid_t &writer)
 		char block[65536];
 		ssize_t got = 0;
 		while (from >= 0 && (got = read(from, block, sizeof block)) > 0)
-			if (write(ends[1], block, static_cast<std::size_t>(got)) != got)
+			if (write(ends[1], block,
+			        static_cast<std::size_t>(got)) != got)
 				_exit(1);
 		_exit(got == 0 ? 0 : 1);
 	}
@@ -97,7 +98,11 @@ Run run_once(const std::vector<std::string> &args, const std::string &in,
 		    out.starts_with("/dev/") ? O_WRONLY
 		                             : O_WRONLY | O_CREAT | O_TRUNC,
 		    0644);
-		if (i < 0 || o < 0 || dup2(i, 0) < 0 || dup2(o, 1) < 0 ||
+		// What a command says on the standard error (a previous release
+		// refusing an option, a note) is no part of its cost.
+		int e = open("/dev/null", O_WRONLY);
+		if (i < 0 || o < 0 || e < 0 || dup2(i, 0) < 0 ||
+		    dup2(o, 1) < 0 || dup2(e, 2) < 0 ||
 		    chdir(work_dir.c_str()) != 0)
 			_exit(127);
 		execv(argv[0], argv.data());
@@ -323,7 +328,8 @@ int main()
 		    {"usage --by user,day",
 		        {tool, "usage", "--by", "user,day", history}},
 		    {"usage of a pipe", {tool, "usage", "-"}, "|" + history},
-		    {"sessions of a pipe", {tool, "sessions", "-"}, "|" + history},
+		    {"sessions of a pipe", {tool, "sessions", "-"},
+		        "|" + history},
 		};
 		for (const Command &c : history_commands)
 			table.row(n, c, times, history_base);

@@ -80,6 +80,14 @@ FileDescriptor open_temporary_file()
 	return file;
 }
 
+ssize_t splice_some(int from, int to, std::size_t most)
+{
+	return retried([&] {
+		return ::splice(
+		    from, nullptr, to, nullptr, most, SPLICE_F_MOVE);
+	});
+}
+
 ssize_t read_some(int fd, char *into, std::size_t size)
 {
 	return retried([&] { return ::read(fd, into, size); });

@@ -50,6 +50,9 @@ FileDescriptor open_temporary_file();
 // That directory.
 std::string temporary_directory();
 
+// splice(2) of up to most bytes from the pipe from to the file to, at
+// their offsets, retried when a signal interrupts it.
+ssize_t splice_some(int from, int to, std::size_t most);
 // read(2), retried when a signal interrupts it.
 ssize_t read_some(int fd, char *into, std::size_t size);
 // Exactly size bytes at offset; false with errno set on failure, or

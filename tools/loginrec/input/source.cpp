@@ -150,11 +150,34 @@ std::string OtherContent::told(std::string_view reading) const
 	    " reads it";
 }
 
-Source Source::copied(const Source &stream)
+namespace {
+
+[[noreturn]] void fail_copy(const Source &stream, int error)
 {
-	FileDescriptor copy = open_temporary_file();
-	if (!await_writer(stream.descriptor()))
-		fail_system(stream.name(), errno);
+	fail_system(stream.name() + ": copying it to a temporary file in " +
+	        temporary_directory(),
+	    error);
+}
+
+// Moves the stream's bytes into the copy inside the kernel, as long as
+// it can; false where it cannot from the start (another kind of pipe
+// or file system), and the bytes are still all in the stream.
+bool spliced(const Source &stream, int copy)
+{
+	constexpr std::size_t most = std::size_t{1} << 20;
+	for (bool first = true;; first = false) {
+		ssize_t moved = splice_some(stream.descriptor(), copy, most);
+		if (moved == 0)
+			return true;
+		if (moved < 0 && first && (errno == EINVAL || errno == ENOSYS))
+			return false;
+		if (moved < 0)
+			fail_copy(stream, errno);
+	}
+}
+
+void copy_in_blocks(const Source &stream, int copy)
+{
 	std::string block(block_bytes, '\0');
 	for (;;) {
 		ssize_t got =
@@ -162,15 +185,23 @@ Source Source::copied(const Source &stream)
 		if (got < 0)
 			fail_system(stream.name(), errno);
 		if (got == 0)
-			break;
-		if (!write_all(copy.get(),
+			return;
+		if (!write_all(copy,
 		        std::string_view(block).substr(
 		            0, static_cast<std::size_t>(got))))
-			fail_system(stream.name() +
-			        ": copying it to a temporary file in " +
-			        temporary_directory(),
-			    errno);
+			fail_copy(stream, errno);
 	}
+}
+
+} // namespace
+
+Source Source::copied(const Source &stream)
+{
+	FileDescriptor copy = open_temporary_file();
+	if (!await_writer(stream.descriptor()))
+		fail_system(stream.name(), errno);
+	if (!spliced(stream, copy.get()))
+		copy_in_blocks(stream, copy.get());
 	return Source(stream, std::move(copy));
 }
 
