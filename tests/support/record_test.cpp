@@ -5,11 +5,32 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace test {
+
+pid_t write_to_fifo(const std::string &path, const std::string &bytes)
+{
+	pid_t writer = fork();
+	if (writer == 0) {
+		int fd = open(path.c_str(), O_WRONLY);
+		bool wrote = fd >= 0 &&
+		    ::write(fd, bytes.data(), bytes.size()) ==
+		        static_cast<ssize_t>(bytes.size());
+		_exit(wrote ? 0 : 1);
+	}
+	return writer;
+}
+
+bool writer_wrote_all(pid_t writer)
+{
+	int status = 0;
+	return writer > 0 && waitpid(writer, &status, 0) == writer &&
+	    WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 const std::vector<Record> three_records = {
     {"tty1", "alice", "", 1766419757},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/types.h>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,12 @@ extern const std::vector<Record> three_records;
 
 std::string records_bytes(const std::vector<Record> &records,
     recordio::ByteOrder order = recordio::ByteOrder::native);
+
+// A process of its own that opens the FIFO at path for writing, as a
+// writer of it would, and writes bytes there; writer_wrote_all() waits
+// for it and tells whether it wrote them all.
+pid_t write_to_fifo(const std::string &path, const std::string &bytes);
+bool writer_wrote_all(pid_t writer);
 
 testing::AssertionResult holds(const struct utmp *u, const Record &expected);
 testing::AssertionResult holds_bytes(

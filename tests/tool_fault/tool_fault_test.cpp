@@ -539,15 +539,8 @@ TEST_F(ToolReadFault, ListOfAFifoWhoseReadFailsExitsOne)
 	std::string bytes =
 	    records_bytes(std::vector<Record>(3000, three_records[0]));
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-	pid_t writer = fork();
-	ASSERT_GE(writer, 0);
-	if (writer == 0) {
-		int fd = open(path("fifo").c_str(), O_WRONLY);
-		bool wrote = fd >= 0 &&
-		    ::write(fd, bytes.data(), bytes.size()) ==
-		        static_cast<ssize_t>(bytes.size());
-		_exit(wrote ? 0 : 1);
-	}
+	pid_t writer = write_to_fifo(path("fifo"), bytes);
+	ASSERT_GT(writer, 0);
 	ToolResult r =
 	    run_in_process(dir(), {"list", "--json", "fifo"}, Call::read, 2);
 	kill(writer, SIGKILL);

@@ -451,19 +451,10 @@ TEST_F(List, ReadsAFifoToItsEnd)
 {
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
 	std::string bytes = records_bytes(three_records);
-	pid_t writer = fork();
-	ASSERT_GE(writer, 0);
-	if (writer == 0) {
-		int fd = open(path("fifo").c_str(), O_WRONLY);
-		bool wrote = fd >= 0 &&
-		    ::write(fd, bytes.data(), bytes.size()) ==
-		        static_cast<ssize_t>(bytes.size());
-		_exit(wrote ? 0 : 1);
-	}
+	pid_t writer = write_to_fifo(path("fifo"), bytes);
+	ASSERT_GT(writer, 0);
 	ToolResult r = run({"list", "--json", "fifo"});
-	int status = 0;
-	waitpid(writer, &status, 0);
-	EXPECT_EQ(status, 0);
+	EXPECT_TRUE(writer_wrote_all(writer));
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
 }

@@ -707,19 +707,10 @@ TEST_F(Make, TakesItsInputFromAFileOrFifoButNoDevice)
 	}
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
 	std::string json = json_records(2);
-	pid_t writer = fork();
-	ASSERT_GE(writer, 0);
-	if (writer == 0) {
-		int fd = open(path("fifo").c_str(), O_WRONLY);
-		bool wrote = fd >= 0 &&
-		    ::write(fd, json.data(), json.size()) ==
-		        static_cast<ssize_t>(json.size());
-		_exit(wrote ? 0 : 1);
-	}
+	pid_t writer = write_to_fifo(path("fifo"), json);
+	ASSERT_GT(writer, 0);
 	ToolResult r = run({"make", "-o", "out", "fifo"});
-	int status = 0;
-	waitpid(writer, &status, 0);
-	EXPECT_EQ(status, 0);
+	EXPECT_TRUE(writer_wrote_all(writer));
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(read_file(path("out")).size(), 80u);
 }

@@ -524,19 +524,10 @@ TEST_F(Sessions, ReadsAHistoryThroughAPipeOrAFifo)
 	}
 
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-	pid_t writer = fork();
-	ASSERT_GE(writer, 0);
-	if (writer == 0) {
-		int fd = open(path("fifo").c_str(), O_WRONLY);
-		bool wrote = fd >= 0 &&
-		    ::write(fd, older_bytes.data(), older_bytes.size()) ==
-		        static_cast<ssize_t>(older_bytes.size());
-		_exit(wrote ? 0 : 1);
-	}
+	pid_t writer = write_to_fifo(path("fifo"), older_bytes);
+	ASSERT_GT(writer, 0);
 	ToolResult fifo = run({"usage", "--json", "fifo", "wtmp"});
-	int status = 0;
-	waitpid(writer, &status, 0);
-	EXPECT_EQ(status, 0);
+	EXPECT_TRUE(writer_wrote_all(writer));
 	EXPECT_EQ(fifo.status, 0) << fifo.err;
 	EXPECT_EQ(fifo.out, run({"usage", "--json", "wtmp.1", "wtmp"}).out);
 

@@ -126,19 +126,10 @@ TEST_P(FifoRead, ReadsToTheEndAndSaysWhatIsLeftOver)
 {
 	const FifoCase &c = GetParam();
 	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-	pid_t writer = fork();
-	ASSERT_GE(writer, 0);
-	if (writer == 0) {
-		int fd = open(path("fifo").c_str(), O_WRONLY);
-		bool wrote = fd >= 0 &&
-		    ::write(fd, c.bytes.data(), c.bytes.size()) ==
-		        static_cast<ssize_t>(c.bytes.size());
-		_exit(wrote ? 0 : 1);
-	}
+	pid_t writer = write_to_fifo(path("fifo"), c.bytes);
+	ASSERT_GT(writer, 0);
 	ToolResult r = run(c.args);
-	int status = 0;
-	waitpid(writer, &status, 0);
-	EXPECT_EQ(status, 0);
+	EXPECT_TRUE(writer_wrote_all(writer));
 	EXPECT_EQ(r.status, c.status) << r.err;
 	EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
 	EXPECT_EQ(r.err, c.err);

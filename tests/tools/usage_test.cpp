@@ -71,21 +71,20 @@ TEST_P(UsageSums, AreTheClippedSessionsOfEachKey)
 
 constexpr std::int64_t day = 86400;
 
+// 2026-12-21 and 22: alice half an hour on the first day, bob ten
+// minutes on it and two half hours on the second.
+constexpr std::int64_t monday = 1797811200, tuesday = 1797897600;
+const std::vector<Record> two_users_two_days = {
+    {"tty1", "alice", "", monday + 3600}, {"tty1", "", "", monday + 5400},
+    {"tty2", "bob", "", monday + 7200}, {"tty2", "", "", monday + 7800},
+    {"pts/0", "bob", "", tuesday}, {"pts/0", "", "", tuesday + 1800},
+    {"pts/0", "bob", "", tuesday + 3600}, {"pts/0", "", "", tuesday + 5400}};
+
 std::vector<UsageCase> usage_cases()
 {
 	const std::vector<Record> two_users = {{"tty1", "alice", "", 100},
 	    {"pts/0", "bob", "h", 150}, {"pts/0", "", "", 200},
 	    {"tty1", "", "", 300}};
-	// 2026-12-21 and 22: alice half an hour on the first day, bob ten
-	// minutes on it and two half hours on the second.
-	const std::int64_t monday = 1797811200, tuesday = 1797897600;
-	const std::vector<Record> two_users_two_days = {
-	    {"tty1", "alice", "", monday + 3600},
-	    {"tty1", "", "", monday + 5400}, {"tty2", "bob", "", monday + 7200},
-	    {"tty2", "", "", monday + 7800}, {"pts/0", "bob", "", tuesday},
-	    {"pts/0", "", "", tuesday + 1800},
-	    {"pts/0", "bob", "", tuesday + 3600},
-	    {"pts/0", "", "", tuesday + 5400}};
 	return {
 	    {{"per_user_largest_first"}, two_users, {},
 	        {"alice=200/1", "bob=50/1"}},
@@ -235,14 +234,6 @@ TEST_P(UsageTable, ShowsTheTotalsAndSaysWhatIsLeftOut)
 
 std::vector<TableCase> table_cases()
 {
-	const std::int64_t monday = 1797811200, tuesday = 1797897600;
-	const std::vector<Record> two_users_two_days = {
-	    {"tty1", "alice", "", monday + 3600},
-	    {"tty1", "", "", monday + 5400}, {"tty2", "bob", "", monday + 7200},
-	    {"tty2", "", "", monday + 7800}, {"pts/0", "bob", "", tuesday},
-	    {"pts/0", "", "", tuesday + 1800},
-	    {"pts/0", "bob", "", tuesday + 3600},
-	    {"pts/0", "", "", tuesday + 5400}};
 	const std::vector<Record> two_days = {{"tty1", "alice", "", 0},
 	    {"tty1", "", "", 3600}, {"tty1", "bob", "", day},
 	    {"tty1", "", "", day + 1800}};
