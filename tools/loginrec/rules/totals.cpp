@@ -82,6 +82,15 @@ bool Totals::add(const Session &s, std::int64_t start, std::int64_t end)
 	counted_ = counted_ ? Counted{std::min(counted_->first, start),
 	                          std::max(counted_->last, end - 1)}
 	                    : Counted{start, end - 1};
+	if (parts_.size() == 1 && periods_.empty()) {
+		// The common key, a field alone, looked up as it lies in the
+		// record.
+		Tally &t = tally_of(
+		    recordio::field_view(record_of(s), field_of(parts_[0])));
+		t.add(span(start, end));
+		t.sessions++;
+		return true;
+	}
 	std::string fields = fields_of(record_of(s));
 	if (periods_.empty()) {
 		Tally &t = tally_of(fields);
