@@ -28,6 +28,15 @@ bool clock_line(std::string_view line)
 	return line == "|" || line == "{" || line == "}";
 }
 
+// A reboot or a shutdown: what ends every session before it.
+bool ends_everything(std::string_view line, std::string_view name)
+{
+	return line == system_line && (name == "reboot" || name == "shutdown");
+}
+
+// The lines in use are written down every so many records.
+constexpr std::size_t records_between_lists = most_lines_at_once;
+
 // The line as a number: its bytes up to the first zero, zero-padded, so
 // that what follows a terminator does not tell two lines apart.
 std::uint64_t line_key(std::string_view line)
@@ -159,7 +168,7 @@ bool Pairing::look_back_for_lines_in_use()
 		std::string_view name =
 		    recordio::field_view(record, layout::name);
 		if (line == system_line)
-			return name != "reboot" && name != "shutdown";
+			return !ends_everything(line, name);
 		Pending *entry = find(line_key(line));
 		if (entry == nullptr)
 			return true;
@@ -182,11 +191,10 @@ bool Pairing::look_back_for_lines_in_use()
 
 // The same rule in file order: a line is in use where its last record,
 // since the last reboot or shutdown, is a login.  Written down before
-// every records_apart-th record from the start, and for the records
-// still to come as a whole: each list of lines, then its count.
+// every records_between_lists-th record from the start, and for the
+// records still to come as a whole: each list of lines, then its count.
 void Pairing::write_down_lines_in_use()
 {
-	constexpr std::size_t records_apart = most_lines_at_once;
 	written_down_ = open_temporary_file();
 	Output out(written_down_.get());
 	std::vector<std::uint64_t> in_use;
@@ -215,19 +223,17 @@ void Pairing::write_down_lines_in_use()
 	};
 	std::size_t seen = 0;
 	earlier_.oldest_first([&](const char *record) {
-		if (seen > 0 && seen % records_apart == 0)
+		if (seen > 0 && seen % records_between_lists == 0)
 			write_down();
 		seen++;
 		std::string_view line =
 		    recordio::field_view(record, layout::line);
 		std::string_view name =
 		    recordio::field_view(record, layout::name);
-		if (line == system_line) {
-			if (name == "reboot" || name == "shutdown") {
-				in_use.clear();
-				at.clear();
-			}
-		} else if (!clock_line(line)) {
+		if (ends_everything(line, name)) {
+			in_use.clear();
+			at.clear();
+		} else if (line != system_line && !clock_line(line)) {
 			std::uint64_t key = line_key(line);
 			if (name.empty())
 				erase(key);
@@ -242,8 +248,9 @@ void Pairing::write_down_lines_in_use()
 	written_end_ = static_cast<std::int64_t>(
 	    ::lseek(written_down_.get(), 0, SEEK_END));
 	to_come_ = seen;
-	next_point_ =
-	    seen == 0 ? 0 : (seen - 1) / records_apart * records_apart;
+	next_point_ = seen == 0
+	    ? 0
+	    : (seen - 1) / records_between_lists * records_between_lists;
 }
 
 // The list written down last of those still to read, back from the end.
@@ -285,7 +292,7 @@ std::optional<Session> Pairing::take_earlier(
 	if (written_down_.is_open() && next_point_ > 0 &&
 	    to_come_ == next_point_) {
 		keep_the_lines_written_down();
-		next_point_ -= most_lines_at_once;
+		next_point_ -= records_between_lists;
 	}
 	return s;
 }
@@ -295,8 +302,8 @@ std::optional<Session> Pairing::pair(const char *record, std::int64_t time)
 	std::string_view line = recordio::field_view(record, layout::line);
 	std::string_view name = recordio::field_view(record, layout::name);
 	Session s;
-	bool boot_or_halt = name == "reboot" || name == "shutdown";
-	if (clock_line(line) || (line == system_line && !boot_or_halt)) {
+	if (clock_line(line) ||
+	    (line == system_line && !ends_everything(line, name))) {
 		// An event of its own, a change of the clock or of the run
 		// level: it neither opens nor ends a session.
 		s.event = s.system = true;
