@@ -148,6 +148,13 @@ std::vector<UsageCase> usage_cases()
 	        {"day:2026-12-21 user:alice=1800/1",
 	            "day:2026-12-21 user:bob=600/1",
 	            "day:2026-12-22 user:bob=3600/2"}},
+	    // A local login's empty host is a part of the key like any other.
+	    {{"by_host_and_user_with_a_local_login"}, two_users,
+	        {"--by", "host,user"},
+	        {"host: user:alice=200/1", "host:h user:bob=50/1"}},
+	    {{"by_user_and_host_with_a_local_login"}, two_users,
+	        {"--by", "user,host"},
+	        {"user:alice host:=200/1", "user:bob host:h=50/1"}},
 	    {{"by_user_and_line"}, two_users_two_days, {"--by", "user,line"},
 	        {"user:bob line:pts/0=3600/2", "user:bob line:tty2=600/1",
 	            "user:alice line:tty1=1800/1"}},

@@ -4,6 +4,7 @@
 #include <climits>
 #include <fmt/format.h>
 #include <iterator>
+#include <utility>
 
 #include "base/failure.hpp"
 #include "recordio.hpp"
@@ -105,9 +106,11 @@ bool Totals::add(const Session &s, std::int64_t start, std::int64_t end)
 std::string Totals::fields_of(const char *record) const
 {
 	std::string fields;
+	bool first = true;
 	for (TotalKey part : parts_)
 		if (!period_of(part)) {
-			if (!fields.empty())
+			// An empty field (a local login's host) is a part too.
+			if (!std::exchange(first, false))
 				fields += key_part_separator;
 			fields += recordio::field_view(record, field_of(part));
 		}
