@@ -83,23 +83,19 @@ bool Totals::add(const Session &s, std::int64_t start, std::int64_t end)
 	counted_ = counted_ ? Counted{std::min(counted_->first, start),
 	                          std::max(counted_->last, end - 1)}
 	                    : Counted{start, end - 1};
-	if (parts_.size() == 1 && periods_.empty()) {
-		// The common key, a field alone, looked up as it lies in the
-		// record.
-		Tally &t = tally_of(
-		    recordio::field_view(record_of(s), field_of(parts_[0])));
-		t.add(span(start, end));
-		t.sessions++;
+	const char *record = record_of(s);
+	if (!periods_.empty()) {
+		count_pieces(fields_of(record), start, end);
 		return true;
 	}
-	std::string fields = fields_of(record_of(s));
-	if (periods_.empty()) {
-		Tally &t = tally_of(fields);
-		t.add(span(start, end));
-		t.sessions++;
-	} else {
-		count_pieces(fields, start, end);
-	}
+	// The common key, a field alone, is looked up as it lies in the
+	// record.
+	std::string fields;
+	Tally &t = tally_of(parts_.size() == 1
+	        ? recordio::field_view(record, field_of(parts_[0]))
+	        : std::string_view(fields = fields_of(record)));
+	t.add(span(start, end));
+	t.sessions++;
 	return true;
 }
 
@@ -201,13 +197,7 @@ void Totals::count_piece(const std::string &fields, std::int64_t t,
 
 void Totals::cover(const std::string &fields, std::int64_t at, bool starting)
 {
-	auto points = whole_pieces_.find(fields);
-	if (points == whole_pieces_.end())
-		points =
-		    whole_pieces_
-		        .emplace(fields, std::map<std::int64_t, Covering>{})
-		        .first;
-	auto [point, added] = points->second.try_emplace(at);
+	auto [point, added] = whole_pieces_[fields].try_emplace(at);
 	(starting ? point->second.starting : point->second.ending)++;
 	// Each point starts a piece that is counted: past twice the keys'
 	// bound (a day may come twice where the clock goes back over
