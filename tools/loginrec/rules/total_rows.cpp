@@ -14,23 +14,6 @@ namespace {
 
 using Keys = std::map<std::string, Tally, std::less<>>;
 
-std::vector<std::string> split_key(std::string_view key, std::size_t parts)
-{
-	if (parts == 1)
-		return {std::string(key)};
-	std::size_t at = key.find(key_part_separator);
-	return {
-	    std::string(key.substr(0, at)), std::string(key.substr(at + 1))};
-}
-
-std::string joined_key(const std::string &first, const std::string &second)
-{
-	std::string key = first;
-	key += key_part_separator;
-	key += second;
-	return key;
-}
-
 void by_total(std::vector<TotalRow> &rows)
 {
 	std::stable_sort(
@@ -143,10 +126,10 @@ TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
 	std::vector<std::string> firsts;
 	std::map<std::string, std::vector<std::string>, std::less<>> seconds;
 	for (const auto &[key, tally] : keys) {
-		std::vector<std::string> parts = split_key(key, 2);
-		if (firsts.empty() || firsts.back() != parts[0])
-			firsts.push_back(parts[0]);
-		seconds[parts[0]].push_back(parts[1]);
+		auto [first, second] = split_key(key);
+		if (firsts.empty() || firsts.back() != first)
+			firsts.emplace_back(first);
+		seconds[std::string(first)].emplace_back(second);
 	}
 	if (timed == 0)
 		firsts = periods->with(firsts);
@@ -154,7 +137,7 @@ TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
 	std::size_t pairs = 0;
 	for (const std::string &first : firsts) {
 		Group g{first, {}, {}};
-		std::vector<std::string> met = seconds[first];
+		const std::vector<std::string> &met = seconds[first];
 		for (const std::string &second :
 		    timed == 1 ? periods->with(met) : met) {
 			if (++pairs > most_usage_keys)

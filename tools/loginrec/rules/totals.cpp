@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "base/failure.hpp"
 #include "recordio.hpp"
@@ -56,6 +57,22 @@ std::optional<Period> period_of(TotalKey part)
 	return std::nullopt;
 }
 
+std::string joined_key(std::string_view first, std::string_view second)
+{
+	std::string key(first);
+	key += key_part_separator;
+	key += second;
+	return key;
+}
+
+std::pair<std::string_view, std::string_view> split_key(std::string_view key)
+{
+	std::size_t at = key.find(key_part_separator);
+	if (at == std::string_view::npos)
+		return {key, {}};
+	return {key.substr(0, at), key.substr(at + 1)};
+}
+
 void Tally::add(std::optional<std::int64_t> more)
 {
 	if (seconds && more &&
@@ -99,37 +116,34 @@ bool Totals::add(const Session &s, std::int64_t start, std::int64_t end)
 	return true;
 }
 
+// Joined as a key of two parts where there are two, so that one may be
+// empty (a local login's host).
 std::string Totals::fields_of(const char *record) const
 {
-	std::string fields;
-	bool first = true;
+	std::vector<std::string_view> values;
 	for (TotalKey part : parts_)
-		if (!period_of(part)) {
-			// An empty field (a local login's host) is a part too.
-			if (!std::exchange(first, false))
-				fields += key_part_separator;
-			fields += recordio::field_view(record, field_of(part));
-		}
-	return fields;
+		if (!period_of(part))
+			values.push_back(
+			    recordio::field_view(record, field_of(part)));
+	if (values.size() == 2)
+		return joined_key(values[0], values[1]);
+	return values.empty() ? std::string() : std::string(values[0]);
 }
 
 std::string Totals::key_at(const std::string &fields, std::int64_t t) const
 {
-	std::string key;
+	std::string parts[2];
 	std::string_view rest = fields;
 	for (std::size_t i = 0; i < parts_.size(); i++) {
-		if (i > 0)
-			key += key_part_separator;
 		if (auto p = period_of(parts_[i])) {
-			key += period_name(t, *p, zone_);
+			parts[i] = period_name(t, *p, zone_);
 			continue;
 		}
-		std::size_t end = rest.find(key_part_separator);
-		key += rest.substr(0, end);
-		rest =
-		    end == std::string_view::npos ? "" : rest.substr(end + 1);
+		auto [field, after] = split_key(rest);
+		parts[i] = field;
+		rest = after;
 	}
-	return key;
+	return parts_.size() == 1 ? parts[0] : joined_key(parts[0], parts[1]);
 }
 
 // Where the piece of a session that holds t ends: the first change of

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/calendar.hpp"
@@ -32,6 +33,8 @@ std::optional<Period> period_of(TotalKey part);
 // field and no period name holds, so that the keys of one first part
 // sort together.
 inline constexpr char key_part_separator = '\0';
+std::string joined_key(std::string_view first, std::string_view second);
+std::pair<std::string_view, std::string_view> split_key(std::string_view key);
 
 // Seconds summed, or none once the sum does not fit in 64 bits (hostile
 // or corrupt times): a clamped number would read as exact.
