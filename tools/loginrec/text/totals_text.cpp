@@ -76,9 +76,10 @@ public:
 			end = pad(
 			    cell, put_cell_escaped(cell, key), key_width - 2);
 		}
-		end = put_numbers(end, r.tally);
+		char *count = put_total(end, r.tally);
+		end = put_number(count, r.tally.sessions);
 		if (bars_ && busiest_ > 0 && r.tally.shown() > 0)
-			end = put_bar(end, r.tally);
+			end = put_bar(end, count, r.tally);
 		*end++ = '\n';
 		out.wrote(end);
 	}
@@ -89,7 +90,7 @@ public:
 		char *end = pad(start, put(start, "(all)"), key_width - 2);
 		for (std::size_t i = 1; i < format_.parts.size(); i++)
 			end = pad(end, end, key_width - 2);
-		end = put_numbers(end, all);
+		end = put_number(put_total(end, all), all.sessions);
 		*end++ = '\n';
 		out.wrote(end);
 	}
@@ -102,26 +103,21 @@ private:
 		return part == TotalKey::host && key.empty() ? "(local)" : key;
 	}
 
-	char *put_numbers(char *out, const Tally &t) const
+	// The total, padded to its column.
+	char *put_total(char *out, const Tally &t) const
 	{
-		char *total = out;
-		if (!t.seconds)
-			out = put(total, "overflow");
-		else
-			out = format_.hours ? put_hours(total, *t.seconds)
-			                    : put_duration(total, *t.seconds);
-		out = pad(total, out, total_width - 2);
-		count_at_ = out;
-		return put_number(out, t.sessions);
+		char *end = !t.seconds ? put(out, "overflow")
+		    : format_.hours    ? put_hours(out, *t.seconds)
+		                       : put_duration(out, *t.seconds);
+		return pad(out, end, total_width - 2);
 	}
 
-	// A bar as long as the total beside the busiest, every bar starting
-	// in one column.
-	char *put_bar(char *out, const Tally &t) const
+	// A bar as long as the total beside the busiest, after the count
+	// that starts at count, every bar starting in one column.
+	char *put_bar(char *out, const char *count, const Tally &t) const
 	{
 		out = std::fill_n(out,
-		    count_width_ - static_cast<std::size_t>(out - count_at_),
-		    ' ');
+		    count_width_ - static_cast<std::size_t>(out - count), ' ');
 		auto n = static_cast<std::size_t>(
 		    static_cast<long double>(t.shown()) * bar_width / busiest_);
 		out = put(out, "  ");
@@ -133,7 +129,6 @@ private:
 	bool bars_;
 	std::int64_t busiest_ = 0;
 	std::size_t count_width_ = 0;
-	mutable char *count_at_ = nullptr;
 };
 
 void print_json(
