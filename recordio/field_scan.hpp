@@ -3,6 +3,7 @@
 // whether the field can be shown, checked or written as it is.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -51,34 +52,20 @@ constexpr std::size_t first_marked(std::uint64_t marks)
 	return static_cast<std::size_t>(bit) / 8;
 }
 
-// Fields whose width is not a whole number of words, a byte at a time.
-inline FieldScan scan_bytes(const char *start, std::size_t width)
-{
-	std::size_t length = 0;
-	while (length < width && start[length] != '\0')
-		length++;
-	FieldScan scan{{start, length}, true, false, false, true};
-	for (std::size_t i = 0; i < width; i++) {
-		char c = start[i];
-		if (i >= length)
-			scan.zeros_after = scan.zeros_after && c == '\0';
-		else {
-			scan.printable = scan.printable && printable(c);
-			scan.backslash = scan.backslash || c == '\\';
-			scan.quote = scan.quote || c == '"';
-		}
-	}
-	return scan;
-}
-
 } // namespace scan_detail
 
+// Every character field is a whole number of words: each is looked at
+// in one or two.
+static_assert(std::all_of(layout::text_fields.begin(),
+    layout::text_fields.end(), [](const layout::Field &f) {
+	    return f.width % sizeof(std::uint64_t) == 0;
+    }));
+
+// field is one of layout::text_fields.
 inline FieldScan scan_field(const char *record, const layout::Field &field)
 {
 	using namespace scan_detail;
 	const char *start = record + field.offset;
-	if (field.width % sizeof(std::uint64_t) != 0)
-		return scan_bytes(start, field.width);
 	std::uint64_t unprintable = 0, backslash = 0, quote = 0, after = 0;
 	std::size_t length = field.width;
 	for (std::size_t at = 0; at < field.width;

@@ -54,7 +54,7 @@ char *put_padded_words(
 char *put_cell(char *out, const char *record, const layout::Field &f)
 {
 	recordio::FieldScan scan = recordio::scan_field(record, f);
-	if (!shown_as_it_is(scan) || f.width % sizeof(std::uint64_t) != 0)
+	if (!shown_as_it_is(scan))
 		return pad(out, put_cell_escaped(out, scan.text), f.width);
 	return put_padded_words(
 	    out, scan.text.data(), scan.text.size(), f.width);
@@ -117,7 +117,7 @@ char *put_json_field(char *out, const char *record, const layout::Field &f)
 	out += key.size;
 	recordio::FieldScan scan = recordio::scan_field(record, f);
 	if (scan.printable && !scan.backslash && !scan.quote &&
-	    scan.zeros_after && f.width % sizeof(std::uint64_t) == 0)
+	    scan.zeros_after)
 		out =
 		    put_words(out, scan.text.data(), scan.text.size(), f.width);
 	else
