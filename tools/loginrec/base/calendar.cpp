@@ -162,16 +162,20 @@ std::int64_t start_of_day(std::int64_t day, Zone zone)
 	    saturated_add(skipped, -seconds_per_day), skipped, day, zone);
 }
 
-std::int64_t next_day_start(std::int64_t t, Zone zone)
+std::int64_t next_start_of(std::int64_t t, std::int64_t day, Zone zone)
 {
-	std::int64_t day = day_of(t, zone);
-	std::int64_t next = start_of_day(day + 1, zone);
+	std::int64_t next = start_of_day(day, zone);
 	if (next > t || t == INT64_MAX)
 		return next;
-	// The clock went back over midnight since: the next day starts
-	// again after t.
+	// The clock went back over midnight since: the day starts again
+	// after t.
 	return first_of_day(saturated_add(t, 1),
-	    saturated_add(t, 2 * seconds_per_day), day + 1, zone);
+	    saturated_add(t, 2 * seconds_per_day), day, zone);
+}
+
+std::int64_t next_day_start(std::int64_t t, Zone zone)
+{
+	return next_start_of(t, day_of(t, zone) + 1, zone);
 }
 
 std::int64_t day_start(std::int64_t t, Zone zone)
@@ -183,8 +187,7 @@ std::string day_name(std::int64_t t, Zone zone)
 {
 	std::int64_t day = day_of(t, zone);
 	char text[24];
-	if (day < first_shown / seconds_per_day ||
-	    day > last_shown / seconds_per_day) {
+	if (day < first_shown_day || day > last_shown_day) {
 		text[0] = '@';
 		char *end = std::to_chars(
 		    text + 1, text + sizeof text, day_start(t, zone))

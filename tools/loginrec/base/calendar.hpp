@@ -16,6 +16,9 @@ inline constexpr std::int64_t seconds_per_day = 86400;
 // calendar shows with a four-digit year.
 inline constexpr std::int64_t first_shown = -62167219200;
 inline constexpr std::int64_t last_shown = 253402300799;
+// Their days, since 1970-01-01.
+inline constexpr std::int64_t first_shown_day = first_shown / seconds_per_day;
+inline constexpr std::int64_t last_shown_day = last_shown / seconds_per_day;
 
 // The zone a time is shown in, and one written without a zone is read
 // in: UTC, or the local zone (TZ) when the output is shown in it.
@@ -52,6 +55,9 @@ std::int64_t start_of_day(std::int64_t day, Zone zone);
 // Where the day after the one t lies in starts: after t unless t is
 // INT64_MAX, and INT64_MAX when that is beyond 64 bits.
 std::int64_t next_day_start(std::int64_t t, Zone zone);
+// The same for a later day: where day, after the one t lies in, starts
+// after t.
+std::int64_t next_start_of(std::int64_t t, std::int64_t day, Zone zone);
 // Where the day t lies in starts.
 std::int64_t day_start(std::int64_t t, Zone zone);
 // "2026-12-22", the day t lies in on zone's calendar; a day outside the

@@ -8,14 +8,10 @@
 namespace loginrec {
 namespace {
 
-constexpr std::int64_t first_day = first_shown / seconds_per_day;
-constexpr std::int64_t last_day = last_shown / seconds_per_day;
-
 // Monday is 0: 1970-01-01 was a Thursday.
 std::int64_t weekday(std::int64_t day)
 {
-	std::int64_t d = (day + 3) % 7;
-	return d < 0 ? d + 7 : d;
+	return day + 3 - 7 * floor_div(day + 3, 7);
 }
 
 // The first and last day of the week or month day lies in, when the
@@ -26,7 +22,8 @@ struct Span {
 
 std::optional<Span> whole_period(std::int64_t day, Period period)
 {
-	if (period == Period::day || day < first_day || day > last_day)
+	if (period == Period::day || day < first_shown_day ||
+	    day > last_shown_day)
 		return std::nullopt;
 	Span s{};
 	if (period == Period::week) {
@@ -37,9 +34,9 @@ std::optional<Span> whole_period(std::int64_t day, Period period)
 		s.first = *days_of({d.year, d.month, 1});
 		Date next = d.month == 12 ? Date{d.year + 1, 1, 1}
 		                          : Date{d.year, d.month + 1, 1};
-		s.last = next.year > 9999 ? last_day : *days_of(next) - 1;
+		s.last = next.year > 9999 ? last_shown_day : *days_of(next) - 1;
 	}
-	if (s.first < first_day || s.last > last_day)
+	if (s.first < first_shown_day || s.last > last_shown_day)
 		return std::nullopt;
 	return s;
 }
@@ -60,20 +57,8 @@ std::int64_t next_period_first_day(std::int64_t day, Period period)
 
 std::int64_t next_period_start(std::int64_t t, Period period, Zone zone)
 {
-	if (period == Period::day)
-		return next_day_start(t, zone);
-	std::int64_t next_first =
-	    next_period_first_day(day_of(t, zone), period);
-	std::int64_t next = start_of_day(next_first, zone);
-	if (next > t || t == INT64_MAX)
-		return next;
-	// The clock went back over midnight since: the next period starts
-	// where the day after the next first day's does.
-	std::int64_t at = t;
-	do
-		at = next_day_start(at, zone);
-	while (at != INT64_MAX && day_of(at, zone) < next_first);
-	return at;
+	return next_start_of(
+	    t, next_period_first_day(day_of(t, zone), period), zone);
 }
 
 std::int64_t period_start(std::int64_t t, Period period, Zone zone)
