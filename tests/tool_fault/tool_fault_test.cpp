@@ -552,6 +552,54 @@ TEST_F(ToolReadFault, ListOfAFifoWhoseReadFailsExitsOne)
 	EXPECT_TRUE(r.err.ends_with(": Input/output error\n")) << r.err;
 }
 
+// A history through a FIFO is copied by splice; where the kernel cannot
+// splice it, block by block with the same answer; where the copy fails
+// part-way, the command's failure.
+TEST_F(ToolReadFault, AHistoryFromAFifoIsCopiedWhateverSpliceSays)
+{
+	std::vector<Record> history;
+	for (int i = 0; i < 3000; i++) {
+		history.push_back({"tty1", "alice", "", 100 + 2 * i});
+		history.push_back({"tty1", "", "", 101 + 2 * i});
+	}
+	write("wtmp", history);
+	const std::string bytes = read_file(path("wtmp"));
+	ToolResult from_file =
+	    run_in_process(dir(), {"usage", "--json", "wtmp"}, Call::count, 0);
+	ASSERT_EQ(from_file.status, 0) << from_file.err;
+	ASSERT_NE(from_file.out, "");
+	const struct {
+		const char *label;
+		int nth, error, status;
+	} cases[] = {
+	    {"splice_untaken_by_the_kernel", 1, EINVAL, 0},
+	    {"splice_failing_part_way", 2, EIO, 1},
+	};
+	for (const auto &c : cases) {
+		ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+		pid_t writer = write_to_fifo(path("fifo"), bytes);
+		ASSERT_GT(writer, 0);
+		ToolResult r = run_in_process(dir(), {"usage", "--json", "-"},
+		    Call::splice, c.nth, "", c.error, path("fifo"));
+		kill(writer, SIGKILL);
+		waitpid(writer, nullptr, 0);
+		unlink(path("fifo").c_str());
+		EXPECT_EQ(r.status, c.status) << c.label << ": " << r.err;
+		if (c.status == 0) {
+			EXPECT_EQ(r.out, from_file.out) << c.label;
+			EXPECT_EQ(r.err, from_file.err) << c.label;
+		} else {
+			EXPECT_TRUE(r.err.starts_with(
+			    "loginrec: <stdin>: copying it to "
+			    "a temporary file in "))
+			    << c.label << ": " << r.err;
+			EXPECT_TRUE(r.err.ends_with(": Input/output error\n"))
+			    << r.err;
+			EXPECT_EQ(r.out, "");
+		}
+	}
+}
+
 TEST_F(ToolReadFault, CheckWhoseReadFailsPartWayExitsOne)
 {
 	write("good", std::vector<Record>(5000, three_records[0]));

@@ -103,7 +103,7 @@ const char *name(Call c)
 	constexpr std::array<const char *,
 	    static_cast<std::size_t>(Call::count)>
 	    names = {"open", "read", "fread", "fchown", "fchmod", "fsync",
-	        "close", "rename", "readlink", "pread", "write"};
+	        "close", "rename", "readlink", "pread", "write", "splice"};
 	return names.at(static_cast<std::size_t>(c));
 }
 
@@ -152,6 +152,8 @@ int __real_rename(const char *from, const char *to);
 int __real_renameat(int from_dir, const char *from, int to_dir, const char *to);
 ssize_t __real_readlinkat(int dir, const char *path, char *buf, size_t n);
 ssize_t __real_write(int fd, const void *buf, size_t n);
+ssize_t __real_splice(
+    int from, loff_t *from_at, int to, loff_t *to_at, size_t n, unsigned flags);
 ssize_t __real_pread(int fd, void *buf, size_t n, off_t at);
 ssize_t __real_pread64(int fd, void *buf, size_t n, off64_t at);
 ssize_t __real___pread_chk(int fd, void *buf, size_t n, off_t at, size_t size);
@@ -284,6 +286,14 @@ ssize_t __wrap_readlinkat(int dir, const char *path, char *buf, size_t n)
 ssize_t __wrap_write(int fd, const void *buf, size_t n)
 {
 	return strike(Call::write, fd) ? -1 : __real_write(fd, buf, n);
+}
+
+ssize_t __wrap_splice(
+    int from, loff_t *from_at, int to, loff_t *to_at, size_t n, unsigned flags)
+{
+	return strike(Call::splice, from)
+	    ? -1
+	    : __real_splice(from, from_at, to, to_at, n, flags);
 }
 
 ssize_t __wrap_pread(int fd, void *buf, size_t n, off_t at)

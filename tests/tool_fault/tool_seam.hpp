@@ -23,6 +23,7 @@ enum class Call {
 	readlink,
 	pread,
 	write,
+	splice,
 	count
 };
 
