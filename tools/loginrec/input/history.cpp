@@ -110,7 +110,7 @@ History::History(std::string_view command,
 		if (given.stream())
 			file = Source::copied(file);
 		accept_history(file, no_layout_check,
-		    reading_through_a_pipe(command, names_given, i));
+		    reading_through_a_pipe(command, names, i));
 		recordio::ByteOrder read_in = order_to_read(file, order);
 		std::optional<Span> span;
 		const FileFacts &f = file.facts();
