@@ -131,8 +131,8 @@ Outcome usage(const UsageOptions &options)
 	History history(
 	    "usage", reading.files, reading.no_layout_check, reading.order);
 	HistorySessions walk(history);
-	Totals totals(options.by, reading.window,
-	    reading.table.local ? Zone::local : Zone::utc);
+	const Zone zone = reading.table.local ? Zone::local : Zone::utc;
+	Totals totals(options.by, reading.window, zone);
 	std::optional<std::int64_t> newest;
 	Untold untold;
 	while (walk.next() != nullptr) {
@@ -158,8 +158,7 @@ Outcome usage(const UsageOptions &options)
 	untold.newest = newest.value_or(0);
 
 	TotalAnswer answer = arrange(totals,
-	    {options.by, options.zeros, options.top, reading.window,
-	        reading.table.local ? Zone::local : Zone::utc});
+	    {options.by, options.zeros, options.top, reading.window, zone});
 	untold.left_out = answer.left_out;
 	Output out(STDOUT_FILENO);
 	print_totals(answer, totals.all(),
