@@ -130,6 +130,36 @@ void refuse_inverted_window(
 	});
 }
 
+// The indices of the words of a comma list among names, or why not.
+std::vector<std::size_t> picked_from(const std::string &shown,
+    const std::string &list, const std::vector<std::string> &names,
+    std::size_t most)
+{
+	std::vector<std::size_t> picked;
+	std::string_view rest = list;
+	for (;;) {
+		std::size_t comma = rest.find(',');
+		std::string_view word = rest.substr(0, comma);
+		auto at = std::find(names.begin(), names.end(), word);
+		if (at == names.end())
+			throw CLI::ValidationError(shown,
+			    std::string(word) + " not in {" +
+			        joined(names, ",") + "}");
+		auto i = static_cast<std::size_t>(at - names.begin());
+		if (std::find(picked.begin(), picked.end(), i) != picked.end())
+			throw CLI::ValidationError(
+			    shown, std::string(word) + " given twice");
+		picked.push_back(i);
+		if (comma == std::string_view::npos)
+			break;
+		rest.remove_prefix(comma + 1);
+	}
+	if (picked.size() > most)
+		throw CLI::ValidationError(shown,
+		    list + ": at most " + std::to_string(most) + " of them");
+	return picked;
+}
+
 } // namespace
 
 void add_reading_options(
@@ -255,40 +285,6 @@ void add_file(CLI::App &app, const char *name, std::string &file,
 	if (required)
 		option->required();
 }
-
-namespace {
-
-// The indices of the words of a comma list among names, or why not.
-std::vector<std::size_t> picked_from(const std::string &shown,
-    const std::string &list, const std::vector<std::string> &names,
-    std::size_t most)
-{
-	std::vector<std::size_t> picked;
-	std::string_view rest = list;
-	for (;;) {
-		std::size_t comma = rest.find(',');
-		std::string_view word = rest.substr(0, comma);
-		auto at = std::find(names.begin(), names.end(), word);
-		if (at == names.end())
-			throw CLI::ValidationError(shown,
-			    std::string(word) + " not in {" +
-			        joined(names, ",") + "}");
-		auto i = static_cast<std::size_t>(at - names.begin());
-		if (std::find(picked.begin(), picked.end(), i) != picked.end())
-			throw CLI::ValidationError(
-			    shown, std::string(word) + " given twice");
-		picked.push_back(i);
-		if (comma == std::string_view::npos)
-			break;
-		rest.remove_prefix(comma + 1);
-	}
-	if (picked.size() > most)
-		throw CLI::ValidationError(shown,
-		    list + ": at most " + std::to_string(most) + " of them");
-	return picked;
-}
-
-} // namespace
 
 void add_choice_list(CLI::App &app, const char *flag,
     std::vector<std::string> names, std::size_t most,
