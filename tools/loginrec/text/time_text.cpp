@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "base/decimal.hpp"
 
@@ -69,6 +72,25 @@ char *put_seconds(char *out, std::int64_t time)
 	return std::to_chars(out, out + 20, time).ptr;
 }
 
+// The local zone's offset at time, where the calendar can show the time
+// with it.  POSIX lets TZ be up to 24:59:59 away, more than the day kept
+// spare, and more than an offset may be written: such a zone's times
+// are shown as seconds.
+std::optional<std::int64_t> shown_offset(std::int64_t time)
+{
+	std::time_t t = static_cast<std::time_t>(time);
+	std::tm local{};
+	if (time < first_shown + seconds_per_day ||
+	    time > last_shown - seconds_per_day ||
+	    ::localtime_r(&t, &local) == nullptr)
+		return std::nullopt;
+	std::int64_t offset = local.tm_gmtoff;
+	if (offset <= -seconds_per_day || offset >= seconds_per_day ||
+	    time + offset < first_shown || time + offset > last_shown)
+		return std::nullopt;
+	return offset;
+}
+
 } // namespace
 
 char *put_time(char *out, std::int64_t time)
@@ -88,20 +110,22 @@ char *put_time(char *out, std::int64_t time)
 
 char *put_local_time(char *out, std::int64_t time)
 {
-	std::time_t t = static_cast<std::time_t>(time);
-	std::tm local{};
-	if (time < first_shown + seconds_per_day ||
-	    time > last_shown - seconds_per_day ||
-	    ::localtime_r(&t, &local) == nullptr)
+	// Remembered for the next time of the same second, while TZ names
+	// the same zone.
+	static std::int64_t last_time = INT64_MIN;
+	static std::optional<std::string> last_tz;
+	static std::optional<std::int64_t> last_offset;
+	const char *tz = std::getenv("TZ");
+	bool same_zone = tz == nullptr ? !last_tz : last_tz && *last_tz == tz;
+	if (time != last_time || !same_zone) {
+		last_offset = shown_offset(time);
+		last_time = time;
+		last_tz = tz == nullptr ? std::nullopt
+		                        : std::optional<std::string>(tz);
+	}
+	if (!last_offset)
 		return put_seconds(out, time);
-	// POSIX lets TZ be up to 24:59:59 away, more than the day kept
-	// spare, and more than an offset may be written: such a zone's times
-	// are shown as seconds.
-	std::int64_t offset = local.tm_gmtoff;
-	if (offset <= -seconds_per_day || offset >= seconds_per_day ||
-	    time + offset < first_shown || time + offset > last_shown)
-		return put_seconds(out, time);
-	return put_offset(put_shifted(out, time, offset), offset);
+	return put_offset(put_shifted(out, time, *last_offset), *last_offset);
 }
 
 std::string format_time(std::int64_t time)
