@@ -21,6 +21,7 @@
 #include "record_files.hpp"
 #include "record_test.hpp"
 #include "run_tool.hpp"
+#include "stopping_signals.hpp"
 #include "tool_seam.hpp"
 
 namespace test {
@@ -89,6 +90,9 @@ std::vector<int> clean_counts(
 struct Command : Labelled {
 	std::vector<std::string> args;
 	bool other_owner = false; // "out" belongs to another user (root only)
+	// The new file is made under a name, as where the file system makes
+	// none without one.
+	bool named_new_file = false;
 };
 
 class ToolFault : public RecordFileTest,
@@ -101,6 +105,7 @@ protected:
 			GTEST_SKIP()
 			    << "giving a file to another owner needs root";
 		}
+		tool_seam::without_unnamed_files(GetParam().named_new_file);
 		old_ = records_bytes(three_records);
 		restore_out();
 		write_bytes("good", old_);
@@ -111,6 +116,12 @@ protected:
 			    std::to_string(r.time) + "}\n";
 		write_bytes("in.jsonl", lines + lines);
 		new_ = old_ + old_;
+	}
+
+	void TearDown() override
+	{
+		tool_seam::without_unnamed_files(false);
+		RecordFileTest::TearDown();
 	}
 
 	void restore_out()
@@ -187,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, ToolFault,
         Command{{"make_over_a_file"}, {"make", "-o", "out", "in.jsonl"}},
         Command{{"make_over_another_users_file"},
             {"make", "-o", "out", "in.jsonl"}, true},
+        Command{{"make_over_a_file_through_a_named_new_file"},
+            {"make", "-o", "out", "in.jsonl"}, false, true},
+        Command{{"make_over_another_users_file_through_a_named_new_file"},
+            {"make", "-o", "out", "in.jsonl"}, true, true},
         Command{{"list"}, {"list", "good"}},
         Command{{"list_json"}, {"list", "--json", "--all", "good"}},
         Command{{"check"}, {"check", "good"}}),
@@ -451,30 +466,149 @@ std::vector<std::pair<std::string, int>> calls_of_a_run(const std::string &dir)
 	return calls;
 }
 
-class Commit : public RecordFileTest {};
+class Commit : public RecordFileTest {
+protected:
+	void TearDown() override
+	{
+		tool_seam::without_unnamed_files(false);
+		tool_seam::at_call(Call::count, 0, nullptr);
+		RecordFileTest::TearDown();
+	}
+};
 
-// The new file is flushed before it is renamed over the old one, and
-// the directory after, so that a crash leaves one file or the other.
-TEST_F(Commit, FlushesTheFileRenamesThenFlushesTheDirectory)
+// The new file is flushed before it takes the target's name, and the
+// directory after, so that a crash leaves one file or the other: with
+// no name until then, it is linked under the name where there was no
+// file, else under a temporary one renamed over the file; made with a
+// name, it is renamed.
+struct CommitCase : Labelled {
+	bool target_exists;
+	bool named_new_file;
+	std::vector<std::string> sequence; // of fsync, link and rename
+};
+
+class CommitSteps : public Commit,
+                    public testing::WithParamInterface<CommitCase> {};
+
+TEST_P(CommitSteps, FlushTheFileNameItThenFlushTheDirectory)
 {
-	write("out", three_records);
+	const CommitCase &c = GetParam();
+	if (c.target_exists)
+		write("out", three_records);
 	write_bytes("in.jsonl", "{\"line\":\"tty1\",\"time\":1}\n");
+	tool_seam::without_unnamed_files(c.named_new_file);
 	ToolResult r = run_in_process(
 	    dir(), {"make", "-o", "out", "in.jsonl"}, Call::count, 0);
 	ASSERT_EQ(r.status, 0) << r.err;
-	std::vector<std::pair<std::string, int>> sequence;
-	for (const auto &c : calls_of_a_run(dir()))
-		if (c.first == "fsync" || c.first == "rename")
-			sequence.push_back(c);
-	ASSERT_EQ(sequence.size(), 3u);
-	EXPECT_EQ(sequence[0].first, "fsync");
-	EXPECT_EQ(sequence[1].first, "rename");
-	EXPECT_EQ(sequence[2].first, "fsync");
-	// The first flush is of the file, the last of the directory renamed in.
-	EXPECT_NE(sequence[0].second, sequence[1].second);
-	EXPECT_EQ(sequence[2].second, sequence[1].second);
+	std::vector<std::string> sequence;
+	std::vector<int> fds;
+	for (const auto &call : calls_of_a_run(dir()))
+		if (call.first == "fsync" || call.first == "rename" ||
+		    call.first == "link") {
+			sequence.push_back(call.first);
+			fds.push_back(call.second);
+		}
+	ASSERT_EQ(sequence, c.sequence);
+	// The first flush is of the file, the last of the directory named in.
+	EXPECT_NE(fds.front(), fds[fds.size() - 2]);
+	EXPECT_EQ(fds.back(), fds[fds.size() - 2]);
 	EXPECT_EQ(read_file(path("out")).size(), 40u);
+	EXPECT_EQ(entries(dir()), (std::vector<std::string>{"in.jsonl", "out"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, CommitSteps,
+    testing::Values(CommitCase{{"new_file_over_a_file"}, true, false,
+                        {"fsync", "link", "rename", "fsync"}},
+        CommitCase{{"new_file_where_there_was_none"}, false, false,
+            {"fsync", "link", "fsync"}},
+        CommitCase{{"named_new_file_over_a_file"}, true, true,
+            {"fsync", "rename", "fsync"}},
+        CommitCase{{"named_new_file_where_there_was_none"}, false, true,
+            {"fsync", "rename", "fsync"}}),
+    by_label);
+
+void make_out()
+{
+	(void)::close(::open("out", O_WRONLY | O_CREAT | O_EXCL, 0644));
+}
+
+void swap_out_for_another_file()
+{
+	(void)::rename("other", "out");
+}
+
+// A file made, or swapped in, at the target's name while the new one
+// was written was never judged: it stays, and nothing changes.
+TEST_F(Commit, OfATargetMadeOrSwappedWhileItWasWrittenChangesNothing)
+{
+	write_bytes("in.jsonl", "{\"line\":\"tty1\",\"time\":1}\n");
+	for (bool named : {false, true}) {
+		SCOPED_TRACE(named ? "named new file" : "new file without a name");
+		tool_seam::without_unnamed_files(named);
+		unlink(path("out").c_str());
+		tool_seam::at_call(Call::fsync, 1, make_out);
+		ToolResult made = run_in_process(
+		    dir(), {"make", "-o", "out", "in.jsonl"}, Call::count, 0);
+		calls_of_a_run(dir());
+		EXPECT_EQ(made.status, 1);
+		EXPECT_EQ(made.err,
+		    named ? "loginrec: out: changed while it was written, so it "
+		            "is not replaced; nothing changed\n"
+		          : "loginrec: out: was made by someone else while it "
+		            "was written, so it is not replaced; nothing "
+		            "changed\n");
+		EXPECT_EQ(read_file(path("out")), "");
+
+		write("out", three_records);
+		std::string other = read_file(write("other", {three_records[1]}));
+		tool_seam::at_call(Call::fsync, 1, swap_out_for_another_file);
+		ToolResult swapped = run_in_process(
+		    dir(), {"make", "-o", "out", "in.jsonl"}, Call::count, 0);
+		calls_of_a_run(dir());
+		EXPECT_EQ(swapped.status, 1);
+		EXPECT_EQ(swapped.err,
+		    "loginrec: out: changed while it was written, so it is not "
+		    "replaced; nothing changed\n");
+		EXPECT_EQ(read_file(path("out")), other);
+		EXPECT_EQ(
+		    entries(dir()), (std::vector<std::string>{"in.jsonl", "out"}));
+	}
+}
+
+// Made under a name, as where the file system makes no file without
+// one, the new file is removed by each signal that stops the tool and
+// can be caught.
+class NamedNewFileStopped
+    : public RecordFileTest,
+      public testing::WithParamInterface<StoppingSignal> {};
+
+TEST_P(NamedNewFileStopped, BySignalIsRemoved)
+{
+	std::string before = read_file(write("out", three_records));
+	std::string lines;
+	for (int i = 0; i < 1000; i++)
+		lines += "{\"line\":\"tty1\",\"time\":" + std::to_string(i) +
+		    "}\n";
+	ToolOnAnOpenPipe tool(dir(), [] {
+		tool_seam::without_unnamed_files(true);
+		std::vector<std::string> args = {"loginrec", "make", "-o", "out"};
+		std::vector<char *> argv = argv_of(args);
+		_exit(loginrec::run_tool(
+		    static_cast<int>(args.size()), argv.data()));
+	});
+	ASSERT_TRUE(tool.feed(lines));
+	EXPECT_EQ(entries(dir()).size(), 2u) << "no named new file";
+	std::optional<int> status = tool.stop(GetParam().number);
+	ASSERT_TRUE(status);
+	EXPECT_TRUE(
+	    WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().number)
+	    << "status " << *status;
+	EXPECT_EQ(entries(dir()), std::vector<std::string>{"out"});
+	EXPECT_EQ(read_file(path("out")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catchable, NamedNewFileStopped,
+    testing::ValuesIn(catchable_stopping_signals()), signal_label);
 
 // A signal that interrupts a read or a write leaves it to be tried
 // again: every such call interrupted in turn changes nothing the user

@@ -42,6 +42,7 @@ void (*watch_hook)() = nullptr;
 const char *approached_path = nullptr;
 void (*approach_hook)() = nullptr;
 bool no_proc = false;
+bool no_unnamed_files = false;
 
 // Passes fd through, running the hook on the first open of the path.
 int opened(const char *path, int fd)
@@ -72,6 +73,17 @@ bool open_fails(const char *path)
 	return strike(Call::open);
 }
 
+// Whether an open of a file without a name is to fail, as where the file
+// system cannot make one; counted as an open when it goes through.
+bool open_fails(const char *path, int flags)
+{
+	if (no_unnamed_files && (flags & O_TMPFILE) == O_TMPFILE) {
+		errno = EOPNOTSUPP;
+		return true;
+	}
+	return open_fails(path);
+}
+
 } // namespace
 
 void at_call(Call c, int nth, void (*hook)())
@@ -98,12 +110,18 @@ void without_proc(bool on)
 	no_proc = on;
 }
 
+void without_unnamed_files(bool on)
+{
+	no_unnamed_files = on;
+}
+
 const char *name(Call c)
 {
 	constexpr std::array<const char *,
 	    static_cast<std::size_t>(Call::count)>
 	    names = {"open", "read", "fread", "fchown", "fchmod", "fsync",
-	        "close", "rename", "readlink", "pread", "write", "splice"};
+	        "close", "rename", "readlink", "pread", "write", "splice",
+	        "link"};
 	return names.at(static_cast<std::size_t>(c));
 }
 
@@ -165,6 +183,8 @@ int __real_openat(int dir, const char *path, int flags, ...);
 int __real_openat64(int dir, const char *path, int flags, ...);
 int __real___openat_2(int dir, const char *path, int flags);
 int __real___openat64_2(int dir, const char *path, int flags);
+int __real_linkat(
+    int from_dir, const char *from, int to_dir, const char *to, int flags);
 
 int __wrap_open(const char *path, int flags, ...)
 {
@@ -172,7 +192,7 @@ int __wrap_open(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return open_fails(path) ? -1
+	return open_fails(path, flags) ? -1
 	                        : opened(path, __real_open(path, flags, mode));
 }
 
@@ -182,7 +202,7 @@ int __wrap_open64(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return open_fails(path)
+	return open_fails(path, flags)
 	    ? -1
 	    : opened(path, __real_open64(path, flags, mode));
 }
@@ -193,7 +213,7 @@ int __wrap_openat(int dir, const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return open_fails(path)
+	return open_fails(path, flags)
 	    ? -1
 	    : opened(path, __real_openat(dir, path, flags, mode));
 }
@@ -204,34 +224,34 @@ int __wrap_openat64(int dir, const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return open_fails(path)
+	return open_fails(path, flags)
 	    ? -1
 	    : opened(path, __real_openat64(dir, path, flags, mode));
 }
 
 int __wrap___openat_2(int dir, const char *path, int flags)
 {
-	return open_fails(path)
+	return open_fails(path, flags)
 	    ? -1
 	    : opened(path, __real___openat_2(dir, path, flags));
 }
 
 int __wrap___openat64_2(int dir, const char *path, int flags)
 {
-	return open_fails(path)
+	return open_fails(path, flags)
 	    ? -1
 	    : opened(path, __real___openat64_2(dir, path, flags));
 }
 
 int __wrap___open_2(const char *path, int flags)
 {
-	return open_fails(path) ? -1
+	return open_fails(path, flags) ? -1
 	                        : opened(path, __real___open_2(path, flags));
 }
 
 int __wrap___open64_2(const char *path, int flags)
 {
-	return open_fails(path) ? -1
+	return open_fails(path, flags) ? -1
 	                        : opened(path, __real___open64_2(path, flags));
 }
 
@@ -325,6 +345,14 @@ ssize_t __wrap___readlinkat_chk(
 	return strike(Call::readlink)
 	    ? -1
 	    : __real___readlinkat_chk(dir, path, buf, n, size);
+}
+
+int __wrap_linkat(
+    int from_dir, const char *from, int to_dir, const char *to, int flags)
+{
+	return strike(Call::link, to_dir)
+	    ? -1
+	    : __real_linkat(from_dir, from, to_dir, to, flags);
 }
 
 int __wrap_renameat(int from_dir, const char *from, int to_dir, const char *to)

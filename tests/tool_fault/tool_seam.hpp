@@ -24,6 +24,7 @@ enum class Call {
 	pread,
 	write,
 	splice,
+	link,
 	count
 };
 
@@ -55,5 +56,9 @@ void before_opening(const char *path, void (*hook)());
 // While set, every open of a name under /proc fails with ENOENT, as on
 // a system without /proc mounted.
 void without_proc(bool on);
+
+// While set, every open of a file without a name (O_TMPFILE) fails with
+// EOPNOTSUPP, as on a file system that cannot make one.
+void without_unnamed_files(bool on);
 
 } // namespace tool_seam

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <array>
+#include <map>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -27,6 +28,7 @@
 
 #include "labelled.hpp"
 #include "run_tool.hpp"
+#include "stopping_signals.hpp"
 
 namespace test {
 namespace {
@@ -597,9 +599,9 @@ TEST_P(MakeThroughLinks, FollowsOnlyLinksOfTheCallerOrOfRoot)
 INSTANTIATE_TEST_SUITE_P(
     Links, MakeThroughLinks, testing::ValuesIn(link_cases), by_label);
 
-// A file of another user in a sticky world-writable directory is theirs
-// to rewrite once it is replaced; one of the caller's, or of the
-// directory's owner, is not.  Root gives the files away as the row says.
+// A file of another user in a sticky directory that others or its group
+// may write is theirs to rewrite once it is replaced; one of the
+// caller's, or of the directory's owner, is not.  Root gives the files away as the row says.
 struct PlantedCase : Labelled {
 	uid_t directory_owner;
 	mode_t directory_mode;
@@ -634,9 +636,11 @@ TEST_P(MakeOverPlanted, ReplacesOnlyAFileNoOtherUserCanRewrite)
 	}
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err,
-	    "loginrec: tmp/x: belongs to user 4321, who is neither the caller "
-	    "nor the owner of its sticky world-writable directory, so it is "
-	    "not replaced; nothing changed\n");
+	    std::string("loginrec: tmp/x: belongs to user 4321, who is neither "
+	                "the caller nor the owner of its sticky ") +
+	        ((c.directory_mode & S_IWOTH) != 0 ? "world" : "group") +
+	        "-writable directory, so it is not replaced; nothing "
+	        "changed\n");
 	EXPECT_EQ(read_file(path("tmp/x")), before);
 }
 
@@ -648,7 +652,11 @@ INSTANTIATE_TEST_SUITE_P(Files, MakeOverPlanted,
         PlantedCase{{"the_callers_own_in_another_users_sticky_directory"},
             other_user, 01777, 0, false},
         PlantedCase{{"another_users_in_a_directory_only_root_writes"}, 0, 0755,
-            other_user, false}),
+            other_user, false},
+        PlantedCase{{"another_users_in_roots_sticky_group_writable_directory"},
+            0, 01775, other_user, true},
+        PlantedCase{{"another_users_in_a_group_writable_directory_not_sticky"},
+            0, 0775, other_user, false}),
     by_label);
 
 // In a private mount namespace, from inside a file system lazily
@@ -844,17 +852,129 @@ TEST_F(Make, GivesTheReplacementNoAttributeTheFileHadNot)
 	EXPECT_EQ(test::entries(path("d")), std::vector<std::string>{"out"});
 }
 
-TEST_F(Make, KeepsTheSetUserAndGroupIdBitsOfAnOrdinaryUsersFile)
+// Targets that replacing would give the new bytes a power: a program
+// (its mode, or file capabilities), another name of a file, or another
+// name of a link of root's, as a user may make in their own directory
+// where the kernel does not protect hard links.  Each row makes its
+// target in dir and names it.
+struct ProgramCase : Labelled {
+	std::string (*make)(const std::string &dir);
+	const char *refusal;
+};
+
+std::string file_of_mode(const std::string &dir, mode_t mode)
 {
-	write("out", three_records);
-	ASSERT_EQ(chmod(path("out").c_str(), 06750), 0);
-	ToolEnvironment as_a_user;
-	as_a_user.honour_file_modes = true;
-	ToolResult r = run({"make", "-o", "out"}, json_records(2), as_a_user);
-	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(mode_of("out"), 06750u);
-	EXPECT_EQ(read_file(path("out")).size(), 80u);
+	std::string file = dir + "/prog";
+	recordio::write_file(file, "#!/bin/sh\n");
+	EXPECT_EQ(chmod(file.c_str(), mode), 0);
+	return "prog";
 }
+
+const ProgramCase program_cases[] = {
+    {{"set_user_id"}, [](const std::string &d) { return file_of_mode(d, 04755); },
+        "loginrec: prog: is set-user-ID (mode 4755), as a program is and a "
+        "file of login records never is, so it is not replaced; nothing "
+        "changed\n"},
+    {{"set_group_id"},
+        [](const std::string &d) { return file_of_mode(d, 02640); },
+        "prog: is set-group-ID (mode 2640)"},
+    {{"executable_by_others_only"},
+        [](const std::string &d) { return file_of_mode(d, 0641); },
+        "prog: is executable (mode 0641)"},
+    {{"with_file_capabilities"},
+        [](const std::string &d) {
+	        std::string name = file_of_mode(d, 0644);
+	        // Version 2 of the attribute: CAP_NET_RAW permitted.
+	        const unsigned char caps[20] = {0, 0, 0, 2, 0, 0x20};
+	        if (setxattr((d + "/" + name).c_str(), "security.capability",
+	                caps, sizeof caps, 0) != 0)
+		        return std::string();
+	        return name;
+        },
+        "prog: has file capabilities (security.capability), as a program "
+        "is"},
+    {{"another_name_of_a_program"},
+        [](const std::string &d) {
+	        file_of_mode(d, 04755);
+	        EXPECT_EQ(link((d + "/prog").c_str(), (d + "/mine").c_str()), 0);
+	        return std::string("mine");
+        },
+        "loginrec: mine: has 2 names (hard links), and replacing one would "
+        "part it from the others, so it is not replaced; nothing "
+        "changed\n"},
+    {{"another_name_of_a_record_file"},
+        [](const std::string &d) {
+	        recordio::write_file(d + "/utmp", records_bytes(three_records));
+	        EXPECT_EQ(link((d + "/utmp").c_str(), (d + "/mine").c_str()), 0);
+	        return std::string("mine");
+        },
+        "mine: has 2 names (hard links)"},
+    {{"another_name_of_a_link_to_a_program"},
+        [](const std::string &d) {
+	        file_of_mode(d, 04755);
+	        fs::create_symlink("prog", d + "/to-prog");
+	        // A hard link to the symbolic link itself.
+	        EXPECT_EQ(linkat(AT_FDCWD, (d + "/to-prog").c_str(), AT_FDCWD,
+	                      (d + "/mine").c_str(), 0),
+	            0);
+	        return std::string("mine");
+        },
+        "loginrec: mine: the symbolic link mine has 2 names (hard links), "
+        "so it is not followed; nothing changed\n"},
+};
+
+struct ProgramRun {
+	ProgramCase target;
+	bool as_a_user;
+};
+
+void PrintTo(const ProgramRun &r, std::ostream *os)
+{
+	*os << r.target.label << (r.as_a_user ? " as a user" : "");
+}
+
+class MakeOverAProgram : public Make,
+                         public testing::WithParamInterface<ProgramRun> {};
+
+TEST_P(MakeOverAProgram, IsRefusedAndChangesNothing)
+{
+	const ProgramCase &c = GetParam().target;
+	std::string target = c.make(dir());
+	if (target.empty()) {
+		GTEST_SKIP() << "this file system or user cannot set "
+		                "security.capability: "
+		             << strerror(errno);
+	}
+	std::map<std::string, std::string> before;
+	for (const std::string &name : entries())
+		before[name] = read_file(path(name));
+	ToolEnvironment env;
+	env.honour_file_modes = GetParam().as_a_user;
+	ToolResult r = run({"make", "-o", target}, json_records(2), env);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+	EXPECT_TRUE(r.err.ends_with("; nothing changed\n")) << r.err;
+	std::map<std::string, std::string> after;
+	for (const std::string &name : entries())
+		after[name] = read_file(path(name));
+	EXPECT_EQ(after, before);
+}
+
+std::vector<ProgramRun> program_runs()
+{
+	std::vector<ProgramRun> runs;
+	for (const ProgramCase &c : program_cases)
+		for (bool user : {false, true})
+			runs.push_back({c, user});
+	return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MakeOverAProgram,
+    testing::ValuesIn(program_runs()),
+    [](const testing::TestParamInfo<ProgramRun> &info) {
+	    return std::string(info.param.target.label) +
+	        (info.param.as_a_user ? "_as_a_user" : "");
+    });
 
 TEST_F(Make, RefusesWhereTheOwnerCannotBeKept)
 {
@@ -907,81 +1027,36 @@ TEST_F(Make, TakesATargetNameOfTheLongestLengthAllowed)
 	}
 }
 
-// Started with its input a pipe that stays open, the tool is stopped by
-// the signal while its temporary file exists.
-struct StoppingSignal {
-	int number;
-	const char *name;
-};
-
-void PrintTo(const StoppingSignal &s, std::ostream *os)
-{
-	*os << "SIG" << s.name;
-}
-
+// Stopped by a signal while it writes, its input a pipe that stays
+// open, make leaves the target as it was and nothing beside it: the new
+// file has no name until it is complete, so that even a signal no
+// handler can catch leaves nothing.
 class MakeStopped : public Make,
                     public testing::WithParamInterface<StoppingSignal> {};
 
-TEST_P(MakeStopped, BySignalRemovesItsTemporaryFile)
+TEST_P(MakeStopped, BySignalLeavesNothingBesideTheTarget)
 {
 	std::string before = read_file(write("out", three_records));
-	int feed[2];
-	ASSERT_EQ(pipe(feed), 0);
-	std::vector<std::string> args = {
-	    LOGINREC_LAUNCHER LOGINREC_BIN, "make", "-o", "out"};
-	std::vector<char *> argv = argv_of(args);
-	pid_t pid = fork();
-	ASSERT_GE(pid, 0);
-	if (pid == 0) {
-		dup2(feed[0], 0);
-		close(feed[0]);
-		close(feed[1]);
-		// A signal that dumps core leaves no core file in the
-		// directory.
-		struct rlimit no_core {};
-		(void)setrlimit(RLIMIT_CORE, &no_core);
-		if (chdir(dir().c_str()) == 0)
-			execv(argv[0], argv.data());
-		_exit(127);
+	ToolOnAnOpenPipe tool(dir(), [] { exec_tool({"make", "-o", "out"}); });
+	ASSERT_TRUE(tool.feed(json_records(1000)));
+	EXPECT_EQ(entries(), std::vector<std::string>{"out"})
+	    << "the new file has a name before it is complete";
+	std::optional<int> status = tool.stop(GetParam().number);
+	if (!status) {
+		GTEST_SKIP() << "SIG" << GetParam().name
+		             << " does not reach the tool here (an emulator keeps "
+		                "some signals for itself)";
 	}
-	close(feed[0]);
-	std::string lines = json_records(1000);
-	ASSERT_EQ(::write(feed[1], lines.data(), lines.size()),
-	    static_cast<ssize_t>(lines.size()));
-	// Waits for the temporary file, for as long as an emulator needs.
-	for (int i = 0; i < 3000 && entries().size() < 2; i++)
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	EXPECT_EQ(entries().size(), 2u) << "no temporary file appeared";
-	if (kill(pid, GetParam().number) != 0) {
-		int err = errno;
-		kill(pid, SIGKILL);
-		waitpid(pid, nullptr, 0);
-		close(feed[1]);
-		// An emulator keeps some real-time signals for itself.
-		GTEST_SKIP() << "this machine cannot send SIG"
-		             << GetParam().name << ": " << strerror(err);
-	}
-	int status = 0;
-	waitpid(pid, &status, 0);
-	close(feed[1]);
-	EXPECT_TRUE(
-	    WIFSIGNALED(status) && WTERMSIG(status) == GetParam().number)
-	    << "status " << status;
+	EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().number)
+	    << "status " << *status;
 	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
 	EXPECT_EQ(read_file(path("out")), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped,
-    testing::Values(StoppingSignal{SIGTERM, "TERM"},
-        StoppingSignal{SIGINT, "INT"}, StoppingSignal{SIGHUP, "HUP"},
-        StoppingSignal{SIGQUIT, "QUIT"}, StoppingSignal{SIGPIPE, "PIPE"},
-        StoppingSignal{SIGUSR1, "USR1"}, StoppingSignal{SIGUSR2, "USR2"},
-        StoppingSignal{SIGALRM, "ALRM"}, StoppingSignal{SIGXCPU, "XCPU"},
-        StoppingSignal{SIGVTALRM, "VTALRM"}, StoppingSignal{SIGPROF, "PROF"},
-        StoppingSignal{SIGIO, "IO"}, StoppingSignal{SIGSYS, "SYS"},
-        StoppingSignal{SIGABRT, "ABRT"}, StoppingSignal{SIGRTMIN, "RTMIN"},
-        StoppingSignal{SIGRTMAX, "RTMAX"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Catchable, MakeStopped,
+    testing::ValuesIn(catchable_stopping_signals()), signal_label);
+INSTANTIATE_TEST_SUITE_P(Uncatchable, MakeStopped,
+    testing::ValuesIn(uncatchable_stopping_signals()), signal_label);
 
 TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
 {

@@ -9,11 +9,13 @@
 #include <linux/capability.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "record_files.hpp"
@@ -201,6 +203,80 @@ ToolResult run_tool(const std::vector<std::string> &args,
 	ToolResult r = wait_for_tool(pid, out, err);
 	unlink(in.c_str());
 	return r;
+}
+
+ToolOnAnOpenPipe::ToolOnAnOpenPipe(
+    const std::string &dir, const std::function<void()> &become)
+{
+	int ends[2];
+	if (pipe(ends) != 0)
+		return;
+	read_end_ = ends[0];
+	write_end_ = ends[1];
+	pid_ = fork();
+	if (pid_ != 0)
+		return;
+	// A signal that dumps core leaves no core file in the directory.
+	struct rlimit no_core {};
+	if (dup2(read_end_, 0) == 0 && close(read_end_) == 0 &&
+	    close(write_end_) == 0 && setrlimit(RLIMIT_CORE, &no_core) == 0 &&
+	    chdir(dir.c_str()) == 0)
+		become();
+	_exit(127);
+}
+
+ToolOnAnOpenPipe::~ToolOnAnOpenPipe()
+{
+	if (pid_ > 0) {
+		kill(pid_, SIGKILL);
+		waitpid(pid_, nullptr, 0);
+	}
+	close(read_end_);
+	close(write_end_);
+}
+
+bool ToolOnAnOpenPipe::feed(const std::string &bytes)
+{
+	if (pid_ <= 0 || ::write(write_end_, bytes.data(), bytes.size()) !=
+	        static_cast<ssize_t>(bytes.size()))
+		return false;
+	for (int i = 0; i < 6000; i++) {
+		int unread = 0;
+		if (ioctl(read_end_, FIONREAD, &unread) != 0)
+			return false;
+		if (unread == 0)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return false;
+}
+
+std::optional<int> ToolOnAnOpenPipe::stop(int signal)
+{
+	if (pid_ <= 0 || kill(pid_, signal) != 0)
+		return std::nullopt;
+	for (int i = 0; i < 6000; i++) {
+		int status = 0;
+		pid_t ended = waitpid(pid_, &status, WNOHANG);
+		if (ended == pid_) {
+			pid_ = -1;
+			return status;
+		}
+		if (ended < 0)
+			return std::nullopt;
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return std::nullopt;
+}
+
+void exec_tool(std::vector<std::string> args)
+{
+	// A cross build runs the tool through the emulator.
+	std::vector<std::string> line = {LOGINREC_LAUNCHER LOGINREC_BIN};
+	line.insert(line.end(), args.begin(), args.end());
+	std::vector<char *> argv = argv_of(line);
+	execv(argv[0], argv.data());
+	_exit(127);
 }
 
 void ToolFailureTest::SetUp()

@@ -1,6 +1,8 @@
 // Runs the loginrec binary as a user would and captures what it prints.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -83,6 +85,39 @@ std::string read_file(const std::string &path);
 // True when text holds nothing a terminal could act on: printable ASCII
 // and newlines only.
 bool only_safe_bytes(const std::string &text);
+
+// A tool started in a process of its own, its standard input a pipe the
+// test keeps open, so that it waits for more while the test looks at
+// what it left and stops it.
+class ToolOnAnOpenPipe {
+public:
+	// become runs in the new process, in dir, with the pipe as its
+	// standard input and core files off; should it return, the process
+	// exits with 127.
+	ToolOnAnOpenPipe(const std::string &dir, const std::function<void()> &become);
+	ToolOnAnOpenPipe(const ToolOnAnOpenPipe &) = delete;
+	ToolOnAnOpenPipe &operator=(const ToolOnAnOpenPipe &) = delete;
+	// Kills the tool if it still runs.
+	~ToolOnAnOpenPipe();
+
+	// Writes bytes, no more than a pipe holds, and waits until the tool
+	// has read them all, for as long as an emulator needs; false when it
+	// did not.
+	bool feed(const std::string &bytes);
+	// Sends signal and waits for the tool to end: its wait status, or
+	// none when the signal cannot be sent or has not ended the tool
+	// within a minute (an emulator keeps some signals for itself), and
+	// the tool is then killed.
+	std::optional<int> stop(int signal);
+
+private:
+	pid_t pid_ = -1;
+	int read_end_ = -1, write_end_ = -1;
+};
+
+// Becomes the tool built for the tests, with args, in the directory it
+// is in; for ToolOnAnOpenPipe.
+[[noreturn]] void exec_tool(std::vector<std::string> args);
 
 // Tests of the tool, run in the fixture's private directory.
 class ToolTest : public RecordFileTest {

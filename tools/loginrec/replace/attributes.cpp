@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <linux/limits.h>
 #include <sys/xattr.h>
@@ -161,6 +162,26 @@ std::vector<std::string> keep_attributes(
 		copy_attribute(from, new_file, name, target);
 	remove_attributes_but(new_file, names, target);
 	return names;
+}
+
+bool has_attribute(int file, const char *name, const std::string &target)
+{
+	Attributes attributes(file);
+	std::vector<char> value;
+	if (attributes.value(name, value) >= 0)
+		return true;
+	if (errno == ENODATA || errno == ENOTSUP)
+		return false;
+	refuse_keeping(target,
+	    std::string("cannot tell whether it has the extended attribute ") +
+	        name + " (" + std::strerror(errno) + ")");
+}
+
+std::string mode_text(mode_t mode)
+{
+	char text[8];
+	std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+	return text;
 }
 
 void verify_attributes(int old_file, int new_file,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace loginrec {
@@ -20,5 +21,13 @@ std::vector<std::string> keep_attributes(
 // file's names and values are the old one's, or nothing changes.
 void verify_attributes(int old_file, int new_file,
     const std::vector<std::string> &names, const std::string &target);
+
+// Whether the file, which may be held as a place, has the attribute;
+// none for a file system without attributes.  Throws a failure naming
+// target that says nothing changed when that cannot be told.
+bool has_attribute(int file, const char *name, const std::string &target);
+
+// "4755": a mode's permission bits as chmod(1) takes them.
+std::string mode_text(mode_t mode);
 
 } // namespace loginrec

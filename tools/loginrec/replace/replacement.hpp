@@ -1,14 +1,21 @@
-// A new file beside a target, renamed over it once complete, so that a
-// failure never leaves a partial file under the target's name.
+// A new file beside a target, given the target's name only once it is
+// complete, so that a failure never leaves a partial file under that
+// name.
 //
 // The target must be a regular file or absent.  A symbolic link the
 // caller may trust is followed (see target_path.hpp): the file it names
 // is replaced, in that file's directory, and the link stays.  The new
 // file takes the old one's owner, group, extended attributes (its access
 // ACL and security labels among them, and no others) and exact mode, or
-// the replacement is refused with nothing changed.  Until the rename,
-// the temporary file is removed on every failure and when a stopping
-// signal ends the tool (cleanup.hpp).
+// the replacement is refused with nothing changed.
+//
+// The new file is made without a name (O_TMPFILE) where the file system
+// allows it and /proc lets it be linked, so that nothing is left
+// whatever stops the tool, SIGKILL included; it is then linked under the
+// target's name when there is no target, else under a temporary name
+// that is at once renamed over the target, with the stopping signals
+// blocked.  Elsewhere it is made under a temporary name, which every
+// stopping signal that can be caught removes (cleanup.hpp).
 #pragma once
 
 #include <string>
@@ -29,9 +36,10 @@ public:
 
 	int descriptor() const { return fd_.get(); }
 
-	// Flushes the new file, renames it over the target and flushes the
-	// directory, so that the rename survives a crash.  A failure after
-	// the rename says that the target was replaced.
+	// Flushes the new file, puts it in the target's place and flushes
+	// the directory, so that the change survives a crash.  A failure
+	// after the new file took the target's name says that the target
+	// was replaced.
 	void commit();
 
 	// Throws a failure naming the target that says nothing changed.
@@ -40,11 +48,15 @@ public:
 private:
 	void keep_owner();
 	void keep_attributes_and_mode();
+	void link_as_target();
+	void rename_over_target();
+	void name_temporarily();
+	void refuse_swapped_target();
 	void remove_temporary();
 
 	std::string target_; // as the user named it
 	TargetPlace place_;  // where it is, past any symbolic link
-	std::string temp_;   // the new file's name in place_.directory
+	std::string temp_;   // the new file's name in place_.directory, if any
 	FileDescriptor fd_;
 };
 

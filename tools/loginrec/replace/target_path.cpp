@@ -4,11 +4,13 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
 #include "base/failure.hpp"
 #include "input/source.hpp"
+#include "replace/attributes.hpp"
 
 namespace loginrec {
 namespace {
@@ -50,6 +52,23 @@ std::string joined(const std::string &dir, const std::string &name)
 	if (dir.empty())
 		return name;
 	return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// What makes a file a program: a set-user-ID or set-group-ID bit, an
+// execute bit, or file capabilities.
+std::optional<std::string> program_mark(
+    const struct stat &file, int place, const std::string &target)
+{
+	std::string mode = " (mode " + mode_text(file.st_mode) + ")";
+	if ((file.st_mode & S_ISUID) != 0)
+		return "is set-user-ID" + mode;
+	if ((file.st_mode & S_ISGID) != 0)
+		return "is set-group-ID" + mode;
+	if ((file.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
+		return "is executable" + mode;
+	if (has_attribute(place, "security.capability", target))
+		return std::string("has file capabilities (security.capability)");
+	return std::nullopt;
 }
 
 class Walk {
@@ -115,6 +134,13 @@ private:
 			        ", who is neither the caller nor root, so it "
 			        "is "
 			        "not followed");
+		// Another name of root's link, made where the kernel does not
+		// protect hard links, leads wherever root's does.
+		if (st.st_nlink > 1)
+			refuse(target_,
+			    "the symbolic link " + shown + " has " +
+			        std::to_string(st.st_nlink) +
+			        " names (hard links), so it is not followed");
 		if (++links_ > most_links)
 			fail(ELOOP);
 		char text[PATH_MAX];
@@ -200,6 +226,8 @@ private:
 		    now.st_dev != st.st_dev)
 			refuse(target_, "changed while it was looked at");
 		refuse_planted_file(now);
+		refuse_shared_file(now);
+		refuse_program(now, path_only.get());
 		FileDescriptor file(
 		    reopen(path_only.get(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
 		if (!file.is_open())
@@ -211,23 +239,52 @@ private:
 	}
 
 	// The kernel's rule for protected regular files, applied whatever
-	// the setting: in a sticky world-writable directory such as /tmp, a
-	// file of a user who is neither the caller nor the directory's
-	// owner is theirs to rewrite after it is replaced.
+	// the setting, and to directories their group may write too: in a
+	// sticky directory such as /tmp, a file of a user who is neither the
+	// caller nor the directory's owner is theirs to rewrite after it is
+	// replaced.
 	void refuse_planted_file(const struct stat &file)
 	{
 		struct stat dir {};
 		if (::fstat(dir_.get(), &dir) != 0)
 			fail(errno);
-		bool shared = (dir.st_mode & S_ISVTX) != 0 &&
-		    (dir.st_mode & S_IWOTH) != 0;
-		if (shared && file.st_uid != ::geteuid() &&
-		    file.st_uid != dir.st_uid)
+		bool sticky = (dir.st_mode & S_ISVTX) != 0;
+		const char *shared = (dir.st_mode & S_IWOTH) != 0 ? "world"
+		    : (dir.st_mode & S_IWGRP) != 0                 ? "group"
+		                                                   : nullptr;
+		if (sticky && shared != nullptr &&
+		    file.st_uid != ::geteuid() && file.st_uid != dir.st_uid)
 			refuse(target_,
 			    "belongs to user " + std::to_string(file.st_uid) +
 			        ", who is neither the caller nor the owner of "
-			        "its sticky world-writable directory, so it is "
-			        "not replaced");
+			        "its sticky " +
+			        shared +
+			        "-writable directory, so it is not replaced");
+	}
+
+	// Replacing one name of a file that has several would part it from
+	// the others, which keep the old content: no caller means that, and
+	// where the kernel does not protect hard links the other name may be
+	// a user's link to a file of root's.
+	void refuse_shared_file(const struct stat &file)
+	{
+		if (file.st_nlink > 1)
+			refuse(target_,
+			    "has " + std::to_string(file.st_nlink) +
+			        " names (hard links), and replacing one would "
+			        "part it from the others, so it is not "
+			        "replaced");
+	}
+
+	// A file of login records is never a program: one that is, given
+	// the new file's bytes and its mode, would run them with its powers.
+	void refuse_program(const struct stat &file, int place)
+	{
+		if (auto mark = program_mark(file, place, target_))
+			refuse(target_,
+			    *mark +
+			        ", as a program is and a file of login records "
+			        "never is, so it is not replaced");
 	}
 
 	const std::string &target_;

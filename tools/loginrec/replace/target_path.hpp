@@ -2,11 +2,15 @@
 // nobody else can choose it.
 //
 // A symbolic link on the way, the last component included, is followed
-// only when it belongs to the caller or to the owner of the directory
-// that holds it: another user's link, planted in a shared directory such
-// as /tmp, is refused wherever the machine protects links or not.  Each
-// directory is held open as it is reached, so that a directory renamed
-// or replaced by a link later changes nothing about where the file goes.
+// only when it belongs to the caller or to root, and has no other name:
+// another user's link, planted in a shared directory such as /tmp or in
+// their own, is refused whether the machine protects links or not, and
+// so is a hard link to root's.  Each directory is held open as it is
+// reached, so that a directory renamed or replaced by a link later
+// changes nothing about where the file goes.  The file found there is
+// refused when another user could rewrite it (a sticky directory's rule)
+// or when replacing it could give the new bytes powers: it has other
+// names, or it is a program.
 #pragma once
 
 #include <string>
@@ -26,8 +30,8 @@ struct TargetPlace {
 
 // Throws a failure naming target that says nothing changed when a link
 // is not to be followed, a component is missing or not a directory, the
-// place holds something that is not a regular file, or the target is a
-// link to nothing.
+// place holds something that is not a regular file or a file that is
+// not to be replaced, or the target is a link to nothing.
 TargetPlace find_target_place(const std::string &target);
 
 } // namespace loginrec
