@@ -466,6 +466,57 @@ std::vector<std::pair<std::string, int>> calls_of_a_run(const std::string &dir)
 	return calls;
 }
 
+// A file the kernel makes as it is read (a byte of /proc/kmsg read is
+// gone from the kernel's log) is told by its file system and refused
+// with nothing of it read, named or on standard input, through a link
+// or not.
+struct KernelFileCase : Labelled {
+	std::vector<std::string> args;
+	bool on_standard_input;
+};
+
+class KernelFile : public RecordFileTest,
+                   public testing::WithParamInterface<KernelFileCase> {};
+
+TEST_P(KernelFile, IsRefusedWithNothingOfItRead)
+{
+	const KernelFileCase &c = GetParam();
+	std::filesystem::create_symlink("/proc/self/status", path("k"));
+	ToolResult r = run_in_process(dir(), c.args, Call::count, 0, "", EIO,
+	    c.on_standard_input ? path("k") : "");
+	int reads = 0;
+	for (const auto &call : calls_of_a_run(dir()))
+		reads += call.first == "read" || call.first == "pread" ||
+		    call.first == "fread";
+	EXPECT_EQ(reads, 0);
+	EXPECT_EQ(r.status, 1);
+	std::string name = c.on_standard_input ? "<stdin>" : "k";
+	if (c.args[0] == "check") {
+		EXPECT_EQ(r.out,
+		    name + ": a file the kernel makes as it is read, as in "
+		           "/proc and /sys\nreader: accepts: the reader reads "
+		           "whatever the kernel makes of it; nothing of it is "
+		           "read here, and the other commands refuse it\n");
+		return;
+	}
+	// make says too what became of its target.
+	std::string end = c.args[0] == "make" ? "; nothing changed\n" : "\n";
+	EXPECT_EQ(r.err,
+	    "loginrec: " + name +
+	        ": a file the kernel makes as it is read, as in /proc and "
+	        "/sys: not login records, and not read" + end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, KernelFile,
+    testing::Values(KernelFileCase{{"list"}, {"list", "k"}, false},
+        KernelFileCase{{"list_of_standard_input"}, {"list", "-"}, true},
+        KernelFileCase{{"sessions"}, {"sessions", "k"}, false},
+        KernelFileCase{{"usage_of_standard_input"}, {"usage", "-"}, true},
+        KernelFileCase{{"check"}, {"check", "k"}, false},
+        KernelFileCase{{"check_of_standard_input"}, {"check", "-"}, true},
+        KernelFileCase{{"make_from_it"}, {"make", "-o", "out", "k"}, false}),
+    by_label);
+
 class Commit : public RecordFileTest {
 protected:
 	void TearDown() override

@@ -105,11 +105,14 @@ TEST_F(Check, SaysWhatTheReaderDoesWithEachKindOfFile)
 	        "none; list refuses it\n"},
 	    {{"check", "dir"}, 1, "dir: a directory\n",
 	        "reader: refuses: a directory, which cannot be read\n"},
-	    // A file of /proc shows a size of 0 and holds text all the same.
+	    // A file of /proc shows a size of 0 and holds text all the same:
+	    // it is told by its file system, and not read.
 	    {{"check", "/proc/self/status"}, 1,
-	        "/proc/self/status: 0 bytes, 0 whole records\n",
-	        "content: its size shows 0 bytes, yet it holds content, as the "
-	        "files of /proc and /sys do: not login records\n"},
+	        "/proc/self/status: a file the kernel makes as it is read, as "
+	        "in /proc and /sys\n",
+	        "reader: accepts: the reader reads whatever the kernel makes "
+	        "of it; nothing of it is read here, and the other commands "
+	        "refuse it\n"},
 	    {{"check", "-"}, 0, "<stdin>: 120 bytes, 3 whole records\n",
 	        "reader: accepts\n"},
 	};

@@ -59,6 +59,10 @@ ReaderSays reader_verdict(const Source &file)
 		    std::string(describe(facts.kind)) +
 		        " shows a size of 0, so the reader reads whatever it "
 		        "gives, without end if it has none; list refuses it"};
+	case FileKind::kernel_file:
+		return {true,
+		    "the reader reads whatever the kernel makes of it; nothing "
+		    "of it is read here, and the other commands refuse it"};
 	case FileKind::socket:
 	case FileKind::other:
 		break;

@@ -55,8 +55,7 @@ void accept_history(
 		    file.name(), "a directory, not a file of login records");
 	if (facts.kind != FileKind::regular)
 		fail_file(file.name(),
-		    std::string(describe(facts.kind)) +
-		        ", not a regular file, pipe or FIFO");
+		    kind_refusal(facts.kind, "a regular file, pipe or FIFO"));
 	if (auto why = reader_refusal(file))
 		fail_file(file.name(), *why);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -47,6 +48,37 @@ bool same_file(const struct stat &a, const struct stat &b)
 	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether the file at fd, which may be a place only, lies on a file
+// system whose files the kernel makes up as they are read.
+bool on_a_kernel_file_system(int fd)
+{
+	constexpr std::uint32_t kernel_file_systems[] = {
+	    0x9fa0,     // proc
+	    0x62656572, // sysfs
+	    0x64626720, // debugfs
+	    0x74726163, // tracefs
+	    0x73636673, // securityfs
+	    0x27e0eb,   // cgroup
+	    0x63677270, // cgroup2
+	    0xcafe4a11, // bpf
+	    0x6165676c, // pstore
+	    0x62656570, // configfs
+	    0xde5e81e4, // efivarfs
+	    0xf97cff8c, // selinuxfs
+	    0x43415d53, // smackfs
+	    0x65735543, // fusectl
+	    0x42494e4d, // binfmt_misc
+	    0x6e736673, // nsfs
+	};
+	struct statfs fs {};
+	if (::fstatfs(fd, &fs) != 0)
+		return false;
+	auto type = static_cast<std::uint32_t>(fs.f_type);
+	return std::find(std::begin(kernel_file_systems),
+	           std::end(kernel_file_systems),
+	           type) != std::end(kernel_file_systems);
+}
+
 // A FIFO of no file system: one end of a pipe.
 bool is_pipe(int fd)
 {
@@ -55,10 +87,13 @@ bool is_pipe(int fd)
 	return ::fstatfs(fd, &fs) == 0 && fs.f_type == pipe_file_system;
 }
 
-FileFacts facts_of(const struct stat &st)
+// The facts of the file at fd, which may be a place only.
+FileFacts facts_of(int fd, const struct stat &st)
 {
 	FileFacts facts;
 	facts.kind = kind_of(st.st_mode);
+	if (facts.kind == FileKind::regular && on_a_kernel_file_system(fd))
+		facts.kind = FileKind::kernel_file;
 	facts.size = st.st_size;
 	facts.device = st.st_dev;
 	facts.inode = st.st_ino;
@@ -125,10 +160,21 @@ const char *describe(FileKind kind)
 		return "a pipe";
 	case FileKind::socket:
 		return "a socket";
+	case FileKind::kernel_file:
+		return "a file the kernel makes as it is read, as in /proc "
+		       "and /sys";
 	case FileKind::other:
 		break;
 	}
 	return "not a regular file";
+}
+
+std::string kind_refusal(FileKind kind, std::string_view read)
+{
+	if (kind == FileKind::kernel_file)
+		return std::string(describe(kind)) +
+		    ": not login records, and not read";
+	return std::string(describe(kind)) + ", not " + std::string(read);
 }
 
 Source::Source(const std::string &path) : path_(path), name_(input_name(path))
@@ -211,7 +257,7 @@ Source::Source(const Source &stream, FileDescriptor copy)
 	struct stat st {};
 	if (::fstat(fd_.get(), &st) != 0)
 		fail_system(name_, errno);
-	facts_ = facts_of(st);
+	facts_ = facts_of(fd_.get(), st);
 	give_reader_the_same_file();
 	read_head();
 	judge();
@@ -225,7 +271,7 @@ void Source::open_standard_input()
 	struct stat st {};
 	if (::fstat(fd_.get(), &st) != 0)
 		fail_system(path_, errno);
-	facts_ = facts_of(st);
+	facts_ = facts_of(fd_.get(), st);
 	if (facts_.kind == FileKind::fifo && is_pipe(fd_.get()))
 		facts_.kind = FileKind::pipe;
 	if (facts_.kind == FileKind::regular) {
@@ -244,7 +290,7 @@ void Source::open_named()
 	struct stat found {};
 	if (!place.is_open() || ::fstat(place.get(), &found) != 0)
 		fail_file(path_, open_error_text(errno));
-	facts_ = facts_of(found);
+	facts_ = facts_of(place.get(), found);
 	if (!opened_here(facts_.kind))
 		return;
 	constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -291,15 +337,7 @@ void Source::judge()
 	if (facts_.kind != FileKind::regular)
 		return;
 	verdict_.size_refusal = size_refusal(facts_);
-	char byte = 0;
-	if (facts_.length() == 0 && fd_.is_open() &&
-	    ::pread(fd_.get(), &byte, 1, static_cast<off_t>(facts_.start)) == 1)
-		verdict_.other = OtherContent{OtherContent::Kind::content,
-		    "its size shows 0 bytes, yet it holds content, as the "
-		    "files of "
-		    "/proc and /sys do: not login records",
-		    std::nullopt};
-	else if (auto why = not_records(
+	if (auto why = not_records(
 	             std::string_view(head_).substr(0, content_looked_at),
 	             path_))
 		verdict_.other = OtherContent{OtherContent::Kind::content, *why,
@@ -346,9 +384,8 @@ void refuse_unreadable_kind(const Source &file)
 {
 	const FileFacts &facts = file.facts();
 	if (!facts.readable_as_records())
-		fail_file(file.name(),
-		    std::string(describe(facts.kind)) +
-		        ", not a regular file or FIFO");
+		fail_file(
+		    file.name(), kind_refusal(facts.kind, "a regular file or FIFO"));
 }
 
 bool await_writer(int fd)

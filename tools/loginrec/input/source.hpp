@@ -33,12 +33,20 @@ enum class FileKind {
 	fifo, // a named FIFO
 	pipe,
 	socket,
+	// A file of a file system the kernel makes up as it is read, as
+	// /proc and /sys are: reading one may act (a byte of /proc/kmsg
+	// read is gone from the kernel's log), and none holds records.
+	kernel_file,
 	other
 };
 
 FileKind kind_of(mode_t mode);
 // "a character device", for messages.
 const char *describe(FileKind kind);
+// Why a file of kind is not read as records, for messages: "a character
+// device, not " and what is read; a file the kernel makes is not read
+// whatever the command reads.
+std::string kind_refusal(FileKind kind, std::string_view read);
 
 struct FileFacts {
 	FileKind kind = FileKind::regular;
@@ -145,7 +153,8 @@ private:
 };
 
 // Throws a file failure naming the file unless it is one that is read
-// to its end: a regular file, a pipe or a FIFO.
+// to its end: a regular file, a pipe or a FIFO, and not a file the
+// kernel makes.
 void refuse_unreadable_kind(const Source &file);
 
 // A FIFO opened without waiting is waited for until a writer comes, as a
