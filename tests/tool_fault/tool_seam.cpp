@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 namespace tool_seam {
@@ -43,6 +44,7 @@ const char *approached_path = nullptr;
 void (*approach_hook)() = nullptr;
 bool no_proc = false;
 bool no_unnamed_files = false;
+long long free_bytes = -1;
 
 // Passes fd through, running the hook on the first open of the path.
 int opened(const char *path, int fd)
@@ -115,6 +117,21 @@ void without_unnamed_files(bool on)
 	no_unnamed_files = on;
 }
 
+void free_space(long long bytes)
+{
+	free_bytes = bytes;
+}
+
+// Puts the free space the plan says into a file system's status.
+template <typename Status> int with_free_space(int result, Status *status)
+{
+	if (result == 0 && free_bytes >= 0) {
+		status->f_frsize = 1;
+		status->f_bavail = static_cast<decltype(status->f_bavail)>(free_bytes);
+	}
+	return result;
+}
+
 const char *name(Call c)
 {
 	constexpr std::array<const char *,
@@ -153,6 +170,7 @@ using tool_seam::Call;
 using tool_seam::open_fails;
 using tool_seam::opened;
 using tool_seam::strike;
+using tool_seam::with_free_space;
 
 extern "C" {
 int __real_open(const char *path, int flags, ...);
@@ -183,6 +201,8 @@ int __real_openat(int dir, const char *path, int flags, ...);
 int __real_openat64(int dir, const char *path, int flags, ...);
 int __real___openat_2(int dir, const char *path, int flags);
 int __real___openat64_2(int dir, const char *path, int flags);
+int __real_fstatvfs(int fd, struct statvfs *status);
+int __real_fstatvfs64(int fd, struct statvfs64 *status);
 int __real_linkat(
     int from_dir, const char *from, int to_dir, const char *to, int flags);
 
@@ -345,6 +365,16 @@ ssize_t __wrap___readlinkat_chk(
 	return strike(Call::readlink)
 	    ? -1
 	    : __real___readlinkat_chk(dir, path, buf, n, size);
+}
+
+int __wrap_fstatvfs(int fd, struct statvfs *status)
+{
+	return with_free_space(__real_fstatvfs(fd, status), status);
+}
+
+int __wrap_fstatvfs64(int fd, struct statvfs64 *status)
+{
+	return with_free_space(__real_fstatvfs64(fd, status), status);
 }
 
 int __wrap_linkat(

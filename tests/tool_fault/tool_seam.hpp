@@ -61,4 +61,8 @@ void without_proc(bool on);
 // EOPNOTSUPP, as on a file system that cannot make one.
 void without_unnamed_files(bool on);
 
+// While bytes is not negative, every file system has that many bytes
+// free, as fstatvfs(2) tells it.
+void free_space(long long bytes);
+
 } // namespace tool_seam

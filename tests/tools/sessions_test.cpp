@@ -1,6 +1,7 @@
 // loginrec sessions: every pairing rule, the filters at their
 // boundaries, both orders, the bound on lines in use, and the sample
 // history as a golden table.
+#include <csignal>
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -603,6 +604,66 @@ TEST_F(Sessions, AHistoryThatCannotBeCopiedIsAFileError)
 	    "loginrec: <stdin>: copying it to a temporary file in " +
 	        path("spool") + ": File too large\n");
 	EXPECT_EQ(entries(path("spool")), std::vector<std::string>{});
+}
+
+// A stream is copied only as far as its bound, so that a stream without
+// end cannot fill the disk: past it the command fails, naming the bound,
+// and the copy is gone.
+TEST_F(Sessions, ACopyOfAStreamStopsAtItsBound)
+{
+	std::vector<Record> many(1000, {"tty1", "alice", "", 100});
+	const std::string bytes = read_file(write("wtmp", many));
+	std::filesystem::create_directory(path("spool"));
+	ToolEnvironment piped;
+	piped.stdin_pipe = true;
+	piped.prepare = [](const std::string &dir) {
+		return setenv("TMPDIR", (dir + "/spool").c_str(), 1) == 0;
+	};
+	const struct {
+		const char *bound;
+		int status;
+		std::string err;
+	} cases[] = {
+	    {"40000", 0, ""},
+	    {"39999", 1,
+	        "loginrec: <stdin>: copying it to a temporary file in " +
+	            path("spool") +
+	            ": more than 39999 bytes, the bound --max-copy sets\n"},
+	    {"1k", 1, "more than 1024 bytes, the bound --max-copy sets\n"},
+	    {"0", 1, "more than 0 bytes"},
+	    {"1M", 0, ""},
+	    {"1X", 2,
+	        "loginrec: usage: --max-copy: 1X: not a size (decimal digits, "
+	        "then K, M, G or T for KiB, MiB, GiB or TiB)\n"},
+	    {"9223372036854775807K", 2, "not a size"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.bound);
+		ToolResult r =
+		    run({"usage", "--max-copy", c.bound, "-"}, bytes, piped);
+		EXPECT_EQ(r.status, c.status) << r.err;
+		if (c.status == 0) {
+			EXPECT_EQ(r.err.find("copying"), std::string::npos) << r.err;
+		} else {
+			EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+			EXPECT_EQ(r.out, "");
+		}
+		EXPECT_EQ(entries(path("spool")), std::vector<std::string>{});
+	}
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+	pid_t writer = write_to_fifo(path("fifo"), bytes);
+	ASSERT_GT(writer, 0);
+	ToolResult fifo = run({"sessions", "--max-copy", "2K", "fifo"});
+	EXPECT_EQ(fifo.status, 1);
+	EXPECT_NE(fifo.err.find("loginrec: fifo: copying it to a temporary "
+	                        "file in /"),
+	    std::string::npos)
+	    << fifo.err;
+	EXPECT_TRUE(fifo.err.ends_with(
+	    ": more than 2048 bytes, the bound --max-copy sets\n"))
+	    << fifo.err;
+	kill(writer, SIGKILL);
+	waitpid(writer, nullptr, 0);
 }
 
 TEST_F(Sessions, RefusesOneFileGivenTwice)

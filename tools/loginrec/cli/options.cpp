@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <ctime>
@@ -259,6 +260,42 @@ void add_count_option(CLI::App &app, const char *flag,
 	       },
 	       what)
 	    ->option_text("N");
+}
+
+std::optional<std::int64_t> parse_size(std::string_view text)
+{
+	constexpr std::string_view units = "KMGT";
+	int shift = 0;
+	if (!text.empty()) {
+		std::size_t unit = units.find(static_cast<char>(
+		    std::toupper(static_cast<unsigned char>(text.back()))));
+		if (unit != std::string_view::npos) {
+			shift = 10 * static_cast<int>(unit + 1);
+			text.remove_suffix(1);
+		}
+	}
+	std::optional<std::size_t> n = parse_count(std::string(text));
+	if (!n || *n > static_cast<std::size_t>(INT64_MAX >> shift))
+		return std::nullopt;
+	return static_cast<std::int64_t>(*n) << shift;
+}
+
+void add_max_copy(CLI::App &app, std::int64_t &most)
+{
+	app.add_option_function<std::string>(
+	       "--max-copy",
+	       [&most](const std::string &text) {
+		       std::optional<std::int64_t> size = parse_size(text);
+		       if (!size)
+			       throw CLI::ValidationError("--max-copy",
+			           text +
+			               ": not a size (decimal digits, then K, M, "
+			               "G or T for KiB, MiB, GiB or TiB)");
+		       most = *size;
+	       },
+	       "Copy at most SIZE bytes of a pipe or FIFO (default 1G), and "
+	       "never more than half the free space of TMPDIR")
+	    ->option_text("SIZE");
 }
 
 void add_byte_order(CLI::App &app, recordio::ByteOrder &order, const char *what)

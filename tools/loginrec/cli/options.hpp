@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "input/source.hpp"
 #include "recordio.hpp"
 #include "rules/selection.hpp"
 
@@ -39,6 +40,8 @@ struct ReadingOptions {
 	TableOptions table;
 	FieldFilter fields;
 	Window window;
+	// The most a copy of a pipe or FIFO holds (sessions, usage).
+	std::int64_t max_copy = default_max_copy;
 };
 
 // The words of a reading command's help.
@@ -123,6 +126,12 @@ void add_time_option(CLI::App &app, const char *flag,
 void add_count_option(CLI::App &app, const char *flag,
     std::optional<std::size_t> &count, const char *what);
 std::optional<std::size_t> parse_count(const std::string &text);
+// A size in bytes: decimal digits, then K, M, G or T for so many
+// times 1024, 1024², ...; none for anything else or more than 64 bits
+// hold.
+std::optional<std::int64_t> parse_size(std::string_view text);
+// --max-copy, the bound on the copy of a pipe or FIFO.
+void add_max_copy(CLI::App &app, std::int64_t &most);
 // --byte-order, as given.
 void add_byte_order(
     CLI::App &app, recordio::ByteOrder &order, const char *what);

@@ -93,6 +93,7 @@ CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
 	       [&f] { f.system = SessionFilter::SystemRows::alone; },
 	       "Show only the system's rows (not with --no-system)")
 	    ->excludes(no_system);
+	add_max_copy(*cmd, options.reading.max_copy);
 	add_reading_files(*cmd, options.reading, help);
 	return cmd;
 }
@@ -101,7 +102,8 @@ Outcome sessions(const SessionsOptions &options)
 {
 	const ReadingOptions &reading = options.reading;
 	History history(
-	    "sessions", reading.files, reading.no_layout_check, reading.order);
+	    "sessions", reading.files, reading.no_layout_check, reading.order,
+	    reading.max_copy);
 	SessionPrinter printer(
 	    {options.json, !reading.table.no_header, reading.table.local});
 	printer.header();

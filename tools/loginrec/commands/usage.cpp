@@ -61,6 +61,7 @@ CLI::App *add_usage_command(CLI::App &app, UsageOptions &options)
 	cmd->add_flag("--hours", options.hours,
 	    "Totals in hours to the hundredth, 20.12 (JSON keeps seconds)");
 	add_reading_options(*cmd, options.reading, help);
+	add_max_copy(*cmd, options.reading.max_copy);
 	add_reading_files(*cmd, options.reading, help);
 	cmd->parse_complete_callback(
 	    [&options] { refuse_zeros_without_one_period(options); });
@@ -129,7 +130,8 @@ Outcome usage(const UsageOptions &options)
 {
 	const ReadingOptions &reading = options.reading;
 	History history(
-	    "usage", reading.files, reading.no_layout_check, reading.order);
+	    "usage", reading.files, reading.no_layout_check, reading.order,
+	    reading.max_copy);
 	HistorySessions walk(history);
 	const Zone zone = reading.table.local ? Zone::local : Zone::utc;
 	Totals totals(options.by, reading.window, zone);

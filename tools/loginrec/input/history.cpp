@@ -88,7 +88,7 @@ std::int64_t time_at(
 
 History::History(std::string_view command,
     const std::vector<std::string> &names_given, bool no_layout_check,
-    std::optional<recordio::ByteOrder> order)
+    std::optional<recordio::ByteOrder> order, std::int64_t max_copy)
 {
 	std::vector<std::string> names = names_given;
 	if (names.empty())
@@ -107,7 +107,7 @@ History::History(std::string_view command,
 		// A stream is read once, whole, into a file of the tool's
 		// own, and then read from its end as a file is.
 		if (given.stream())
-			file = Source::copied(file);
+			file = Source::copied(file, max_copy);
 		accept_history(file, no_layout_check,
 		    reading_through_a_pipe(command, names, i));
 		recordio::ByteOrder read_in = order_to_read(file, order);

@@ -24,9 +24,11 @@ public:
 	// into a file first.  Throws a file failure naming a file the reader
 	// would refuse or that cannot be read, or two files whose times
 	// overlap; an input failure for one file given twice.  command is the
-	// tool's, for the advice its messages give.
+	// tool's, for the advice its messages give; a copy holds at most
+	// max_copy bytes.
 	History(std::string_view command, const std::vector<std::string> &names,
-	    bool no_layout_check, std::optional<recordio::ByteOrder> order);
+	    bool no_layout_check, std::optional<recordio::ByteOrder> order,
+	    std::int64_t max_copy);
 
 	// The record before the one handed out last; null at the start of
 	// the oldest file.

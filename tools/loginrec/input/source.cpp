@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <iterator>
+#include <climits>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -205,49 +207,113 @@ namespace {
 	    error);
 }
 
-// Moves the stream's bytes into the copy inside the kernel, as long as
-// it can; false where it cannot from the start (another kind of pipe
-// or file system), and the bytes are still all in the stream.
-bool spliced(const Source &stream, int copy)
+// How much of a stream its copy may hold, and what says so.
+struct CopyBound {
+	std::int64_t most;
+	std::string why; // "the bound --max-copy sets"
+};
+
+// The smaller of most and half the space that is free where the copy is.
+CopyBound bound_of_copy(int copy, std::int64_t most)
 {
-	constexpr std::size_t most = std::size_t{1} << 20;
-	for (bool first = true;; first = false) {
-		ssize_t moved = splice_some(stream.descriptor(), copy, most);
-		if (moved == 0)
-			return true;
-		if (moved < 0 && first && (errno == EINVAL || errno == ENOSYS))
-			return false;
-		if (moved < 0)
-			fail_copy(stream, errno);
-	}
+	CopyBound bound{most, "the bound --max-copy sets"};
+	struct statvfs fs {};
+	if (::fstatvfs(copy, &fs) != 0)
+		return bound;
+	std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) *
+	    static_cast<std::uint64_t>(fs.f_frsize);
+	auto half = static_cast<std::int64_t>(
+	    std::min<std::uint64_t>(free / 2, INT64_MAX));
+	if (half < most)
+		bound = {half, "half the space that was free there"};
+	return bound;
 }
 
-void copy_in_blocks(const Source &stream, int copy)
-{
-	std::string block(block_bytes, '\0');
-	for (;;) {
-		ssize_t got =
-		    read_some(stream.descriptor(), block.data(), block.size());
-		if (got < 0)
-			fail_system(stream.name(), errno);
-		if (got == 0)
-			return;
-		if (!write_all(copy,
-		        std::string_view(block).substr(
-		            0, static_cast<std::size_t>(got))))
-			fail_copy(stream, errno);
+// Copies a stream into a file of the tool's own, as much as its bound
+// lets it hold.
+class StreamCopy {
+public:
+	StreamCopy(const Source &stream, int copy, std::int64_t most)
+	    : stream_(stream), copy_(copy), bound_(bound_of_copy(copy, most))
+	{}
+
+	void copy()
+	{
+		if (!spliced())
+			copy_in_blocks();
 	}
-}
+
+private:
+	// The most the next step may take: one byte past the bound, so that
+	// a stream that goes on past it is told from one that ends there.
+	std::size_t room(std::size_t step) const
+	{
+		return static_cast<std::size_t>(std::min<std::int64_t>(
+		    static_cast<std::int64_t>(step), bound_.most - copied_ + 1));
+	}
+
+	void count(ssize_t moved)
+	{
+		copied_ += moved;
+		if (copied_ > bound_.most)
+			fail_file(stream_.name() +
+			    ": copying it to a temporary file in " +
+			    temporary_directory() + ": more than " +
+			    std::to_string(bound_.most) + " bytes, " + bound_.why);
+	}
+
+	// Moves the stream's bytes into the copy inside the kernel, as long
+	// as it can; false where it cannot from the start (another kind of
+	// pipe or file system), and the bytes are still all in the stream.
+	bool spliced()
+	{
+		constexpr std::size_t step = std::size_t{1} << 20;
+		for (bool first = true;; first = false) {
+			ssize_t moved =
+			    splice_some(stream_.descriptor(), copy_, room(step));
+			if (moved == 0)
+				return true;
+			if (moved < 0 && first &&
+			    (errno == EINVAL || errno == ENOSYS))
+				return false;
+			if (moved < 0)
+				fail_copy(stream_, errno);
+			count(moved);
+		}
+	}
+
+	void copy_in_blocks()
+	{
+		std::string block(block_bytes, '\0');
+		for (;;) {
+			ssize_t got = read_some(stream_.descriptor(),
+			    block.data(), room(block.size()));
+			if (got < 0)
+				fail_system(stream_.name(), errno);
+			if (got == 0)
+				return;
+			if (!write_all(copy_,
+			        std::string_view(block).substr(
+			            0, static_cast<std::size_t>(got))))
+				fail_copy(stream_, errno);
+			count(got);
+		}
+	}
+
+	const Source &stream_;
+	int copy_;
+	CopyBound bound_;
+	std::int64_t copied_ = 0;
+};
 
 } // namespace
 
-Source Source::copied(const Source &stream)
+Source Source::copied(const Source &stream, std::int64_t most)
 {
 	FileDescriptor copy = open_temporary_file();
 	if (!await_writer(stream.descriptor()))
 		fail_system(stream.name(), errno);
-	if (!spliced(stream, copy.get()))
-		copy_in_blocks(stream, copy.get());
+	StreamCopy(stream, copy.get(), most).copy();
 	return Source(stream, std::move(copy));
 }
 

@@ -102,6 +102,10 @@ struct Verdict {
 	std::optional<OtherContent> other;       // not records at all
 };
 
+// The bound on a copy of a stream, unless given another: far more than
+// any history, and far less than a stream without end would fill.
+inline constexpr std::int64_t default_max_copy = std::int64_t{1} << 30;
+
 class Source {
 public:
 	// path, or standard input for "-".  Throws a file failure naming
@@ -110,9 +114,12 @@ public:
 	// A pipe or FIFO, copied whole into an unlinked temporary file
 	// (in TMPDIR, else /tmp) so that it can be read from its end, and
 	// judged as the regular file it then is; named as the stream is.
-	// Throws a file failure when the stream cannot be read or the copy
-	// written (a full disk).
-	static Source copied(const Source &stream);
+	// The copy holds at most most bytes, and at most half the space
+	// free where it is made when it begins, so that a stream without
+	// end cannot fill the disk.  Throws a file failure when the stream
+	// cannot be read, the copy written (a full disk), or the stream is
+	// longer than the copy may be; the copy is then gone.
+	static Source copied(const Source &stream, std::int64_t most);
 	Source(Source &&) = default;
 	Source &operator=(Source &&) = default;
 
