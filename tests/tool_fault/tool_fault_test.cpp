@@ -745,7 +745,7 @@ TEST_P(InterruptedCall, IsTriedAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, InterruptedCall,
-    testing::Values(Interrupted{{"check_reads"}, {"check", "good"}, Call::read},
+    testing::Values(Interrupted{{"check_reads"}, {"check", "good"}, Call::pread},
         Interrupted{{"list_of_standard_input_reads"}, {"list", "--json", "-"},
             Call::read},
         Interrupted{{"sessions_reads_back"}, {"sessions", "good"}, Call::pread},
@@ -827,9 +827,9 @@ TEST_F(ToolReadFault, AHistoryFromAFifoIsCopiedWhateverSpliceSays)
 TEST_F(ToolReadFault, CheckWhoseReadFailsPartWayExitsOne)
 {
 	write("good", std::vector<Record>(5000, three_records[0]));
-	ToolResult r = run_in_process(dir(), {"check", "good"}, Call::read, 2);
+	ToolResult r = run_in_process(dir(), {"check", "good"}, Call::pread, 3);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "loginrec: good: Input/output error\n");
+	EXPECT_EQ(r.err, "loginrec: good: read error: Input/output error\n");
 }
 
 void swap_in_another_out()

@@ -71,21 +71,45 @@ ReaderSays reader_verdict(const Source &file)
 	    std::string(describe(facts.kind)) + ", which cannot be opened"};
 }
 
-// Looks at every whole record of the file; the bytes past the last
-// whole one, or no count with errno set on a failure.
-std::optional<std::size_t> check_records(int fd, Checker &checker)
+// Looks at every whole record of the file, stepping over a regular
+// file's holes; the bytes past the last whole one, or none, once the
+// failure is said, when a read fails.
+std::optional<std::size_t> check_records(const Source &file, Checker &checker)
 {
-	RecordsForward records(fd);
-	std::size_t n = 0;
+	const FileFacts &facts = file.facts();
+	std::uint64_t n = 0;
 	// A failed write ends the check: what follows would go nowhere.
+	if (facts.kind == FileKind::regular) {
+		try {
+			walk_records(
+			    file.descriptor(), facts.start, facts.size,
+			    file.name(),
+			    [&](const char *r) {
+				    checker.record(n++, r);
+				    return !checker.out().failed();
+			    },
+			    [&](std::int64_t count) {
+				    n += static_cast<std::uint64_t>(count);
+				    checker.free_slots_in_holes(
+				        static_cast<std::uint64_t>(count));
+				    return true;
+			    });
+		} catch (const Failure &e) {
+			complain(e.what());
+			return std::nullopt;
+		}
+		return static_cast<std::size_t>(facts.length() % record_size);
+	}
+	RecordsForward records(file.descriptor());
 	while (!checker.out().failed())
 		if (const char *r = records.next())
 			checker.record(n++, r);
 		else
 			break;
-	errno = records.error();
-	if (errno != 0)
+	if (records.error() != 0) {
+		complain_errno(file.name(), records.error());
 		return std::nullopt;
+	}
 	return records.left_over();
 }
 
@@ -190,9 +214,8 @@ Outcome check(const CheckOptions &options)
 			outcome = Outcome::file_error;
 		}
 		std::optional<std::size_t> over =
-		    check_records(opened.descriptor(), checker);
+		    check_records(opened, checker);
 		if (!over) {
-			complain_errno(opened.name(), errno);
 			outcome = Outcome::file_error;
 		} else if (*over != 0 && facts.kind != FileKind::regular) {
 			// The reader drops them without a word.

@@ -50,6 +50,28 @@ public:
 		if (!options_.reading.fields.matches(bytes) ||
 		    !options_.reading.window.holds(time))
 			return;
+		put(bytes, time);
+	}
+
+	// A run of free slots, as a hole of the file holds: each is listed
+	// where one would be, so a hole costs nothing unless it is shown.
+	bool free_slots(std::int64_t count)
+	{
+		static constexpr char zeros[layout::record_size] = {};
+		bool shown = options_.reading.fields.matches(zeros) &&
+		    options_.reading.window.holds(0) &&
+		    (options_.json || options_.all);
+		for (; shown && count > 0 && !failed(); count--)
+			put(zeros, 0);
+		return !failed();
+	}
+
+	Output &out() { return out_; }
+	bool failed() const { return out_.failed(); }
+
+private:
+	void put(const char *bytes, std::int64_t time)
+	{
 		if (options_.json)
 			out_.wrote(put_record_json(
 			    out_.room(longest_json_line), bytes, time));
@@ -59,10 +81,6 @@ public:
 			    time, options_.reading.table.local));
 	}
 
-	Output &out() { return out_; }
-	bool failed() const { return out_.failed(); }
-
-private:
 	const ListOptions &options_;
 	recordio::ByteOrder order_ = recordio::ByteOrder::native;
 	Output out_;
@@ -82,12 +100,37 @@ void refuse_unlistable(const Source &file, bool no_layout_check)
 		fail_file(file.name(), *verdict.size_refusal);
 }
 
+// The records of a regular file with holes, read by the tool itself so
+// that it steps over them, instead of the reader's reading every zero
+// byte of them; the count of records handed.
+std::int64_t walk_over_holes(const Source &file, Lister &lister)
+{
+	std::int64_t count = 0;
+	walk_records(
+	    file.descriptor(), file.facts().start, file.facts().size,
+	    file.name(),
+	    [&](const char *r) {
+		    count++;
+		    lister.record(r);
+		    return !lister.failed();
+	    },
+	    [&](std::int64_t slots) {
+		    count += slots;
+		    return lister.free_slots(slots);
+	    });
+	return count;
+}
+
 // Hands every record to the lister, from the reader where it has the
 // file, else from the descriptor by the reader's rules; the count of
 // records handed.
-std::size_t walk(const Source &file, Lister &lister)
+std::int64_t walk(const Source &file, Lister &lister)
 {
-	std::size_t count = 0;
+	const FileFacts &facts = file.facts();
+	if (facts.kind == FileKind::regular &&
+	    has_holes(file.descriptor(), facts.start, facts.size))
+		return walk_over_holes(file, lister);
+	std::int64_t count = 0;
 	if (point_reader_at(file)) {
 		while (!lister.failed()) {
 			const struct utmp *u = getutent();
@@ -117,29 +160,24 @@ std::size_t walk(const Source &file, Lister &lister)
 		    counted(static_cast<std::int64_t>(records.left_over()),
 		        "byte", "bytes") +
 		        " at the end make no whole record; " +
-		        counted(static_cast<std::int64_t>(count), "record",
-		            "records") +
-		        " listed");
+		        counted(count, "record", "records") + " listed");
 	}
 	return count;
 }
 
 // The reader stops without a word; the tool knows the size it saw.
-void explain_early_stop(const Source &file, std::size_t count)
+void explain_early_stop(const Source &file, std::int64_t count)
 {
 	const FileFacts &before = file.facts();
 	if (before.kind != FileKind::regular)
 		return;
-	auto read = static_cast<std::int64_t>(count * layout::record_size);
-	if (read >= before.length())
+	if (count >= before.length() / static_cast<std::int64_t>(layout::record_size))
 		return;
 	std::optional<std::int64_t> now = file.size_now();
 	if (now && *now < before.size)
 		fail_file(file.name(),
 		    "the file shrank while it was read; " +
-		        counted(static_cast<std::int64_t>(count), "record",
-		            "records") +
-		        " listed");
+		        counted(count, "record", "records") + " listed");
 	fail_file(
 	    file.name(), "read error after record " + std::to_string(count));
 }
@@ -154,7 +192,7 @@ void list_file(
 	refuse_unlistable(file, options.reading.no_layout_check);
 	lister.header();
 	lister.read_in(order_to_read(file, options.reading.order));
-	std::size_t count = walk(file, lister);
+	std::int64_t count = walk(file, lister);
 	if (!lister.failed())
 		explain_early_stop(file, count);
 }

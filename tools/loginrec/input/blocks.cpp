@@ -61,9 +61,10 @@ bool RecordsForward::fill()
 	return true;
 }
 
-RecordsBackward::RecordsBackward(
-    int fd, std::int64_t start, std::int64_t size, std::size_t unit)
+RecordsBackward::RecordsBackward(int fd, std::int64_t start,
+    std::int64_t size, std::size_t unit, bool zero_units_wanted)
     : fd_(fd), unit_(unit), start_(start), next_end_(size),
+      skip_holes_(!zero_units_wanted && has_holes(fd, start, size)),
       buffer_(unit * records_per_block)
 {}
 
@@ -77,6 +78,12 @@ const char *RecordsBackward::previous(const std::string &what)
 
 bool RecordsBackward::refill(const std::string &what)
 {
+	if (skip_holes_ && next_end_ > start_) {
+		auto unit = static_cast<std::int64_t>(unit_);
+		std::int64_t empty = data_end_before(fd_, start_, next_end_);
+		next_end_ = std::min(next_end_,
+		    start_ + (empty - start_ + unit - 1) / unit * unit);
+	}
 	if (next_end_ <= start_)
 		return false;
 	auto block = static_cast<std::int64_t>(buffer_.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <sys/stat.h>
@@ -73,15 +74,57 @@ std::string reading_through_a_pipe(std::string_view command,
 	return line;
 }
 
-std::int64_t time_at(
-    const Source &file, std::int64_t at, recordio::ByteOrder order)
+// A record of zero bytes, a free slot as a hole holds any number of,
+// pairs with nothing and tells no time: a history leaves it out wherever
+// it lies, so that a file's holes can be stepped over.
+bool zero_record(const char *record)
 {
-	recordio::Bytes record;
-	if (!read_at(file.descriptor(), reinterpret_cast<char *>(record.data()),
-	        record.size(), at))
-		fail_system(file.name(), errno != 0 ? errno : EIO);
-	return recordio::record_time(
-	    reinterpret_cast<const char *>(record.data()), order);
+	std::uint64_t words[recordio::layout::record_size / 8];
+	std::memcpy(words, record, sizeof words);
+	return std::all_of(std::begin(words), std::end(words),
+	    [](std::uint64_t w) { return w == 0; });
+}
+
+// Hands the records of file before end, skipping zero ones, to visit
+// until it returns false: newest first.  False when visit stopped.
+bool each_earlier(const Source &file, std::int64_t end,
+    const std::function<bool(const char *)> &visit)
+{
+	RecordsBackward earlier(file.descriptor(), file.facts().start, end,
+	    recordio::layout::record_size, false);
+	while (const char *r = earlier.previous(file.name()))
+		if (!zero_record(r) && !visit(r))
+			return false;
+	return true;
+}
+
+// The same oldest first, from the start of file to end.
+bool each_from_the_start(const Source &file, std::int64_t end,
+    const std::function<bool(const char *)> &visit)
+{
+	bool going = true;
+	walk_records(
+	    file.descriptor(), file.facts().start, end, file.name(),
+	    [&](const char *r) { return going = zero_record(r) || visit(r); },
+	    [](std::int64_t) { return true; });
+	return going;
+}
+
+// The times of a file's first and last records that are not zero; none
+// when it has none.
+std::optional<std::int64_t> first_time(
+    const Source &file, recordio::ByteOrder order, bool newest)
+{
+	std::optional<std::int64_t> time;
+	auto take = [&](const char *r) {
+		time = recordio::record_time(r, order);
+		return false;
+	};
+	if (newest)
+		each_earlier(file, file.facts().size, take);
+	else
+		each_from_the_start(file, file.facts().size, take);
+	return time;
 }
 
 } // namespace
@@ -112,14 +155,8 @@ History::History(std::string_view command,
 		    reading_through_a_pipe(command, names, i));
 		recordio::ByteOrder read_in = order_to_read(file, order);
 		std::optional<Span> span;
-		const FileFacts &f = file.facts();
-		if (f.length() >= record_size)
-			span = Span{
-			    file.head().size() >= recordio::layout::record_size
-			        ? recordio::record_time(
-			              file.head().data(), read_in)
-			        : time_at(file, f.start, read_in),
-			    time_at(file, f.size - record_size, read_in)};
+		if (auto first = first_time(file, read_in, false))
+			span = Span{*first, *first_time(file, read_in, true)};
 		files_.push_back({std::move(file), given, read_in, span});
 	}
 	put_in_time_order();
@@ -172,14 +209,15 @@ const char *History::previous()
 {
 	for (;;) {
 		if (reader_)
-			if (const char *r = reader_->previous(name()))
-				return r;
+			while (const char *r = reader_->previous(name()))
+				if (!zero_record(r))
+					return r;
 		if (current_ == 0)
 			return nullptr;
 		current_--;
 		const FileFacts &f = files_[current_].source.facts();
-		reader_.emplace(
-		    files_[current_].source.descriptor(), f.start, f.size);
+		reader_.emplace(files_[current_].source.descriptor(), f.start,
+		    f.size, recordio::layout::record_size, false);
 	}
 }
 
@@ -187,34 +225,21 @@ void History::look_back(const std::function<bool(const char *)> &visit) const
 {
 	for (std::size_t i = current_ + 1; i-- > 0;) {
 		const Source &s = files_[i].source;
-		RecordsBackward earlier(s.descriptor(), s.facts().start,
-		    i == current_ ? reader_->position() : s.facts().size);
-		while (const char *r = earlier.previous(s.name()))
-			if (!visit(r))
-				return;
+		if (!each_earlier(s,
+		        i == current_ ? reader_->position() : s.facts().size,
+		        visit))
+			return;
 	}
 }
 
 void History::look_forward(const std::function<bool(const char *)> &visit) const
 {
-	constexpr std::size_t record = recordio::layout::record_size;
-	std::vector<char> block(block_bytes);
 	for (std::size_t i = 0; i <= current_ && i < files_.size(); i++) {
 		const Source &s = files_[i].source;
-		std::int64_t at = s.facts().start;
-		std::int64_t end =
-		    i == current_ ? reader_->position() : s.facts().size;
-		while (at < end) {
-			auto size = static_cast<std::size_t>(
-			    std::min<std::int64_t>(end - at,
-			        static_cast<std::int64_t>(block.size())));
-			read_block(
-			    s.descriptor(), block.data(), size, at, s.name());
-			for (std::size_t r = 0; r + record <= size; r += record)
-				if (!visit(block.data() + r))
-					return;
-			at += static_cast<std::int64_t>(size);
-		}
+		if (!each_from_the_start(s,
+		        i == current_ ? reader_->position() : s.facts().size,
+		        visit))
+			return;
 	}
 }
 

@@ -27,7 +27,7 @@ std::string kind_text(std::size_t kind)
 
 } // namespace
 
-void Checker::record(std::size_t n, const char *bytes)
+void Checker::record(std::uint64_t n, const char *bytes)
 {
 	for (std::size_t i = 0; i < layout::text_fields.size(); i++)
 		field(n, bytes, i);
@@ -53,7 +53,7 @@ void Checker::file_in_the_other_order(std::string_view finding)
 		out_.print("{}\n", finding);
 }
 
-void Checker::field(std::size_t n, const char *bytes, std::size_t index)
+void Checker::field(std::uint64_t n, const char *bytes, std::size_t index)
 {
 	const layout::Field &f = layout::text_fields[index];
 	FieldFindings found = find_in_field(bytes, f);
@@ -77,7 +77,7 @@ void Checker::field(std::size_t n, const char *bytes, std::size_t index)
 			    " has non-zero bytes after its terminating zero"));
 }
 
-char *Checker::start(std::size_t n, std::size_t kind)
+char *Checker::start(std::uint64_t n, std::size_t kind)
 {
 	bool note = kind < non_printable;
 	(note ? notes_ : findings_)++;
@@ -101,6 +101,12 @@ void Checker::finish(char *end)
 std::string Checker::summary() const
 {
 	std::string text;
+	if (in_holes_ != 0)
+		text += "holes: " +
+		    counted(static_cast<std::int64_t>(in_holes_), "free slot",
+		        "free slots") +
+		    " (records of zero bytes) lie in holes of the file, which "
+		    "take no space on its disk\n";
 	for (std::size_t kind = non_printable; kind < kinds; kind++) {
 		const Tally &t = tallies_[kind];
 		if (verbose_ || t.count <= shown_of_a_kind)

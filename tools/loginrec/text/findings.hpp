@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -25,11 +26,14 @@ public:
 	{}
 
 	Output &out() { return out_; }
-	std::size_t findings() const { return findings_; }
-	std::size_t notes() const { return notes_; }
+	std::uint64_t findings() const { return findings_; }
+	std::uint64_t notes() const { return notes_; }
 
 	// Record n (counted from 0) of the file, its 40 bytes at bytes.
-	void record(std::size_t n, const char *bytes);
+	void record(std::uint64_t n, const char *bytes);
+	// count records of zero bytes, free slots, that lie wholly in holes
+	// of the file, unread: they have no finding, and are counted apart.
+	void free_slots_in_holes(std::uint64_t count) { in_holes_ += count; }
 
 	// The file's times fit only the other byte order: said once, as a
 	// finding of the whole file, instead of once a record.
@@ -52,19 +56,19 @@ private:
 		kinds
 	};
 	struct Tally {
-		std::size_t count = 0;
-		std::array<std::size_t, shown_of_a_kind> first{};
+		std::uint64_t count = 0;
+		std::array<std::uint64_t, shown_of_a_kind> first{};
 	};
 
-	void field(std::size_t n, const char *bytes, std::size_t index);
+	void field(std::uint64_t n, const char *bytes, std::size_t index);
 	// "record N: ", at the start of a finding's line, counted under
 	// kind; null when the line is not to be written.
-	char *start(std::size_t n, std::size_t kind);
+	char *start(std::uint64_t n, std::size_t kind);
 	void finish(char *end);
 
 	Output out_;
 	bool quiet_, verbose_;
-	std::size_t findings_ = 0, notes_ = 0;
+	std::uint64_t findings_ = 0, notes_ = 0, in_holes_ = 0;
 	std::array<Tally, kinds> tallies_{};
 	bool other_order_ = false;
 };
