@@ -307,7 +307,26 @@ std::vector<TableCase> table_cases()
 	        "loginrec: 1 open session is counted up to "
 	        "1970-01-01T00:02:00Z, the time of the newest record: --until "
 	        "now counts up to now\n"},
-	    {{"two_parts_grouped_with_a_total_each"}, two_users_two_days,
+	    // The clock set back since alice's login: hers counts nothing.
+    {{"open_session_begun_after_the_newest_record"},
+        {{"tty1", "alice", "", 36000}, {"tty2", "bob", "", 33000},
+            {"tty2", "", "", 33400}},
+        {"--no-header"},
+        "bob               00:06       1\n"
+        "(all)             00:06       1\n",
+        "loginrec: 1 open session begins after the newest record and "
+        "counts nothing: --until now counts it\n"},
+    {{"open_sessions_begun_at_and_after_the_newest_record"},
+        {{"tty1", "alice", "", 36000}, {"tty2", "bob", "", 33000},
+            {"tty3", "carol", "", 33400}},
+        {"--no-header"},
+        "bob               00:06       1\n"
+        "(all)             00:06       1\n",
+        "loginrec: 1 open session is counted up to 1970-01-01T09:16:40Z, "
+        "the time of the newest record: --until now counts up to now\n"
+        "loginrec: 2 open sessions begin at or after the newest record "
+        "and count nothing: --until now counts them\n"},
+    {{"two_parts_grouped_with_a_total_each"}, two_users_two_days,
 	        {"--by", "user,day"},
 	        "USER              DAY               TOTAL       SESSIONS\n"
 	        "bob               2026-12-21        00:10       1\n"

@@ -75,6 +75,10 @@ namespace {
 struct Untold {
 	std::int64_t backwards = 0; // sessions that end before they begin
 	std::int64_t open = 0;      // sessions counted up to the newest record
+	// Open sessions that begin at or after the newest record, as where
+	// the clock was set back since, and so count nothing; how many of
+	// them begin after it.
+	std::int64_t open_too_late = 0, open_after = 0;
 	std::int64_t newest = 0;
 	std::size_t left_out = 0; // keys or groups not shown, in (all)
 
@@ -104,6 +108,15 @@ struct Untold {
 			    ", the time of the newest record: --until now "
 			    "counts "
 			    "up to now");
+		if (open_too_late > 0)
+			complain(counted(open_too_late, "open session begins",
+			             "open sessions begin") +
+			    (open_after == open_too_late ? " after"
+			                                 : " at or after") +
+			    " the newest record and count" +
+			    (open_too_late == 1 ? "s" : "") +
+			    " nothing: --until now counts " +
+			    (open_too_late == 1 ? "it" : "them"));
 	}
 
 	static std::string shown_time(
@@ -153,9 +166,13 @@ Outcome usage(const UsageOptions &options)
 		bool open = s->end == End::open;
 		std::int64_t end =
 		    open ? reading.window.until.value_or(*newest) : s->end_time;
-		if (totals.add(*s, s->login, end) && open &&
-		    !reading.window.until)
+		bool counted = totals.add(*s, s->login, end);
+		if (open && !reading.window.until && counted)
 			untold.open++;
+		else if (open && !reading.window.until && s->login >= end) {
+			untold.open_too_late++;
+			untold.open_after += s->login > end;
+		}
 	}
 	untold.newest = newest.value_or(0);
 
