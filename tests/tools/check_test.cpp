@@ -1,6 +1,7 @@
 // loginrec check: what it finds in each record and what it says of the
 // reader's verdict.
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -218,6 +219,102 @@ TEST_F(Check, TheSuggestedCommandKeepsTheWholeRecordsWhateverTheName)
 		EXPECT_EQ(read_file(path(name + ".whole")), whole) << command;
 	}
 }
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+// Runs script in shell, in dir, its standard input /dev/null, with
+// args as $1...; its exit status, or -1 where the shell is not
+// installed.
+int run_in_shell(const std::string &shell, const std::string &dir,
+    const std::string &script, std::vector<std::string> args = {})
+{
+	if (access(shell.c_str(), X_OK) != 0)
+		return -1;
+	pid_t pid = fork();
+	if (pid == 0) {
+		std::vector<std::string> line = {shell, "-c", script, shell};
+		line.insert(line.end(), args.begin(), args.end());
+		std::vector<char *> argv = argv_of(line);
+		if (chdir(dir.c_str()) == 0 && redirect(0, "/dev/null", O_RDONLY))
+			execv(argv[0], argv.data());
+		_exit(127);
+	}
+	int status = 0;
+	waitpid(pid, &status, 0);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// The text between the first from and the to after it.
+std::string between(const std::string &text, std::string_view from,
+    std::string_view to)
+{
+	std::size_t start = text.find(from);
+	if (start == std::string::npos)
+		return "";
+	start += from.size();
+	return text.substr(start, text.find(to, start) - start);
+}
+
+// What the advices name, in sh, bash and zsh alike, is the file they
+// are about, though its name ends in a newline, which command
+// substitution drops.  The advice's own loginrec is stood in by a
+// function that writes down what it was given.
+class Advice : public ToolTest,
+               public testing::WithParamInterface<const char *> {
+protected:
+	void SetUp() override
+	{
+		ToolTest::SetUp();
+		if (run_in_shell(GetParam(), dir(), "true") != 0) {
+			GTEST_SKIP() << GetParam() << " is not installed here";
+		}
+	}
+
+	int run_advice(const std::string &advice)
+	{
+		return run_in_shell(GetParam(), dir(),
+		    "loginrec() { for a; do printf '%s|' \"$a\"; done > "
+		    "got.args; cat > got.stdin; }; " +
+		        advice);
+	}
+};
+
+TEST_P(Advice, NamesTheFileExactly)
+{
+	const std::string record = records_bytes({three_records[0]});
+	write_bytes("w\n", record + "r");
+	ToolResult ragged = run({"check", "w\n"});
+	std::string head = between(ragged.out, "whole one; ", " keeps");
+	EXPECT_EQ(run_advice(head), 0) << head;
+	EXPECT_EQ(read_file(path("w\n.whole")), record) << head;
+
+	write_bytes("j\n", "{\"name\":\"x\"}\n");
+	ToolResult json = run({"list", "j\n"});
+	std::string make = between(json.err, "into records: ", "\n");
+	EXPECT_EQ(run_advice(make), 0) << make;
+	EXPECT_EQ(read_file(path("got.args")), "make|-o|RECORDS|j\n|") << make;
+
+	write_bytes("plain", record);
+	ASSERT_EQ(
+	    run_in_shell(GetParam(), dir(), "gzip -c < plain > \"$1\"", {"h.gz\n"}),
+	    0);
+	ToolResult gz = run({"usage", "h.gz\n"});
+	std::string pipe = between(gz.err, "login records; ", " reads it");
+	EXPECT_EQ(run_advice(pipe), 0) << pipe;
+	EXPECT_EQ(read_file(path("got.args")), "usage|-|") << pipe;
+	EXPECT_EQ(read_file(path("got.stdin")), record) << pipe;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, Advice,
+    testing::Values("/bin/sh", "/bin/bash", "/usr/bin/zsh"),
+    [](const testing::TestParamInfo<const char *> &info) {
+	    return std::string(std::string_view(info.param).substr(
+	        std::string_view(info.param).rfind('/') + 1));
+    });
 
 } // namespace
 } // namespace test

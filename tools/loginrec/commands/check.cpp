@@ -124,9 +124,12 @@ std::string ragged_end(const std::string &file, std::int64_t size)
 	std::int64_t over = size % record_size, whole = size - over;
 	std::string name = name_for_commands(file);
 	return "end: a partial record of " + bytes_text(over) + ", " +
-	    std::to_string(record_size - over) +
-	    " short of a whole one; head -c " + std::to_string(whole) + " < " +
-	    shell_word(name) + " > " + shell_word(name + ".whole") +
+	    std::to_string(record_size - over) + " short of a whole one; " +
+	    ShellCommand("head -c " + std::to_string(whole) + " < ")
+	        .add_name(name)
+	        .add(" > ")
+	        .add_name(name + ".whole")
+	        .text() +
 	    " keeps the " +
 	    counted(whole / record_size, "whole record", "whole records") +
 	    " before it";
@@ -140,9 +143,14 @@ std::string other_order_finding(const std::string &file)
 	const char *other = order_name(recordio::other_byte_order());
 	return std::string("byte order: every time fits ") + other +
 	    "-endian order only, not this host's, so the reader here hands "
-	    "programs wrong times; loginrec list --json --all --byte-order " +
-	    other + " " + shell_word(name) + " | loginrec make -o " +
-	    shell_word(name + "." + order_name(recordio::ByteOrder::native)) +
+	    "programs wrong times; " +
+	    ShellCommand("loginrec list --json --all --byte-order " +
+	        std::string(other) + " ")
+	        .add_name(name)
+	        .add(" | loginrec make -o ")
+	        .add_name(
+	            name + "." + order_name(recordio::ByteOrder::native))
+	        .text() +
 	    " rewrites it in this host's order";
 }
 
@@ -205,7 +213,7 @@ Outcome check(const CheckOptions &options)
 		// Its bytes read as 40-byte records would only bury this.
 		if (!options.quiet)
 			out.print("{}: {}\n1 finding\n", other->what(),
-			    escape(other->told("loginrec check -")));
+			    escape(other->told(ShellCommand("loginrec check -"))));
 		outcome = Outcome::file_error;
 	} else if (facts.readable_as_records()) {
 		if (fits_only_the_other_order(opened)) {

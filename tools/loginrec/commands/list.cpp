@@ -94,7 +94,7 @@ void refuse_unlistable(const Source &file, bool no_layout_check)
 {
 	const Verdict &verdict = file.verdict();
 	if (verdict.other && !no_layout_check)
-		fail_file(file.name(), verdict.other->told("loginrec list -"));
+		fail_file(file.name(), verdict.other->told(ShellCommand("loginrec list -")));
 	refuse_unreadable_kind(file);
 	if (verdict.size_refusal)
 		fail_file(file.name(), *verdict.size_refusal);

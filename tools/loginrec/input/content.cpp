@@ -42,8 +42,10 @@ std::string text(std::string_view head, const std::string &name)
 	std::size_t first = head.find_first_not_of(" \t\r\n");
 	if (first != std::string_view::npos && head[first] == '{')
 		why += "; it starts as the JSON that loginrec make turns into "
-		       "records: loginrec make -o RECORDS " +
-		    shell_word(name_for_commands(name));
+		       "records: " +
+		    ShellCommand("loginrec make -o RECORDS ")
+		        .add_name(name_for_commands(name))
+		        .text();
 	return why;
 }
 
@@ -60,16 +62,16 @@ std::optional<std::string> not_records(
 	return std::nullopt;
 }
 
-std::optional<std::string> decompressor(
+std::optional<ShellCommand> decompressor(
     std::string_view head, const std::string &name)
 {
 	const Compression *c = compression_of(head);
 	if (c == nullptr)
 		return std::nullopt;
-	std::string command = std::string(c->tool) + " -dc";
-	if (name == "-")
-		return command;
-	return command + " < " + shell_word(name);
+	ShellCommand command(std::string(c->tool) + " -dc");
+	if (name != "-")
+		command.add(" < ").add_name(name);
+	return command;
 }
 
 namespace {
@@ -143,17 +145,22 @@ std::optional<std::int64_t> foreign_records(
 std::string foreign_layout_text(std::int64_t size, const std::string &name)
 {
 	constexpr auto record = static_cast<std::int64_t>(foreign_record_size);
-	std::string file = shell_word(name_for_commands(name));
+	std::string file = name_for_commands(name);
 	std::string over = size % record == 0
 	    ? ""
 	    : " and " + counted(size % record, "byte", "bytes") + " over";
 	return fmt::format(
 	    "looks like {}{} of the {}-byte layout GNU/Linux systems write, "
 	    "not "
-	    "{}-byte login records; last -f {} or utmpdump {} reads it there "
+	    "{}-byte login records; {} reads it there "
 	    "(--no-layout-check reads it as {}-byte records anyway)",
 	    counted(size / record, "record", "records"), over,
-	    foreign_record_size, recordio::layout::record_size, file, file,
+	    foreign_record_size, recordio::layout::record_size,
+	    ShellCommand("last -f ")
+	        .add_name(file)
+	        .add(" or utmpdump ")
+	        .add_name(file)
+	        .text(),
 	    recordio::layout::record_size);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/shell_word.hpp"
+
 namespace loginrec {
 
 // How much of a file's head is looked at for text or compression.
@@ -21,7 +23,7 @@ std::optional<std::string> not_records(
     std::string_view head, const std::string &name);
 // For a compressed file, the command that writes it decompressed to its
 // standard output, for a pipe: "gzip -dc < 'wtmp.1.gz'".
-std::optional<std::string> decompressor(
+std::optional<ShellCommand> decompressor(
     std::string_view head, const std::string &name);
 
 // GNU/Linux systems write 384-byte records: a 32-bit type code (0 to 9)

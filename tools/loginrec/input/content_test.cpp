@@ -48,9 +48,9 @@ TEST(NotRecords, TellsTextAndCompressedFilesFromRecords)
 	EXPECT_EQ(not_records("\x1f\x8b", "wtmp.1.gz"),
 	    "compressed with gzip, not login records");
 	EXPECT_EQ(
-	    decompressor("\x1f\x8b", "wtmp.1.gz"), "gzip -dc < 'wtmp.1.gz'");
-	EXPECT_EQ(decompressor("\x28\xb5\x2f\xfd", "-"), "zstd -dc");
-	EXPECT_EQ(decompressor("plain", "wtmp"), std::nullopt);
+	    decompressor("\x1f\x8b", "wtmp.1.gz")->text(), "gzip -dc < 'wtmp.1.gz'");
+	EXPECT_EQ(decompressor("\x28\xb5\x2f\xfd", "-")->text(), "zstd -dc");
+	EXPECT_FALSE(decompressor("plain", "wtmp"));
 }
 
 // The 384-byte layout of GNU/Linux, told by the records at a file's

@@ -45,7 +45,7 @@ Source open_history_file(const std::string &path)
 // stream is one once copied), and one the reader accepts, asked of the
 // reader itself where it has the file.
 void accept_history(
-    const Source &file, bool no_layout_check, std::string_view reading)
+    const Source &file, bool no_layout_check, const ShellCommand &reading)
 {
 	const Verdict &verdict = file.verdict();
 	const FileFacts &facts = file.facts();
@@ -63,14 +63,15 @@ void accept_history(
 
 // The command as given, with "-" for the file at index: what reads that
 // file from a pipe.
-std::string reading_through_a_pipe(std::string_view command,
+ShellCommand reading_through_a_pipe(std::string_view command,
     const std::vector<std::string> &names, std::size_t index)
 {
-	std::string line = "loginrec " + std::string(command);
-	for (std::size_t i = 0; i < names.size(); i++) {
-		line += ' ';
-		line += i == index ? std::string("-") : shell_word(names[i]);
-	}
+	ShellCommand line("loginrec " + std::string(command));
+	for (std::size_t i = 0; i < names.size(); i++)
+		if (i == index)
+			line.add(" -");
+		else
+			line.add(" ").add_name(names[i]);
 	return line;
 }
 

@@ -190,11 +190,12 @@ Source::Source(const std::string &path) : path_(path), name_(input_name(path))
 	judge();
 }
 
-std::string OtherContent::told(std::string_view reading) const
+std::string OtherContent::told(const ShellCommand &reading) const
 {
 	if (!decompressor)
 		return why;
-	return why + "; " + *decompressor + " | " + std::string(reading) +
+	return why + "; " +
+	    ShellCommand(*decompressor).add(" | ").add(reading).text() +
 	    " reads it";
 }
 

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include "base/file.hpp"
+#include "text/shell_word.hpp"
 
 namespace loginrec {
 
@@ -79,7 +80,7 @@ struct OtherContent {
 	enum class Kind { content, layout } kind;
 	std::string why;
 	// For a compressed file: what writes its records to a pipe.
-	std::optional<std::string> decompressor;
+	std::optional<ShellCommand> decompressor;
 
 	const char *what() const
 	{
@@ -87,7 +88,7 @@ struct OtherContent {
 	}
 	// why, and for a compressed file the pipe into reading, the tool's
 	// command with "-" where the file stood.
-	std::string told(std::string_view reading) const;
+	std::string told(const ShellCommand &reading) const;
 };
 
 // What the times of a regular file fit: this host's byte order, the

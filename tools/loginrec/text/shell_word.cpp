@@ -1,7 +1,6 @@
 #include "text/shell_word.hpp"
 
 #include <algorithm>
-#include <string_view>
 
 #include "text/escape.hpp"
 
@@ -17,16 +16,23 @@ std::string single_quoted(const std::string &name)
 }
 
 // "$(LC_ALL=C awk 'BEGIN { printf "%c%c", 97, 27 }')": awk's %c makes
-// any byte from its number, and the C locale keeps it one byte.
-std::string printed_by_awk(const std::string &name)
+// any byte from its number, and the C locale keeps it one byte; after
+// them, what follows.
+std::string printed_by_awk(const std::string &name, std::string_view after = "")
 {
 	std::string format, codes;
 	for (char c : name) {
 		format += "%c";
 		codes += ", " + std::to_string(static_cast<unsigned char>(c));
 	}
-	return "\"$(LC_ALL=C awk 'BEGIN { printf \"" + format + "\"" + codes +
-	    " }')\"";
+	return "\"$(LC_ALL=C awk 'BEGIN { printf \"" + format +
+	    std::string(after) + "\"" + codes + " }')\"";
+}
+
+// A relative name that starts with '-' would be taken for an option.
+std::string as_an_operand(const std::string &name)
+{
+	return name.starts_with('-') ? "./" + name : name;
 }
 
 // Letters, digits and the punctuation no shell gives a meaning.
@@ -65,7 +71,47 @@ std::string shell_argument(const std::string &text)
 
 std::string shell_word(const std::string &name)
 {
-	return quoted(name.starts_with('-') ? "./" + name : name);
+	return quoted(as_an_operand(name));
+}
+
+ShellCommand &ShellCommand::add(std::string_view text)
+{
+	pieces_.push_back({std::string(text), false});
+	return *this;
+}
+
+ShellCommand &ShellCommand::add_name(const std::string &name)
+{
+	pieces_.push_back({as_an_operand(name), true});
+	return *this;
+}
+
+ShellCommand &ShellCommand::add(const ShellCommand &more)
+{
+	pieces_.insert(pieces_.end(), more.pieces_.begin(), more.pieces_.end());
+	return *this;
+}
+
+std::string ShellCommand::text() const
+{
+	std::string set, command;
+	std::vector<std::string> in_variables; // name i + 1 holds the i-th
+	for (const Piece &p : pieces_) {
+		if (!p.name || !p.text.ends_with('\n')) {
+			command += p.name ? quoted(p.text) : p.text;
+			continue;
+		}
+		auto known = std::find(
+		    in_variables.begin(), in_variables.end(), p.text);
+		std::string variable = "name" +
+		    std::to_string(known - in_variables.begin() + 1);
+		if (known == in_variables.end()) {
+			in_variables.push_back(p.text);
+			set += variable + "=" + printed_by_awk(p.text, ".") + "; ";
+		}
+		command += "\"${" + variable + "%.}\"";
+	}
+	return set + command;
 }
 
 } // namespace loginrec

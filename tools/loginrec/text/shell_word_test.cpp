@@ -1,7 +1,9 @@
-// A file name written for sh(1) is the same name once sh has read it,
-// and is made of bytes the tool's escaping leaves as they are.
+// A file name written for a shell is the same name once sh, bash or zsh
+// has read it, and is made of bytes the tool's escaping leaves as they
+// are.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +14,13 @@
 namespace loginrec {
 namespace {
 
-// What sh prints for printf '%s' WORD.
-std::string as_sh_reads(const std::string &word)
+// What shell prints running command; none where the shell is not
+// installed.
+std::optional<std::string> as_read_by(
+    const std::string &shell, const std::string &command)
 {
+	if (access(shell.c_str(), X_OK) != 0)
+		return std::nullopt;
 	int out[2];
 	if (pipe(out) != 0)
 		return "";
@@ -23,8 +29,8 @@ std::string as_sh_reads(const std::string &word)
 		dup2(out[1], 1);
 		close(out[0]);
 		close(out[1]);
-		std::string command = "printf '%s' " + word;
-		execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+		execl(shell.c_str(), shell.c_str(), "-c", command.c_str(),
+		    nullptr);
 		_exit(127);
 	}
 	close(out[1]);
@@ -37,7 +43,11 @@ std::string as_sh_reads(const std::string &word)
 	return text;
 }
 
-TEST(ShellWord, ReadsBackAsTheNameAndPassesTheEscapingUnchanged)
+// Each name, given twice in a command and once more after another,
+// comes back whole in sh, bash and zsh, the trailing newlines that
+// command substitution drops included; and the command passes the
+// tool's escaping unchanged.
+TEST(ShellWord, ReadsBackAsTheNameInEveryShellAndPassesTheEscapingUnchanged)
 {
 	const struct {
 		std::string name;
@@ -53,12 +63,31 @@ TEST(ShellWord, ReadsBackAsTheNameAndPassesTheEscapingUnchanged)
 	    {"esc\x1b[31m", "esc\x1b[31m"},
 	    {"new\nline", "new\nline"},
 	    {"\xff\xfe", "\xff\xfe"},
+	    {"w\n", "w\n"},
+	    {"w\n\n", "w\n\n"},
+	    {"\n", "\n"},
+	    {"-x\n", "./-x\n"},
+	    {"it's\n.", "it's\n."},
 	};
-	for (const auto &c : cases) {
-		std::string word = shell_word(c.name);
-		EXPECT_EQ(escape(word), word) << word;
-		EXPECT_EQ(as_sh_reads(word), c.read_back) << word;
-	}
+	for (const char *shell : {"/bin/sh", "/bin/bash", "/usr/bin/zsh"})
+		for (const auto &c : cases) {
+			std::string command =
+			    ShellCommand("printf '[%s]' ")
+			        .add_name(c.name)
+			        .add(" ")
+			        .add_name(c.name)
+			        .add(" ")
+			        .add_name(c.name + "2\n")
+			        .text();
+			EXPECT_EQ(escape(command), command) << command;
+			std::optional<std::string> read = as_read_by(shell, command);
+			if (!read)
+				continue;
+			EXPECT_EQ(*read,
+			    "[" + c.read_back + "][" + c.read_back + "][" +
+			        c.read_back + "2\n]")
+			    << shell << ": " << command;
+		}
 }
 
 } // namespace
