@@ -378,6 +378,39 @@ TEST_F(Usage, TableSaysOverflowForATotalPast64Bits)
 	    "(all)             overflow    2\n");
 }
 
+// A zone whose clock changes twice within three days (back on day 98,
+// forward on day 100): one six-day session is one session, each day of
+// it shown once, and the days add up to (all).
+TEST_F(Usage, CountsEachDayOnceWhereTheClockChangesTwiceInThreeDays)
+{
+	write("wtmp",
+	    {{"tty1", "alice", "", 1775390400}, {"tty1", "", "", 1775908800}});
+	ToolEnvironment close_changes;
+	close_changes.prepare = [](const std::string &) {
+		return setenv("TZ", "AAA3BBB1,J100/0,J98/0", 1) == 0;
+	};
+	ToolResult r = run(
+	    {"usage", "--local", "--by", "day", "--zeros", "wtmp"}, "", close_changes);
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out,
+	    "DAY               TOTAL       SESSIONS\n"
+	    "2026-04-05        13:00       1  ####################\n"
+	    "2026-04-06        1+00:00     1  ####################################\n"
+	    "2026-04-07        1+02:00     1  "
+	    "########################################\n"
+	    "2026-04-08        1+00:00     1  ####################################\n"
+	    "2026-04-09        1+00:00     1  ####################################\n"
+	    "2026-04-10        22:00       1  #################################\n"
+	    "2026-04-11        11:00       1  ################\n"
+	    "(all)             6+00:00     1\n");
+	ToolResult since = run({"usage", "--local", "--by", "day", "-s",
+	                           "2026-04-08 12:00", "--no-header", "wtmp"},
+	    "", close_changes);
+	EXPECT_EQ(since.status, 0) << since.err;
+	EXPECT_TRUE(since.out.starts_with("2026-04-08        12:00       1"))
+	    << since.out;
+}
+
 TEST_F(Usage, RefusesMoreKeysThanItHolds)
 {
 	std::vector<Record> history;

@@ -204,15 +204,69 @@ std::string day_name(std::int64_t t, Zone zone)
 	return {text, static_cast<std::size_t>(end - text)};
 }
 
-// The offsets in force two days either side are the candidates, and
-// each is kept only if the clock shows wall at the instant it gives.
+namespace {
+
+// A change of the local clock: the first instant of the new offset.
+struct Change {
+	std::int64_t at, before, after;
+};
+
+// The first instant after lo whose offset is not offset, where lo has
+// it and hi has not.
+std::int64_t first_change(std::int64_t lo, std::int64_t hi, std::int64_t offset)
+{
+	while (hi - lo > 1) {
+		std::int64_t mid = lo + (hi - lo) / 2;
+		if (offset_at(mid) == offset)
+			lo = mid;
+		else
+			hi = mid;
+	}
+	return hi;
+}
+
+// The changes of the local clock from from to to, oldest first: its
+// offset looked at every few hours, and each difference bisected to its
+// second.  A zone's changes may lie days apart or hours apart; two that
+// undo each other between two looks are not seen.
+std::vector<Change> changes_between(std::int64_t from, std::int64_t to)
+{
+	constexpr std::int64_t look_every = 3 * 3600;
+	std::vector<Change> changes;
+	std::int64_t offset = offset_at(from);
+	for (std::int64_t t = from; t < to;) {
+		std::int64_t next = std::min(saturated_add(t, look_every), to);
+		std::int64_t then = offset_at(next);
+		while (then != offset) {
+			std::int64_t c = first_change(t, next, offset);
+			std::int64_t now = offset_at(c);
+			changes.push_back({c, offset, now});
+			t = c;
+			offset = now;
+		}
+		t = next;
+	}
+	return changes;
+}
+
+} // namespace
+
+// An instant t shows wall where t + offset_at(t) = wall; offsets lie
+// within a day and an hour of UTC, so t lies within as much of wall.
+// Each offset in force there gives a candidate, kept where the clock
+// shows wall at it.  Where none does, the change that jumps over wall
+// gives the offsets either side.
 WallInstants local_instants(std::int64_t wall)
 {
-	constexpr std::int64_t two_days = 2 * seconds_per_day;
+	constexpr std::int64_t reach = 26 * 3600;
+	std::int64_t from = saturated_add(wall, -reach);
+	std::int64_t to = saturated_add(wall, reach);
+	std::vector<Change> changes = changes_between(from, to);
+	std::vector<std::int64_t> offsets = {offset_at(from)};
+	for (const Change &c : changes)
+		offsets.push_back(c.after);
 	WallInstants w;
-	w.before = offset_at(saturated_add(wall, -two_days));
-	w.after = offset_at(saturated_add(wall, two_days));
-	for (std::int64_t offset : {w.before, w.after}) {
+	for (std::int64_t offset : offsets) {
 		std::int64_t t = saturated_add(wall, -offset);
 		if (offset_at(t) == offset &&
 		    std::find(w.instants.begin(), w.instants.end(), t) ==
@@ -220,6 +274,18 @@ WallInstants local_instants(std::int64_t wall)
 			w.instants.push_back(t);
 	}
 	std::sort(w.instants.begin(), w.instants.end());
+	if (!w.instants.empty()) {
+		w.before = offset_at(w.instants.front());
+		w.after = offset_at(w.instants.back());
+		return w;
+	}
+	w.before = w.after = offsets.front();
+	for (const Change &c : changes)
+		if (saturated_add(c.at - 1, c.before) < wall &&
+		    saturated_add(c.at, c.after) > wall) {
+			w.before = c.before;
+			w.after = c.after;
+		}
 	return w;
 }
 

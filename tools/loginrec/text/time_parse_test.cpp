@@ -82,6 +82,9 @@ TEST_P(ReadTime, IsTheInstantOrTheRefusal)
 }
 
 constexpr const char *cet = "CET-1CEST,M3.5.0,M10.5.0/3";
+// Summer time all year but from day 98 to day 100: two changes two days
+// apart.
+constexpr const char *close_changes = "AAA3BBB1,J100/0,J98/0";
 constexpr const char *not_a_time = "not a time: see TIMES in loginrec(1)";
 
 const TimeCase time_cases[] = {
@@ -270,6 +273,18 @@ const TimeCase time_cases[] = {
         1772946000},
     {{"havana_autumn_day_starts_at_the_first_midnight"}, "2026-11-01",
         "America/Havana", 1793505600},
+    {{"between_two_close_changes"}, "2026-04-08 12:00", close_changes,
+        1775660400},
+    {{"the_second_of_two_close_changes_skips"}, "2026-04-10 01:00",
+        close_changes, std::nullopt, false,
+        "the local clock skips 2026-04-10 01:00 (it moves from -03:00 to "
+        "-01:00 then): give an offset"},
+    {{"the_first_of_two_close_changes_repeats"}, "2026-04-07 23:00",
+        close_changes, std::nullopt, false,
+        "the local clock shows 2026-04-07 23:00 twice: add -01:00 or "
+        "-03:00 to choose"},
+    {{"a_day_whose_midnight_the_second_change_skips"}, "2026-04-10",
+        close_changes, 1775790000},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DayStart, IsWhereADateAloneStarts)
 {
 	for (const char *tz : {"America/Santiago", "Atlantic/Azores",
-	         "Africa/Cairo", "America/Havana", cet}) {
+	         "Africa/Cairo", "America/Havana", cet, close_changes}) {
 		ZoneSet zone(tz);
 		for (std::int64_t t = 1767225600; t < 1798761600;
 		     t += 3 * std::int64_t{3600}) {
