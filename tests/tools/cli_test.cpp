@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "run_tool.hpp"
@@ -242,33 +244,70 @@ TEST_F(Cli, TheSynopsisNamesEveryOption)
 }
 
 // A TZ the system has no zone for means UTC to the C library, silently:
-// --local says so, once.
+// --local says so, once.  One that names a file is judged before the
+// library opens it: a FIFO, which it would wait on for ever, a device,
+// a directory or a file that is no zone file is said once, and UTC is
+// used.  A zone file is read as the file judged.
 TEST_F(Cli, LocalSaysWhenTzNamesNoZone)
 {
 	write("f", three_records);
+	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+	std::filesystem::copy_file(
+	    "/usr/share/zoneinfo/Europe/Berlin", path("berlin"));
+	const std::string fifo = ":" + path("fifo");
+	const std::string berlin = ":" + path("berlin");
 	const struct {
-		const char *tz;
-		const char *err;
+		std::string tz;
+		std::string err;
+		const char *as; // the zone the times are shown in
 	} cases[] = {
 	    {"Europe/Berln",
 	        "loginrec: TZ=Europe/Berln names no time zone here; times are "
-	        "UTC\n"},
+	        "UTC\n",
+	        "UTC0"},
 	    {":Nowhere/At_all",
 	        "loginrec: TZ=:Nowhere/At_all names no time zone here; times "
-	        "are UTC\n"},
-	    {"Europe/Berlin", ""},
-	    {"CET-1CEST,M3.5.0,M10.5.0/3", ""},
-	    {"UTC", ""},
+	        "are UTC\n",
+	        "UTC0"},
+	    {fifo,
+	        "loginrec: TZ=" + fifo +
+	            " names a FIFO, not a time zone; times are UTC\n",
+	        "UTC0"},
+	    {":/dev/null",
+	        "loginrec: TZ=:/dev/null names a character device, not a time "
+	        "zone; times are UTC\n",
+	        "UTC0"},
+	    {"Europe",
+	        "loginrec: TZ=Europe names a directory, not a time zone; times "
+	        "are UTC\n",
+	        "UTC0"},
+	    {"America/",
+	        "loginrec: TZ=America/ names a directory, not a time zone; "
+	        "times are UTC\n",
+	        "UTC0"},
+	    {":/etc/passwd",
+	        "loginrec: TZ=:/etc/passwd names a file that holds no time "
+	        "zone; times are UTC\n",
+	        "UTC0"},
+	    {"Europe/Berlin", "", "CET-1CEST,M3.5.0,M10.5.0/3"},
+	    {berlin, "", "CET-1CEST,M3.5.0,M10.5.0/3"},
+	    {"CET-1CEST,M3.5.0,M10.5.0/3", "", "CET-1CEST,M3.5.0,M10.5.0/3"},
+	    {"UTC", "", "UTC0"},
 	};
 	for (const auto &c : cases) {
-		setenv("TZ", c.tz, 1);
-		ToolResult r =
-		    run({"list", "--local", "--since", "2026-01-01", "f"});
+		SCOPED_TRACE(c.tz);
+		setenv("TZ", c.as, 1);
+		const std::vector<std::string> args = {
+		    "list", "--local", "--since", "2025-12-22 17:00", "f"};
+		ToolResult expected = run(args);
+		setenv("TZ", c.tz.c_str(), 1);
+		ToolResult r = run(args);
 		ToolResult utc = run({"list", "f"});
 		unsetenv("TZ");
-		EXPECT_EQ(r.status, 0) << c.tz;
-		EXPECT_EQ(r.err, c.err) << c.tz;
-		EXPECT_EQ(utc.err, "") << c.tz;
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_EQ(r.out, expected.out);
+		EXPECT_EQ(utc.err, "");
 	}
 }
 

@@ -6,8 +6,13 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace loginrec {
 namespace {
@@ -54,17 +59,65 @@ bool posix_zone(std::string_view tz)
 	    std::isdigit(static_cast<unsigned char>(tz[at]));
 }
 
-// Whether the C library finds a zone file for TZ, as it looks for one.
-bool zone_file_exists(std::string_view name)
+// The file the C library looks in for the zone TZ names: the name
+// itself when absolute, else under TZDIR or the system's zone directory.
+std::string zone_file_path(std::string_view name)
 {
 	if (name.starts_with('/'))
-		return ::access(std::string(name).c_str(), R_OK) == 0;
+		return std::string(name);
 	const char *dir = std::getenv("TZDIR");
-	std::string path =
-	    std::string(
-	        dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") +
+	return std::string(dir != nullptr && *dir != '\0' ? dir
+	                                                   : "/usr/share/zoneinfo") +
 	    "/" + std::string(name);
-	return ::access(path.c_str(), R_OK) == 0;
+}
+
+const char *kind_of_file(mode_t mode)
+{
+	if (S_ISDIR(mode))
+		return "a directory";
+	if (S_ISFIFO(mode))
+		return "a FIFO";
+	if (S_ISCHR(mode))
+		return "a character device";
+	if (S_ISBLK(mode))
+		return "a block device";
+	if (S_ISSOCK(mode))
+		return "a socket";
+	return "not a regular file";
+}
+
+// What keeps the file at path from being a zone the C library can read:
+// empty when it is one, opened into zone; "" when there is no file.
+std::optional<std::string> zone_file_problem(const std::string &path, int &zone)
+{
+	struct stat st {};
+	if (::stat(path.c_str(), &st) != 0)
+		return errno == ENOENT || errno == ENOTDIR
+		    ? std::optional<std::string>("")
+		    : std::string("a file that cannot be read (") +
+		        std::strerror(errno) + ")";
+	if (!S_ISREG(st.st_mode))
+		return std::string(kind_of_file(st.st_mode)) + ", not a time zone";
+	// Opened without waiting, in case it was swapped for a FIFO since.
+	zone = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	char magic[4] = {};
+	if (zone < 0)
+		return std::string("a file that cannot be read (") +
+		    std::strerror(errno) + ")";
+	if (::fstat(zone, &st) != 0 || !S_ISREG(st.st_mode))
+		return std::string(kind_of_file(st.st_mode)) + ", not a time zone";
+	if (::pread(zone, magic, sizeof magic, 0) != sizeof magic ||
+	    std::string_view(magic, sizeof magic) != "TZif")
+		return std::string("a file that holds no time zone");
+	return std::nullopt;
+}
+
+// In place of a TZ that is not to be read: UTC, by a rule that names no
+// file the C library could find first.
+void fall_back_to_utc()
+{
+	::unsetenv("TZDIR");
+	::setenv("TZ", "UTC0", 1);
 }
 
 } // namespace
@@ -289,18 +342,37 @@ WallInstants local_instants(std::int64_t wall)
 	return w;
 }
 
-std::optional<std::string> unknown_zone_warning()
+std::optional<std::string> take_local_zone()
 {
+	static bool taken = false;
+	if (std::exchange(taken, true))
+		return std::nullopt;
 	const char *tz = std::getenv("TZ");
 	if (tz == nullptr || *tz == '\0')
 		return std::nullopt;
-	std::string_view name(tz);
+	std::string given = tz;
+	std::string_view name(given);
 	if (name.starts_with(':'))
 		name.remove_prefix(1);
-	if (posix_zone(name) || zone_file_exists(name))
+	int zone = -1;
+	std::optional<std::string> problem =
+	    zone_file_problem(zone_file_path(name), zone);
+	if (!problem) {
+		// The library reads the very file judged, whoever may swap
+		// the name; where /proc is missing, the name.
+		std::string same = "/proc/self/fd/" + std::to_string(zone);
+		if (::access(same.c_str(), R_OK) == 0)
+			::setenv("TZ", (":" + same).c_str(), 1);
 		return std::nullopt;
-	return "TZ=" + std::string(tz) +
-	    " names no time zone here; times are UTC";
+	}
+	if (zone >= 0)
+		::close(zone);
+	if (problem->empty() && posix_zone(name))
+		return std::nullopt;
+	fall_back_to_utc();
+	return "TZ=" + given + " names " +
+	    (problem->empty() ? std::string("no time zone here") : *problem) +
+	    "; times are UTC";
 }
 
 } // namespace loginrec

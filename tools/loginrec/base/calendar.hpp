@@ -73,8 +73,14 @@ struct WallInstants {
 };
 WallInstants local_instants(std::int64_t wall);
 
-// When TZ names no zone the system knows, which the C library then takes
-// for UTC, the warning that says so.
-std::optional<std::string> unknown_zone_warning();
+// Makes the local zone TZ names safe for the C library to read, once,
+// before it first looks: a TZ that names a file is judged before the
+// library opens it, and handed over as the file opened
+// (/proc/self/fd/N), so that the name swapped since changes nothing.
+// One that names a FIFO or a device (whose open could wait for ever), a
+// directory, a file that is not a zone file, or no zone at all is
+// replaced by UTC; the warning that says so is returned, the first time
+// only.
+std::optional<std::string> take_local_zone();
 
 } // namespace loginrec

@@ -96,7 +96,7 @@ void add_table_flags(CLI::App &app, TableOptions &table)
 	    "--local",
 	    [&table] {
 		    table.local = true;
-		    if (auto warning = unknown_zone_warning())
+		    if (auto warning = take_local_zone())
 			    complain(*warning);
 	    },
 	    "Show times in the local zone (TZ), with its offset");
