@@ -68,7 +68,7 @@ for f in bin/loginrec lib/libutmp.so.1; do
 done
 
 echo "== the unpacked tool, under qemu-ppc"
-# The tool finds its library beside it, through its own run path.
+# The tool holds its own copy of the reader: it needs no run path.
 run() { qemu-ppc -L "$sysroot" "$@"; }
 run "$prefix/bin/loginrec" --version | grep -qx "loginrec $version"
 run "$prefix/bin/loginrec" sessions "$prefix/lib/loginrec/history.wtmp" |

@@ -95,6 +95,28 @@ foreach(script bash-completion/completions/loginrec zsh/vendor-completions/_logi
   endif()
 endforeach()
 expect_sample_names(${prefix}/bin/loginrec list ${SAMPLE})
+# The tool holds its own copy of the reader and needs no run path: the
+# loader finds $ORIGIN through /proc, which may not be mounted.
+run(${READELF} -d ${prefix}/bin/loginrec)
+if(out MATCHES "libutmp|\\((RPATH|RUNPATH)\\)")
+  fail("bin/loginrec needs the tree's library or a run path:\n${out}")
+endif()
+# Started where /proc is not mounted (a private mount namespace with an
+# empty tmpfs over it), it runs, and refuses to read a file by name as
+# its page says.  Only root may make the namespace; an emulator needs
+# /proc itself.
+find_program(UNSHARE unshare)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(UNSHARE AND uid STREQUAL "0" AND NOT EMULATOR)
+  execute_process(COMMAND ${UNSHARE} --mount --propagation private sh -c
+      "mount -t tmpfs none /proc && \"$0\" --version && exec \"$0\" list \"$1\""
+      ${prefix}/bin/loginrec ${SAMPLE}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT out MATCHES "^loginrec [0-9.]+\n$"
+      OR NOT err MATCHES "cannot read .* safely without /proc\n$")
+    fail("bin/loginrec without /proc (${rc}):\n${out}\n${err}")
+  endif()
+endif()
 run(${CMAKE_COMMAND} -DDIRS=${prefix} -DREADELF=${READELF}
   -P ${CMAKE_CURRENT_LIST_DIR}/CheckRunPath.cmake)
 # The C library's manual has its own getutent(3) and utmp(5).
