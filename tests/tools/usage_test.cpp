@@ -288,6 +288,17 @@ std::vector<TableCase> table_cases()
 	        "h                 00:00       1\n"
 	        "(all)             00:01       2\n",
 	        ""},
+	    // Keys that read as the table's own words are told apart.
+	    {{"a_host_named_local_and_a_user_named_all"},
+	        {{"tty1", "alice", "", 0}, {"tty1", "", "", 60},
+	            {"pts/0", "(all)", "(local)", 0}, {"pts/0", "", "", 180}},
+	        {"--by", "host,user", "--no-header"},
+	        "\\x28local)        \\x28all)          00:03       1\n"
+	        "\\x28local)        (all)             00:03       1\n"
+	        "(local)           alice             00:01       1\n"
+	        "(local)           (all)             00:01       1\n"
+	        "(all)                               00:04       2\n",
+	        ""},
 	    {{"sessions_that_end_before_they_begin"},
 	        {{"tty1", "alice", "", 100}, {"tty1", "", "", 40},
 	            {"tty2", "bob", "", 500}, {"tty2", "", "", 400},

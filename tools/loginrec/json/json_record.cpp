@@ -1,6 +1,7 @@
 #include "json/json_record.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <fmt/format.h>
 #include <optional>
@@ -86,7 +87,8 @@ public:
 	bool read_json(rapidjson::InsituStringStream &stream, bool ascii)
 	{
 		constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag |
-		    rapidjson::kParseInsituFlag;
+		    rapidjson::kParseInsituFlag |
+		    rapidjson::kParseNumbersAsStringsFlag;
 		if (ascii)
 			return !reader_.Parse<flags>(stream, *this).IsError();
 		return !reader_
@@ -113,27 +115,28 @@ public:
 			fields_.string({text, len});
 		return true;
 	}
-	bool Int(int i) { return Int64(i); }
-	bool Uint(unsigned u) { return Int64(u); }
-	bool Int64(std::int64_t i)
+	// Numbers come as their text, so that an integer past 64 bits, of
+	// either sign, is told from one written with a fraction or an
+	// exponent, which is no integer whatever its value, unless it is too
+	// large for one anyway.
+	bool RawNumber(const char *text, rapidjson::SizeType length, bool)
 	{
-		if (member())
-			fields_.integer(i);
-		else
-			other_value();
-		return true;
-	}
-	bool Uint64(std::uint64_t u)
-	{
-		if (u <= static_cast<std::uint64_t>(INT64_MAX))
-			return Int64(static_cast<std::int64_t>(u));
-		return number_out_of_range();
-	}
-	// A number written with a fraction or an exponent is no integer,
-	// whatever its value, unless it is too large for one anyway.
-	bool Double(double d)
-	{
+		const char *end = text + length;
+		std::int64_t i = 0;
+		auto read = std::from_chars(text, end, i);
+		if (read.ec == std::errc() && read.ptr == end) {
+			if (member())
+				fields_.integer(i);
+			else
+				other_value();
+			return true;
+		}
+		if (std::string_view(text, length).find_first_of(".eE") ==
+		    std::string_view::npos)
+			return number_out_of_range();
 		constexpr double two_to_63 = 9223372036854775808.0;
+		double d = 0;
+		std::from_chars(text, end, d);
 		if (d >= two_to_63 || d < -two_to_63)
 			return number_out_of_range();
 		other_value();

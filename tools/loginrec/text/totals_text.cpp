@@ -68,13 +68,13 @@ public:
 		char *start = out.room(longest_total_row);
 		char *end = start;
 		for (std::size_t i = 0; i < format_.parts.size(); i++) {
-			std::string_view key = r.group_total && i == 1 ? "(all)"
-			    : i < r.parts.size()
-			    ? shown_key(format_.parts[i], r.parts[i])
-			    : "";
 			char *cell = end;
-			end = pad(
-			    cell, put_cell_escaped(cell, key), key_width - 2);
+			end = pad(cell,
+			    r.group_total && i == 1 ? put(cell, "(all)")
+			        : i < r.parts.size()
+			        ? put_key(cell, format_.parts[i], r.parts[i])
+			        : cell,
+			    key_width - 2);
 		}
 		char *count = put_total(end, r.tally);
 		end = put_number(count, r.tally.sessions);
@@ -96,11 +96,17 @@ public:
 	}
 
 private:
-	// How a key is shown in the table: a local login's host is
-	// "(local)".
-	static std::string_view shown_key(TotalKey part, std::string_view key)
+	// A key as the table shows it: a local login's host is "(local)",
+	// and a key that reads as one of the table's own words, "(local)" or
+	// "(all)", has its first byte escaped ("\x28local)"), so that the
+	// two are told apart and the text still reads back as the key.
+	static char *put_key(char *out, TotalKey part, std::string_view key)
 	{
-		return part == TotalKey::host && key.empty() ? "(local)" : key;
+		if (part == TotalKey::host && key.empty())
+			return put(out, "(local)");
+		if (key == "(local)" || key == "(all)")
+			return put_cell_escaped(put(out, "\\x28"), key.substr(1));
+		return put_cell_escaped(out, key);
 	}
 
 	// The total, padded to its column.
