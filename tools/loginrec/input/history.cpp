@@ -19,9 +19,6 @@
 namespace loginrec {
 namespace {
 
-constexpr auto record_size =
-    static_cast<std::int64_t>(recordio::layout::record_size);
-
 // A word where a file is expected, as "last alice" is typed, is most
 // likely a user's name.
 Source open_history_file(const std::string &path)
