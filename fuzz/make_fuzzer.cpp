@@ -53,11 +53,12 @@ std::string as_shown(std::string records)
 std::string listed(const std::string &records, recordio::ByteOrder order)
 {
 	in_process::prepare(records);
-	loginrec::ListOptions list;
-	list.json = true;
+	loginrec::ListRun list;
+	list.reading.print.layout = loginrec::Layout::json;
 	list.reading.order = order;
 	list.reading.files = {"-"};
-	list.reading.no_layout_check = true;
+	list.reading.layout_check = false;
+	list.selection.free_slots = true;
 	loginrec::list(list);
 	return in_process::output();
 }

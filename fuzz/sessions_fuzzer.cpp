@@ -138,11 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(
 	}
 
 	in_process::prepare(recordio::encode_file(records));
-	loginrec::SessionsOptions options;
-	options.json = true;
+	loginrec::SessionsRun options;
+	options.reading.print.layout = loginrec::Layout::json;
 	options.reverse = q.reverse;
 	options.reading.files = {"-"};
-	options.reading.no_layout_check = true;
+	options.reading.layout_check = false;
 	options.reading.order = recordio::ByteOrder::native;
 	auto values = [](const std::optional<std::string> &v) {
 		return v ? std::vector<std::string>{*v}
@@ -158,10 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(
 	    "sessions as the model pairs them");
 
 	in_process::prepare(recordio::encode_file(records));
-	loginrec::UsageOptions usage;
-	usage.json = true;
+	loginrec::UsageRun usage;
+	usage.reading.print.layout = loginrec::Layout::json;
 	usage.reading.files = {"-"};
-	usage.reading.no_layout_check = true;
+	usage.reading.layout_check = false;
 	usage.reading.order = recordio::ByteOrder::native;
 	usage.reading.window = {q.since, q.until};
 	loginrec::usage(usage);

@@ -466,7 +466,7 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 	        "loginrec: absent: no such file; to show a user's sessions: "
 	        "--name absent\n"},
 	    {{"usage", "no one"},
-	        "loginrec: no one: no such file; to show a user's sessions: "
+	        "loginrec: no one: no such file; to count a user's time: "
 	        "--name 'no one'\n"},
 	    {{"sessions", "dir/absent"},
 	        "loginrec: dir/absent: no such file\n"},
@@ -571,6 +571,12 @@ TEST_F(Sessions, ReadsAHistoryThroughAPipeOrAFifo)
 	    {{"list", "wtmp.2.gz"},
 	        "loginrec: wtmp.2.gz: compressed with gzip, not login records; "
 	        "gzip -dc < 'wtmp.2.gz' | loginrec list - reads it\n"},
+	    // The command as given, its options kept.
+	    {{"usage", "--by", "user,week", "-n", "3", "--name", "a b",
+	         "wtmp.2.gz", "wtmp"},
+	        "loginrec: wtmp.2.gz: compressed with gzip, not login records; "
+	        "gzip -dc < 'wtmp.2.gz' | loginrec usage --by user,week --top 3 "
+	        "--name 'a b' - 'wtmp' reads it\n"},
 	};
 	for (const auto &c : compressed) {
 		ToolResult r = run(c.args);

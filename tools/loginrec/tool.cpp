@@ -15,20 +15,23 @@
 #include <unistd.h>
 #include <vector>
 
-#include "commands/check.hpp"
 #include "base/file.hpp"
 #include "base/output.hpp"
+#include "cli/command.hpp"
+#include "cli/parse_problem.hpp"
+#include "commands/check.hpp"
 #include "commands/list.hpp"
 #include "commands/make.hpp"
-#include "text/messages.hpp"
 #include "commands/sessions.hpp"
-#include "cli/parse_problem.hpp"
-#include "text/spelling.hpp"
 #include "commands/usage.hpp"
+#include "text/messages.hpp"
+#include "text/spelling.hpp"
 
 namespace {
 
+using loginrec::Command;
 using loginrec::Outcome;
+using loginrec::Run;
 
 // The one place an outcome becomes the process's exit status.
 int exit_status(Outcome outcome)
@@ -44,59 +47,16 @@ int exit_status(Outcome outcome)
 	return 1;
 }
 
-// The options of every command, filled as the command line is parsed.
-// The table below reaches each member through a lambda, which cppcheck
-// does not follow.
-struct Options {
-	loginrec::ListOptions list;
-	loginrec::SessionsOptions sessions;
-	// cppcheck-suppress unusedStructMember
-	loginrec::UsageOptions usage;
-	// cppcheck-suppress unusedStructMember
-	loginrec::MakeOptions make;
-	// cppcheck-suppress unusedStructMember
-	loginrec::CheckOptions check;
-};
-
-struct Command {
-	const char *name;
-	CLI::App *(*add)(CLI::App &app, Options &options);
-	Outcome (*run)(const Options &options);
-};
-
-const Command commands[] = {
-    {"list",
-        [](CLI::App &app, Options &o) {
-	        return loginrec::add_list_command(app, o.list);
-        },
-        [](const Options &o) { return loginrec::list(o.list); }},
-    {"sessions",
-        [](CLI::App &app, Options &o) {
-	        return loginrec::add_sessions_command(app, o.sessions);
-        },
-        [](const Options &o) { return loginrec::sessions(o.sessions); }},
-    {"usage",
-        [](CLI::App &app, Options &o) {
-	        return loginrec::add_usage_command(app, o.usage);
-        },
-        [](const Options &o) { return loginrec::usage(o.usage); }},
-    {"make",
-        [](CLI::App &app, Options &o) {
-	        return loginrec::add_make_command(app, o.make);
-        },
-        [](const Options &o) { return loginrec::make(o.make); }},
-    {"check",
-        [](CLI::App &app, Options &o) {
-	        return loginrec::add_check_command(app, o.check);
-        },
-        [](const Options &o) { return loginrec::check(o.check); }},
-};
+// The tool's commands, in the order the help lists them.
+const Command *const commands[] = {&loginrec::list_command,
+    &loginrec::sessions_command, &loginrec::usage_command,
+    &loginrec::make_command, &loginrec::check_command};
 
 std::vector<std::string> command_names()
 {
 	std::vector<std::string> names(std::size(commands));
 	std::transform(std::begin(commands), std::end(commands), names.begin(),
-	    [](const Command &c) { return std::string(c.name); });
+	    [](const Command *c) { return std::string(c->name); });
 	return names;
 }
 
@@ -185,25 +145,32 @@ public:
 	}
 };
 
-// The whole command line, every command's options filling options.
-std::vector<CLI::App *> add_commands(CLI::App &app, Options &options)
+// The whole command line: each command's subcommand and the run that
+// uses what its options are given.
+struct Added {
+	CLI::App *command;
+	Run run;
+};
+
+std::vector<Added> add_commands(CLI::App &app)
 {
 	auto help = std::make_shared<HelpFormatter>();
 	help->column_width(34); // room for "--byte-order native|big|little"
 	app.formatter(help);
 	app.require_subcommand(1);
 	app.set_version_flag("--version", "loginrec " LOGINREC_VERSION);
-	std::vector<CLI::App *> added(std::size(commands));
-	std::transform(std::begin(commands), std::end(commands), added.begin(),
-	    [&](const Command &c) { return c.add(app, options); });
+	std::vector<Added> added;
+	for (const Command *c : commands) {
+		CLI::App *command = app.add_subcommand(c->name);
+		added.push_back({command, c->add(*command)});
+	}
 	return added;
 }
 
 Outcome run(int argc, char **argv)
 {
 	CLI::App app{about, "loginrec"};
-	Options options;
-	std::vector<CLI::App *> added = add_commands(app, options);
+	std::vector<Added> added = add_commands(app);
 
 	try {
 		app.parse(argc, argv);
@@ -214,9 +181,9 @@ Outcome run(int argc, char **argv)
 	} catch (const CLI::ParseError &e) {
 		return usage_error(app, e, argc, argv);
 	}
-	for (std::size_t i = 0; i < added.size(); i++)
-		if (*added[i])
-			return commands[i].run(options);
+	for (const Added &a : added)
+		if (*a.command)
+			return a.run();
 	return Outcome::bad_input; // the parse requires a command
 }
 
@@ -225,8 +192,7 @@ Outcome run(int argc, char **argv)
 void loginrec::with_command_line(const std::function<void(CLI::App &)> &see)
 {
 	CLI::App app{about, "loginrec"};
-	Options options;
-	(void)add_commands(app, options);
+	(void)add_commands(app);
 	see(app);
 }
 

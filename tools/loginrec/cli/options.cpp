@@ -88,20 +88,6 @@ std::string joined(const std::vector<std::string> &words, const char *between)
 	return text;
 }
 
-void add_table_flags(CLI::App &app, TableOptions &table)
-{
-	app.add_flag("--no-header", table.no_header,
-	    "Leave out the table's header line");
-	app.add_flag_callback(
-	    "--local",
-	    [&table] {
-		    table.local = true;
-		    if (auto warning = take_local_zone())
-			    complain(*warning);
-	    },
-	    "Show times in the local zone (TZ), with its offset");
-}
-
 void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 {
 	std::string only = std::string("Only ") + what + " whose ";
@@ -109,26 +95,6 @@ void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 	add_field_filter(app, layout::line, filter.lines, only + "line" + any);
 	add_field_filter(app, layout::name, filter.names, only + "name" + any);
 	add_field_filter(app, layout::host, filter.hosts, only + "host" + any);
-}
-
-// Once the command line is parsed, a window whose start is after its
-// end is a usage error: "--since T is after --until U".
-void refuse_inverted_window(
-    CLI::App &app, const Window &window, const bool &local)
-{
-	app.final_callback([&window, &local] {
-		if (!window.since || !window.until ||
-		    *window.since <= *window.until)
-			return;
-		auto shown = [&local](std::int64_t t) {
-			char text[longest_local_time];
-			return std::string(text,
-			    local ? put_local_time(text, t)
-			          : put_time(text, t));
-		};
-		throw CLI::ValidationError("--since " + shown(*window.since) +
-		    " is after --until " + shown(*window.until));
-	});
 }
 
 // The indices of the words of a comma list among names, or why not.
@@ -163,27 +129,79 @@ std::vector<std::size_t> picked_from(const std::string &shown,
 
 } // namespace
 
-void add_reading_options(
-    CLI::App &app, ReadingOptions &options, const ReadingHelp &help)
+void add_json_option(
+    CLI::App &app, ReadingArguments &given, const ReadingHelp &help)
 {
-	add_table_flags(app, options.table);
-	add_layout_check(app, options.no_layout_check);
-	add_choice(app, "--byte-order", byte_orders, options.order,
+	app.add_flag("--json", given.json, help.json);
+}
+
+void add_reading_options(
+    CLI::App &app, ReadingArguments &given, const ReadingHelp &help)
+{
+	app.add_flag("--no-header", given.no_header,
+	    "Leave out the table's header line");
+	app.add_flag("--local", given.local,
+	    "Show times in the local zone (TZ), with its offset");
+	add_layout_check(app, given.no_layout_check);
+	add_choice(app, "--byte-order", byte_orders, given.order,
 	    "Byte order the times are stored in (default: this host's, "
 	    "unless the file's times fit only the other)");
-	add_field_filters(app, options.fields, help.shown);
-	const bool &local = options.table.local;
-	add_time_option(app, "-s,--since", options.window.since, help.since,
-	    local, Bound::lower);
-	add_time_option(app, "-t,--until", options.window.until, help.until,
-	    local, Bound::upper);
-	refuse_inverted_window(app, options.window, local);
+	add_field_filters(app, given.fields, help.shown);
+	add_time_option(app, "-s,--since", given.since, help.since);
+	add_time_option(app, "-t,--until", given.until, help.until);
 }
 
 void add_reading_files(
-    CLI::App &app, ReadingOptions &options, const ReadingHelp &help)
+    CLI::App &app, ReadingArguments &given, const ReadingHelp &help)
 {
-	app.add_option("FILE", options.files, help.files)->check(file_name);
+	app.add_option("FILE", given.files, help.files)->check(file_name);
+}
+
+Reading resolve_reading(const ReadingArguments &given,
+    const CLI::App &command, const char *default_file)
+{
+	Reading r;
+	r.files = given.files;
+	if (r.files.empty())
+		r.files.emplace_back(default_file);
+	r.order = given.order;
+	r.layout_check = !given.no_layout_check;
+	r.print.layout = given.json ? Layout::json : Layout::table;
+	r.print.header = !given.no_header;
+	if (given.local) {
+		r.print.time.zone = Zone::local;
+		if (auto warning = take_local_zone())
+			complain(*warning);
+	}
+	r.fields = given.fields;
+	if (given.since)
+		r.window.since = resolve_time(
+		    "-s,--since", *given.since, r.print.time, Bound::lower);
+	if (given.until)
+		r.window.until = resolve_time(
+		    "-t,--until", *given.until, r.print.time, Bound::upper);
+	if (r.window.inverted())
+		throw CLI::ValidationError("--since " +
+		    r.print.time.text(*r.window.since) + " is after --until " +
+		    r.print.time.text(*r.window.until));
+	r.max_copy = given.max_copy;
+	r.line = CommandLine(command);
+	return r;
+}
+
+// Records hold whole seconds: a window starting within a second takes
+// the records from the next one on, one ending within it those up to it.
+std::int64_t resolve_time(const char *flag, const std::string &text,
+    const TimeStyle &style, Bound bound)
+{
+	TimeReading r = read_time(text, style.zone, std::time(nullptr));
+	bool up = r.fraction && bound == Bound::lower;
+	if (r.time && up && *r.time == INT64_MAX)
+		r = {std::nullopt, false, "too far from now"};
+	if (!r.time)
+		throw CLI::ValidationError(
+		    shown_flag(flag), text + ": " + r.problem);
+	return up ? *r.time + 1 : *r.time;
 }
 
 void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,
@@ -203,29 +221,11 @@ void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,
 	choice_words()[choice_key(app, *option)] = std::move(names);
 }
 
-// Records hold whole seconds: a window starting within a second takes
-// the records from the next one on, one ending within it those up to it.
 void add_time_option(CLI::App &app, const char *flag,
-    std::optional<std::int64_t> &time, const char *what, const bool &local,
-    Bound bound)
+    std::optional<std::string> &text, const char *what)
 {
-	// Callbacks run once the whole command line is parsed, in the order
-	// the options were added: --local is known by then.
 	app.add_option_function<std::string>(
-	       flag,
-	       [shown = shown_flag(flag), &time, &local, bound](
-	           const std::string &text) {
-		       Zone zone = local ? Zone::local : Zone::utc;
-		       TimeReading r =
-		           read_time(text, zone, std::time(nullptr));
-		       bool up = r.fraction && bound == Bound::lower;
-		       if (r.time && up && *r.time == INT64_MAX)
-			       r = {std::nullopt, false, "too far from now"};
-		       if (!r.time)
-			       throw CLI::ValidationError(
-			           shown, text + ": " + r.problem);
-		       time = up ? *r.time + 1 : *r.time;
-	       },
+	       flag, [&text](const std::string &given) { text = given; },
 	       std::string(what) + " (TIMES in loginrec(1))")
 	    ->option_text("TIME");
 }

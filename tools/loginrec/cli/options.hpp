@@ -1,7 +1,8 @@
-// What the commands share on their command lines: the options every
-// reading command takes, defined once, and the helpers that add each
-// kind of flag to a command, each reading its value the one way the
-// tool reads it.
+// What the commands share on their command lines, in two steps: the
+// parser's callbacks only store each value and check it alone, and once
+// the whole command line is parsed, one step resolves what a command
+// was given into what its run needs, every check across options made
+// there.
 #pragma once
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.hpp"
 #include "input/source.hpp"
 #include "recordio.hpp"
 #include "rules/selection.hpp"
+#include "text/print_style.hpp"
 
 namespace CLI {
 class App;
@@ -23,42 +26,67 @@ class Option;
 
 namespace loginrec {
 
-// How a table looks.  The header stays when the output is not a
-// terminal: without it the columns say nothing, and scripts take
-// --json or --no-header.
-struct TableOptions {
-	bool no_header = false;
-	bool local = false; // times in the local zone, with their offset
-};
-
-// What list, sessions and usage take alike.
-struct ReadingOptions {
+// What list, sessions and usage take alike, as the parser fills it.
+struct ReadingArguments {
 	std::vector<std::string> files; // none: the command's default file
 	// Empty: this host's, unless the file's times fit only the other.
 	std::optional<recordio::ByteOrder> order;
 	bool no_layout_check = false; // read another layout as records
-	TableOptions table;
+	bool json = false;
+	bool no_header = false;
+	bool local = false; // times in the local zone, with their offset
 	FieldFilter fields;
-	Window window;
+	std::optional<std::string> since, until; // as typed
 	// The most a copy of a pipe or FIFO holds (sessions, usage).
 	std::int64_t max_copy = default_max_copy;
 };
 
+// The same, resolved into what the run needs.
+struct Reading {
+	std::vector<std::string> files; // the default filled in
+	std::optional<recordio::ByteOrder> order;
+	bool layout_check = true;
+	PrintStyle print;
+	FieldFilter fields;
+	Window window;
+	std::int64_t max_copy = default_max_copy;
+	CommandLine line; // as given, for advice
+};
+
 // The words of a reading command's help.
 struct ReadingHelp {
+	const char *json;  // "One JSON object per record"
 	const char *shown; // what it shows: "records", "sessions"
 	const char *since, *until;
 	const char *files;
 };
 
-// --no-header, --local, --no-layout-check, --byte-order, the field
-// filters, -s and -t (a window that is not inverted), and the files,
-// which are added last by add_reading_files() once the command's own
-// options are.
+// --json, first; then --no-header, --local, --no-layout-check,
+// --byte-order, the field filters, -s and -t; and the files, which are
+// added last by add_reading_files() once the command's own options are.
+void add_json_option(
+    CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
 void add_reading_options(
-    CLI::App &app, ReadingOptions &options, const ReadingHelp &help);
+    CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
 void add_reading_files(
-    CLI::App &app, ReadingOptions &options, const ReadingHelp &help);
+    CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
+
+// A time option's bound, as it is read: a time within a second is the
+// next whole second for the start of a window, that second for its end.
+enum class Bound { lower, upper };
+
+// Resolves a reading command once its command line is parsed: the
+// default file where none is given, the time style (the local zone
+// taken, and a TZ that names none said, once), the window read in it,
+// the output's layout.  Throws CLI::ValidationError for a time that
+// cannot be read or a window whose start is after its end.
+Reading resolve_reading(const ReadingArguments &given,
+    const CLI::App &command, const char *default_file);
+
+// A time option's text read in the resolved style, flag as it names the
+// option ("-p,--present"); throws CLI::ValidationError naming it.
+std::int64_t resolve_time(const char *flag, const std::string &text,
+    const TimeStyle &style, Bound bound);
 
 // A value named by one of a few words: the help shows them as "a|b|c",
 // the parser takes them alone, and the completions offer them.
@@ -114,14 +142,10 @@ inline constexpr Choice<recordio::ByteOrder> byte_orders[] = {
     {"little", recordio::ByteOrder::little},
 };
 
-// A TIME option, flag such as "-s,--since": the forms read_time()
-// reads, a time without a zone in the local zone when local is set by
-// then (its flag is added before).  A time within a second is the next
-// whole second for a lower bound of a window, that second for an upper.
-enum class Bound { lower, upper };
+// A TIME option, flag such as "-s,--since", its text kept for
+// resolve_time().
 void add_time_option(CLI::App &app, const char *flag,
-    std::optional<std::int64_t> &time, const char *what, const bool &local,
-    Bound bound);
+    std::optional<std::string> &text, const char *what);
 // A count: decimal digits alone.
 void add_count_option(CLI::App &app, const char *flag,
     std::optional<std::size_t> &count, const char *what);

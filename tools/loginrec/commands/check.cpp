@@ -6,11 +6,14 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
-#include "text/messages.hpp"
 #include "base/output.hpp"
+#include "cli/options.hpp"
+#include "text/messages.hpp"
 #include "input/blocks.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
@@ -113,26 +116,15 @@ std::optional<std::size_t> check_records(const Source &file, Checker &checker)
 	return records.left_over();
 }
 
-std::string bytes_text(std::int64_t n)
+// The command that keeps the whole records before a ragged end.
+ShellCommand keeping_the_whole_records(const std::string &file, std::int64_t size)
 {
-	return counted(n, "byte", "bytes");
-}
-
-// What lies past the last whole record, and how to keep the rest.
-std::string ragged_end(const std::string &file, std::int64_t size)
-{
-	std::int64_t over = size % record_size, whole = size - over;
 	std::string name = name_for_commands(file);
-	return "end: a partial record of " + bytes_text(over) + ", " +
-	    std::to_string(record_size - over) + " short of a whole one; " +
-	    ShellCommand("head -c " + std::to_string(whole) + " < ")
-	        .add_name(name)
-	        .add(" > ")
-	        .add_name(name + ".whole")
-	        .text() +
-	    " keeps the " +
-	    counted(whole / record_size, "whole record", "whole records") +
-	    " before it";
+	return ShellCommand(
+	    "head -c " + std::to_string(size - size % record_size) + " < ")
+	    .add_name(name)
+	    .add(" > ")
+	    .add_name(name + ".whole");
 }
 
 // The reader hands out times as they lie, so on this host they are
@@ -154,66 +146,56 @@ std::string other_order_finding(const std::string &file)
 	    " rewrites it in this host's order";
 }
 
-} // namespace
-
-CLI::App *add_check_command(CLI::App &app, CheckOptions &options)
+Run add_check(CLI::App &command)
 {
-	CLI::App *cmd = app.add_subcommand("check",
+	command.description(
 	    "Report on a record file and whether the reader accepts it");
-	add_layout_check(*cmd, options.no_layout_check);
-	cmd->add_flag("-q,--quiet", options.quiet,
+	auto given = std::make_shared<CheckRun>();
+	auto no_layout_check = std::make_shared<bool>(false);
+	add_layout_check(command, *no_layout_check);
+	command.add_flag("-q,--quiet", given->quiet,
 	    "Print only the reader's verdict; the status tells the rest");
-	cmd->add_flag("-v,--verbose", options.verbose,
+	command.add_flag("-v,--verbose", given->verbose,
 	    "List every finding and note, not the first few of each kind");
-	add_file(*cmd, "FILE", options.file,
+	add_file(command, "FILE", given->file,
 	    "Record file, or - for standard input", true);
-	return cmd;
+	command.final_callback([&command, given, no_layout_check] {
+		given->layout_check = !*no_layout_check;
+		given->line = CommandLine(command);
+	});
+	return [given] { return check(*given); };
 }
 
-Outcome check(const CheckOptions &options)
+} // namespace
+
+Outcome check(const CheckRun &run)
 {
-	Source opened(options.file);
+	Source opened(run.file);
 	const std::string &file = opened.path();
 	const FileFacts &facts = opened.facts();
-	Checker checker(options.quiet, options.verbose);
-	Output &out = checker.out();
+	Output out(STDOUT_FILENO);
+	Checker checker(run.quiet, run.verbose, out);
 	std::optional<OtherContent> other;
-	if (!options.no_layout_check)
+	if (run.layout_check)
 		other = opened.verdict().other;
-	std::string about = escape(opened.name());
-	if (facts.kind == FileKind::regular) {
-		std::int64_t length = facts.length();
-		about += ": " + bytes_text(length) +
-		    (facts.start != 0
-		            ? " from offset " + std::to_string(facts.start)
-		            : std::string()) +
-		    ", " +
-		    counted(
-		        length / record_size, "whole record", "whole records");
-		// Advice to cut another kind of file down to records would
-		// only mislead.
-		if (length % record_size != 0)
-			about += " and " + bytes_text(length % record_size) +
-			    " over" +
-			    (other ? std::string()
-			           : "\n" + escape(ragged_end(file, length)));
-	} else {
-		about += std::string(": ") + describe(facts.kind);
-	}
-	if (!options.quiet)
-		out.append(about + "\n");
-
+	// Advice to cut another kind of file down to records would only
+	// mislead.
+	if (facts.kind == FileKind::regular)
+		checker.file_size(opened.name(), facts.start, facts.length(),
+		    other ? std::nullopt
+		          : std::optional<ShellCommand>(keeping_the_whole_records(
+		                file, facts.length())));
+	else
+		checker.file_kind(opened.name(), facts.kind);
 	ReaderSays verdict = reader_verdict(opened);
-	out.print("reader: {}{}{}\n", verdict.accepts ? "accepts" : "refuses",
-	    verdict.why.empty() ? "" : ": ", verdict.why);
+	checker.verdict(verdict.accepts, verdict.why);
 	Outcome outcome = verdict.accepts && facts.kind == FileKind::regular
 	    ? Outcome::ok
 	    : Outcome::file_error;
 	if (other) {
-		// Its bytes read as 40-byte records would only bury this.
-		if (!options.quiet)
-			out.print("{}: {}\n1 finding\n", other->what(),
-			    escape(other->told(ShellCommand("loginrec check -"))));
+		checker.other_content(other->what(),
+		    Refusal{other->why, other->decompressor}.told(
+		        run.line.reading({file}, 0)));
 		outcome = Outcome::file_error;
 	} else if (facts.readable_as_records()) {
 		if (fits_only_the_other_order(opened)) {
@@ -227,19 +209,15 @@ Outcome check(const CheckOptions &options)
 			outcome = Outcome::file_error;
 		} else if (*over != 0 && facts.kind != FileKind::regular) {
 			// The reader drops them without a word.
-			if (!options.quiet)
-				out.print(
-				    "end: {} after the last whole record, "
-				    "which the reader drops\n",
-				    bytes_text(
-				        static_cast<std::int64_t>(*over)));
+			checker.left_over(static_cast<std::int64_t>(*over));
 			outcome = Outcome::file_error;
 		}
-		if (!options.quiet)
-			out.append(checker.summary() + "\n");
+		checker.summary();
 	}
 	finish_standard_output(out);
 	return outcome;
 }
+
+const Command check_command = {"check", add_check};
 
 } // namespace loginrec

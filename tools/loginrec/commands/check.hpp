@@ -3,19 +3,22 @@
 
 #include <string>
 
-#include "base/failure.hpp"
-#include "cli/options.hpp"
+#include "cli/command.hpp"
+#include "cli/command_line.hpp"
 
 namespace loginrec {
 
-struct CheckOptions {
+// A run of check, resolved from its command line.
+struct CheckRun {
 	std::string file;
-	bool no_layout_check = false;
+	bool layout_check = true;
 	bool quiet = false;   // the verdict line alone
 	bool verbose = false; // every finding and note, a line each
+	CommandLine line;     // as given, for advice
 };
 
-CLI::App *add_check_command(CLI::App &app, CheckOptions &options);
-Outcome check(const CheckOptions &options);
+Outcome check(const CheckRun &run);
+
+extern const Command check_command;
 
 } // namespace loginrec

@@ -1,177 +1,140 @@
-// list: the records the reader hands out, as a table or as JSON lines.
+// list: every record of each file the reader accepts, filtered and
+// printed as it is read.
 #include "commands/list.hpp"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
-#include <utility>
-
 #include <utmp.h>
 
-#include "text/messages.hpp"
 #include "base/output.hpp"
 #include "input/blocks.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
 #include "input/source.hpp"
-#include "text/record_text.hpp"
+#include "text/messages.hpp"
+#include "text/record_printer.hpp"
 
 namespace loginrec {
 namespace {
 
 namespace layout = recordio::layout;
 
-class Lister {
+// The records of one file as the run shows them, in the file's byte
+// order.
+class Listing {
 public:
-	explicit Lister(const ListOptions &options)
-	    : options_(options), out_(STDOUT_FILENO)
+	Listing(const ListRun &run, recordio::ByteOrder order,
+	    RecordPrinter &printer, Output &out)
+	    : selection_(run.selection), order_(order), printer_(printer),
+	      out_(out)
 	{}
-
-	// The byte order of the file whose records come next.
-	void read_in(recordio::ByteOrder order) { order_ = order; }
-
-	// Once, before the first file's records, when it is known to be
-	// one that can be listed.
-	void header()
-	{
-		if (std::exchange(headed_, true))
-			return;
-		if (!options_.json && !options_.reading.table.no_header)
-			out_.append(
-			    "LINE      NAME      HOST              TIME\n");
-	}
 
 	void record(const char *bytes)
 	{
+		count_++;
 		std::int64_t time = recordio::record_time(bytes, order_);
-		if (!options_.reading.fields.matches(bytes) ||
-		    !options_.reading.window.holds(time))
-			return;
-		put(bytes, time);
+		if (selection_.shows(bytes, time))
+			printer_.record(bytes, time);
 	}
 
-	// A run of free slots, as a hole of the file holds: each is listed
-	// where one would be, so a hole costs nothing unless it is shown.
+	// A run of free slots in a hole of the file: each is listed where
+	// one would be, so a hole costs nothing unless it is shown.
 	bool free_slots(std::int64_t count)
 	{
+		count_ += count;
+		bool shown = selection_.shows_zero_record();
 		static constexpr char zeros[layout::record_size] = {};
-		bool shown = options_.reading.fields.matches(zeros) &&
-		    options_.reading.window.holds(0) &&
-		    (options_.json || options_.all);
 		for (; shown && count > 0 && !failed(); count--)
-			put(zeros, 0);
+			printer_.record(zeros, 0);
 		return !failed();
 	}
 
-	Output &out() { return out_; }
 	bool failed() const { return out_.failed(); }
+	std::int64_t count() const { return count_; }
 
 private:
-	void put(const char *bytes, std::int64_t time)
-	{
-		if (options_.json)
-			out_.wrote(put_record_json(
-			    out_.room(longest_json_line), bytes, time));
-		else if (options_.all ||
-		    !recordio::field_view(bytes, layout::name).empty())
-			out_.wrote(put_record_row(out_.room(longest_row), bytes,
-			    time, options_.reading.table.local));
-	}
-
-	const ListOptions &options_;
-	recordio::ByteOrder order_ = recordio::ByteOrder::native;
-	Output out_;
-	bool headed_ = false;
+	const RecordSelection &selection_;
+	recordio::ByteOrder order_;
+	RecordPrinter &printer_;
+	Output &out_;
+	std::int64_t count_ = 0;
 };
 
-// What stops a file from being listed, before anything is read: a name
-// the reader refuses, other content, a kind that could not be walked to
-// an end (a device, a directory, a socket), a size the reader refuses.
-void refuse_unlistable(const Source &file, bool no_layout_check)
+// A regular file with holes is read by the tool itself, which steps
+// over them, instead of the reader, which reads every zero byte.
+void walk_over_holes(const Source &file, Listing &listing)
 {
-	const Verdict &verdict = file.verdict();
-	if (verdict.other && !no_layout_check)
-		fail_file(file.name(), verdict.other->told(ShellCommand("loginrec list -")));
-	refuse_unreadable_kind(file);
-	if (verdict.size_refusal)
-		fail_file(file.name(), *verdict.size_refusal);
-}
-
-// The records of a regular file with holes, read by the tool itself so
-// that it steps over them, instead of the reader's reading every zero
-// byte of them; the count of records handed.
-std::int64_t walk_over_holes(const Source &file, Lister &lister)
-{
-	std::int64_t count = 0;
 	walk_records(
 	    file.descriptor(), file.facts().start, file.facts().size,
 	    file.name(),
 	    [&](const char *r) {
-		    count++;
-		    lister.record(r);
-		    return !lister.failed();
+		    listing.record(r);
+		    return !listing.failed();
 	    },
-	    [&](std::int64_t slots) {
-		    count += slots;
-		    return lister.free_slots(slots);
-	    });
-	return count;
+	    [&](std::int64_t slots) { return listing.free_slots(slots); });
 }
 
-// Hands every record to the lister, from the reader where it has the
-// file, else from the descriptor by the reader's rules; the count of
-// records handed.
-std::int64_t walk(const Source &file, Lister &lister)
+void walk_with_the_reader(Listing &listing)
 {
-	const FileFacts &facts = file.facts();
-	if (facts.kind == FileKind::regular &&
-	    has_holes(file.descriptor(), facts.start, facts.size))
-		return walk_over_holes(file, lister);
-	std::int64_t count = 0;
-	if (point_reader_at(file)) {
-		while (!lister.failed()) {
-			const struct utmp *u = getutent();
-			if (u == nullptr)
-				break;
-			count++;
-			lister.record(reinterpret_cast<const char *>(u));
-		}
-		endutent();
-		return count;
+	while (!listing.failed()) {
+		const struct utmp *u = getutent();
+		if (u == nullptr)
+			break;
+		listing.record(reinterpret_cast<const char *>(u));
 	}
+	endutent();
+}
+
+// A stream, or a file the reader cannot be handed, by the reader's
+// rules.
+void walk_by_the_rules(const Source &file, Listing &listing, Output &out)
+{
 	RecordsForward records(file.descriptor());
-	while (!lister.failed()) {
+	while (!listing.failed()) {
 		const char *r = records.next();
 		if (r == nullptr)
 			break;
-		count++;
-		lister.record(r);
+		listing.record(r);
 	}
 	if (records.error() != 0)
 		fail_file(file.name(),
-		    "read error after record " + std::to_string(count) + ": " +
-		        std::strerror(records.error()));
-	if (records.left_over() != 0 && !lister.failed()) {
-		finish_standard_output(lister.out());
+		    "read error after record " + std::to_string(listing.count()) +
+		        ": " + std::strerror(records.error()));
+	if (records.left_over() != 0 && !listing.failed()) {
+		finish_standard_output(out);
 		fail_file(file.name(),
 		    counted(static_cast<std::int64_t>(records.left_over()),
 		        "byte", "bytes") +
 		        " at the end make no whole record; " +
-		        counted(count, "record", "records") + " listed");
+		        counted(listing.count(), "record", "records") +
+		        " listed");
 	}
-	return count;
+}
+
+void walk(const Source &file, Listing &listing, Output &out)
+{
+	const FileFacts &facts = file.facts();
+	if (facts.kind == FileKind::regular &&
+	    has_holes(file.descriptor(), facts.start, facts.size))
+		walk_over_holes(file, listing);
+	else if (point_reader_at(file))
+		walk_with_the_reader(listing);
+	else
+		walk_by_the_rules(file, listing, out);
 }
 
 // The reader stops without a word; the tool knows the size it saw.
 void explain_early_stop(const Source &file, std::int64_t count)
 {
 	const FileFacts &before = file.facts();
-	if (before.kind != FileKind::regular)
-		return;
-	if (count >= before.length() / static_cast<std::int64_t>(layout::record_size))
+	if (before.kind != FileKind::regular ||
+	    count >= before.length() /
+	            static_cast<std::int64_t>(layout::record_size))
 		return;
 	std::optional<std::int64_t> now = file.size_now();
 	if (now && *now < before.size)
@@ -184,55 +147,66 @@ void explain_early_stop(const Source &file, std::int64_t count)
 
 // Lists one file's records; a failure stops the listing, with the rest
 // of the files unread.
-void list_file(
-    const std::string &path, const ListOptions &options, Lister &lister)
+void list_file(const std::string &path, const ListRun &run,
+    RecordPrinter &printer, Output &out)
 {
 	check_reader_name(path);
 	Source file(path);
-	refuse_unlistable(file, options.reading.no_layout_check);
-	lister.header();
-	lister.read_in(order_to_read(file, options.reading.order));
-	std::int64_t count = walk(file, lister);
-	if (!lister.failed())
-		explain_early_stop(file, count);
+	if (auto why = refusal(file, Use::records, run.reading.layout_check))
+		fail_file(file.name(), why->told(run.reading.line.reading({path}, 0)));
+	printer.begin();
+	Listing listing(
+	    run, order_to_read(file, run.reading.order), printer, out);
+	walk(file, listing, out);
+	if (!listing.failed())
+		explain_early_stop(file, listing.count());
 }
 
-const ReadingHelp help = {"records", "Only records from TIME on",
-    "Only records up to TIME",
+const ReadingHelp help = {"One JSON object per record", "records",
+    "Only records from TIME on", "Only records up to TIME",
     "Record files, listed in turn, or - for standard input"};
+
+Run add_list(CLI::App &command)
+{
+	command.description(
+	    "Print the records of FILE (default: " _PATH_UTMP ")");
+	auto given = std::make_shared<ReadingArguments>();
+	auto all = std::make_shared<bool>(false);
+	auto run = std::make_shared<ListRun>();
+	add_json_option(command, *given, help);
+	command.add_flag("--all", *all, "Show free slots (empty name) too");
+	add_reading_options(command, *given, help);
+	add_reading_files(command, *given, help);
+	command.final_callback([&command, given, all, run] {
+		run->reading = resolve_reading(*given, command, _PATH_UTMP);
+		run->selection = {run->reading.fields, run->reading.window,
+		    *all || given->json};
+	});
+	return [run] { return list(*run); };
+}
 
 } // namespace
 
-CLI::App *add_list_command(CLI::App &app, ListOptions &options)
+Outcome list(const ListRun &run)
 {
-	CLI::App *cmd = app.add_subcommand(
-	    "list", "Print the records of FILE (default: " _PATH_UTMP ")");
-	cmd->add_flag("--json", options.json, "One JSON object per record");
-	cmd->add_flag("--all", options.all, "Show free slots (empty name) too");
-	add_reading_options(*cmd, options.reading, help);
-	add_reading_files(*cmd, options.reading, help);
-	return cmd;
-}
-
-Outcome list(const ListOptions &options)
-{
-	std::vector<std::string> files = options.reading.files;
-	if (files.empty())
-		files.emplace_back(_PATH_UTMP);
-	Lister lister(options);
-	for (const std::string &path : files) {
+	Output out(STDOUT_FILENO);
+	RecordPrinter printer(run.reading.print, out);
+	for (const std::string &path : run.reading.files) {
 		try {
-			list_file(path, options, lister);
+			list_file(path, run, printer, out);
 		} catch (const Failure &) {
 			// What was listed before the failure is shown first.
-			(void)lister.out().finish();
+			(void)out.finish();
 			throw;
 		}
-		if (lister.failed())
+		if (out.failed())
 			break;
 	}
-	finish_standard_output(lister.out());
+	printer.end();
+	finish_standard_output(out);
 	return Outcome::ok;
 }
+
+const Command list_command = {"list", add_list};
 
 } // namespace loginrec

@@ -1,19 +1,20 @@
 // list: the records the reader hands out, as a table or as JSON lines.
 #pragma once
 
-#include "base/failure.hpp"
+#include "cli/command.hpp"
 #include "cli/options.hpp"
+#include "rules/selection.hpp"
 
 namespace loginrec {
 
-struct ListOptions {
-	bool json = false;
-	bool all = false;
-	ReadingOptions reading; // none of its files: the reader's default
+// A run of list, resolved from its command line.
+struct ListRun {
+	Reading reading;
+	RecordSelection selection;
 };
 
-// The command and its options, filling options as they are parsed.
-CLI::App *add_list_command(CLI::App &app, ListOptions &options);
-Outcome list(const ListOptions &options);
+Outcome list(const ListRun &run);
+
+extern const Command list_command;
 
 } // namespace loginrec

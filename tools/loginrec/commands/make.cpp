@@ -4,10 +4,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 #include "base/output.hpp"
+#include "cli/options.hpp"
 #include "input/source.hpp"
 #include "json/json_record.hpp"
 #include "json/value_reader.hpp"
@@ -59,14 +61,15 @@ void encode_input(int fd, const std::string &input_name,
 // link another user planted cannot make root open a device.
 Source open_input(const std::string &input)
 {
-	Source file(standard_stream(input) ? std::string("-") : input);
-	refuse_unreadable_kind(file);
+	Source file(input);
+	if (auto why = refusal(file, Use::json_lines, false))
+		fail_file(file.name(), why->why);
 	if (!await_writer(file.descriptor()))
 		fail_system(file.name(), errno);
 	return file;
 }
 
-void write_to_standard_output(const MakeOptions &options)
+void write_to_standard_output(const MakeRun &options)
 {
 	// Record bytes would reach the terminal raw.
 	if (::isatty(STDOUT_FILENO) != 0)
@@ -78,7 +81,7 @@ void write_to_standard_output(const MakeOptions &options)
 	finish_standard_output(out);
 }
 
-void replace_target(const MakeOptions &options)
+void replace_target(const MakeRun &options)
 {
 	Source in = open_input(options.input);
 	Replacement file(options.output);
@@ -89,34 +92,37 @@ void replace_target(const MakeOptions &options)
 	file.commit();
 }
 
-} // namespace
-
-CLI::App *add_make_command(CLI::App &app, MakeOptions &options)
+Run add_make(CLI::App &command)
 {
-	CLI::App *cmd = app.add_subcommand("make",
+	command.description(
 	    "Turn JSON lines (as list --json prints) into a record file");
-	add_file(*cmd, "-o,--output", options.output,
+	auto run = std::make_shared<MakeRun>();
+	add_file(command, "-o,--output", run->output,
 	    "Record file to write, or - (the default) for standard output");
-	add_byte_order(*cmd, options.order, "Byte order to store the times in");
-	add_file(*cmd, "INPUT", options.input,
+	add_byte_order(command, run->order, "Byte order to store the times in");
+	add_file(command, "INPUT", run->input,
 	    "JSON lines file, or - (the default) for standard input");
-	return cmd;
+	return [run] { return make(*run); };
 }
 
-Outcome make(const MakeOptions &options)
+} // namespace
+
+Outcome make(const MakeRun &run)
 {
-	if (standard_stream(options.output)) {
-		write_to_standard_output(options);
+	if (run.output == "-") {
+		write_to_standard_output(run);
 		return Outcome::ok;
 	}
 	// Until the rename, a failure leaves the target as it was, and says
 	// so.
 	try {
-		replace_target(options);
+		replace_target(run);
 	} catch (const Failure &e) {
 		throw e.unchanged();
 	}
 	return Outcome::ok;
 }
+
+const Command make_command = {"make", add_make};
 
 } // namespace loginrec

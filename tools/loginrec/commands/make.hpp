@@ -3,19 +3,20 @@
 
 #include <string>
 
-#include "base/failure.hpp"
-#include "cli/options.hpp"
+#include "cli/command.hpp"
 #include "recordio.hpp"
 
 namespace loginrec {
 
-struct MakeOptions {
+// A run of make, resolved from its command line.
+struct MakeRun {
 	recordio::ByteOrder order = recordio::ByteOrder::native;
-	std::string input;  // empty: standard input
-	std::string output; // empty: standard output
+	std::string input = "-";  // "-": standard input
+	std::string output = "-"; // "-": standard output
 };
 
-CLI::App *add_make_command(CLI::App &app, MakeOptions &options);
-Outcome make(const MakeOptions &options);
+Outcome make(const MakeRun &run);
+
+extern const Command make_command;
 
 } // namespace loginrec

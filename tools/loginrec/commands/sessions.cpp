@@ -1,18 +1,19 @@
 // sessions: the login history paired into sessions, newest first as
 // last(1) prints them, read from the end of the file so that memory does
-// not grow with it.  Oldest first spools the same sessions to an
-// unlinked temporary file and reads that backwards.
+// not grow with it.  Oldest first spools the same sessions and takes
+// them back.
 #include "commands/sessions.hpp"
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <unistd.h>
 
-#include "base/file.hpp"
 #include "base/output.hpp"
-#include "input/blocks.hpp"
+#include "base/spool.hpp"
 #include "input/history.hpp"
 #include "text/session_text.hpp"
 
@@ -38,15 +39,16 @@ template <typename T> const char *take_bytes(const char *in, T &value)
 	return in + sizeof value;
 }
 
-void put_spooled(Output &out, const Session &s)
+void put_spooled(Spool &spool, const Session &s)
 {
-	char *at = out.room(spooled_size);
-	at = put_bytes(at, s.record);
+	char bytes[spooled_size];
+	char *at = put_bytes(bytes, s.record);
 	at = put_bytes(at, s.login);
 	at = put_bytes(at, s.end_time);
 	at = put_bytes(at, s.end);
 	at = put_bytes(at, s.event);
-	out.wrote(put_bytes(at, s.system));
+	put_bytes(at, s.system);
+	spool.put({bytes, spooled_size});
 }
 
 Session take_spooled(const char *at)
@@ -61,96 +63,137 @@ Session take_spooled(const char *at)
 	return s;
 }
 
-const ReadingHelp help = {"sessions",
+// Prints sessions up to the run's limit.
+class Shown {
+public:
+	Shown(const SessionsRun &run, Output &out)
+	    : limit_(run.limit), out_(out), printer_(run.reading.print, out)
+	{
+		printer_.begin();
+	}
+
+	bool full() const
+	{
+		return out_.failed() || (limit_ && count_ >= *limit_);
+	}
+	void session(const Session &s)
+	{
+		printer_.session(s);
+		count_++;
+	}
+	void end() { printer_.end(); }
+
+private:
+	std::optional<std::size_t> limit_;
+	Output &out_;
+	SessionPrinter printer_;
+	std::size_t count_ = 0;
+};
+
+const ReadingHelp help = {"One JSON object per session", "sessions",
     "Only sessions that last until TIME or later",
     "Only sessions that began by TIME",
     "History files, oldest first, or - for standard input"};
 
-} // namespace
+struct SessionsArguments {
+	ReadingArguments reading;
+	std::optional<std::string> present;
+	bool reverse = false, no_system = false, system = false;
+	std::optional<std::size_t> limit;
+};
 
-CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options)
+SessionsRun resolved(const SessionsArguments &given, const CLI::App &command)
 {
-	CLI::App *cmd = app.add_subcommand("sessions",
+	if (given.system && given.no_system)
+		throw CLI::ValidationError(
+		    "--no-system cannot be given with --system");
+	SessionsRun run;
+	run.reading = resolve_reading(given.reading, command, history_path);
+	if (given.present)
+		run.filter.present = resolve_time("-p,--present",
+		    *given.present, run.reading.print.time, Bound::upper);
+	using Rows = SessionFilter::SystemRows;
+	run.filter.system = given.system ? Rows::alone
+	    : given.no_system            ? Rows::left_out
+	                                 : Rows::shown;
+	run.reverse = given.reverse;
+	run.limit = given.limit;
+	return run;
+}
+
+Run add_sessions(CLI::App &command)
+{
+	command.description(
 	    std::string("Pair the records of a login history into sessions, "
 	                "from its end back (default FILE: ") +
-	        history_path + ")");
-	cmd->add_flag("--json", options.json, "One JSON object per session");
-	cmd->add_flag("--reverse", options.reverse, "Oldest login first");
-	add_reading_options(*cmd, options.reading, help);
-	SessionFilter &f = options.filter;
-	add_time_option(*cmd, "-p,--present", f.present,
-	    "Only sessions open at TIME", options.reading.table.local,
-	    Bound::upper);
-	add_count_option(*cmd, "-n,--limit", options.limit,
+	    history_path + ")");
+	auto given = std::make_shared<SessionsArguments>();
+	auto run = std::make_shared<SessionsRun>();
+	add_json_option(command, given->reading, help);
+	command.add_flag("--reverse", given->reverse, "Oldest login first");
+	add_reading_options(command, given->reading, help);
+	add_time_option(command, "-p,--present", given->present,
+	    "Only sessions open at TIME");
+	add_count_option(command, "-n,--limit", given->limit,
 	    "Only the first N sessions of the output");
-	CLI::Option *no_system = cmd->add_flag_callback(
-	    "--no-system",
-	    [&f] { f.system = SessionFilter::SystemRows::left_out; },
+	command.add_flag("--no-system", given->no_system,
 	    "Leave out the system's rows: reboots, shutdowns, changes of run "
 	    "level and of the clock (not with --system)");
-	cmd->add_flag_callback(
-	       "--system",
-	       [&f] { f.system = SessionFilter::SystemRows::alone; },
-	       "Show only the system's rows (not with --no-system)")
-	    ->excludes(no_system);
-	add_max_copy(*cmd, options.reading.max_copy);
-	add_reading_files(*cmd, options.reading, help);
-	return cmd;
+	command.add_flag("--system", given->system,
+	    "Show only the system's rows (not with --no-system)");
+	add_max_copy(command, given->reading.max_copy);
+	add_reading_files(command, given->reading, help);
+	command.final_callback(
+	    [&command, given, run] { *run = resolved(*given, command); });
+	return [run] { return sessions(*run); };
 }
 
-Outcome sessions(const SessionsOptions &options)
+} // namespace
+
+HistoryFiles history_files(const Reading &reading, const char *a_name_is)
 {
-	const ReadingOptions &reading = options.reading;
-	History history(
-	    "sessions", reading.files, reading.no_layout_check, reading.order,
-	    reading.max_copy);
-	SessionPrinter printer(
-	    {options.json, !reading.table.no_header, reading.table.local});
-	printer.header();
-	std::size_t count = 0;
-	auto limit_reached = [&] {
-		return printer.failed() ||
-		    (options.limit && count >= *options.limit);
+	HistoryFiles files;
+	files.names = reading.files;
+	files.layout_check = reading.layout_check;
+	files.order = reading.order;
+	files.max_copy = reading.max_copy;
+	files.through_a_pipe = [&reading](std::size_t index) {
+		return reading.line.reading(reading.files, index);
 	};
+	files.a_name_is = a_name_is;
+	return files;
+}
+
+Outcome sessions(const SessionsRun &run)
+{
+	const Reading &reading = run.reading;
+	History history(history_files(reading, "to show a user's sessions"));
+	Output out(STDOUT_FILENO);
+	Shown shown(run, out);
 	HistorySessions history_sessions(history);
-	FileDescriptor spool;
-	std::optional<Output> spool_out;
-	std::int64_t spooled = 0;
-	if (options.reverse) {
-		spool = open_temporary_file();
-		spool_out.emplace(spool.get());
-	}
-	while (!limit_reached()) {
-		if (history_sessions.next() == nullptr)
-			break;
+	std::optional<Spool> spool;
+	if (run.reverse)
+		spool.emplace();
+	while (!shown.full() && history_sessions.next() != nullptr) {
 		const std::optional<Session> &s = history_sessions.session();
-		if (!s ||
-		    !shown(*s, options.filter, reading.fields, reading.window))
+		if (!s || !shown_by(*s, run.filter, reading.fields, reading.window))
 			continue;
-		if (spool_out) {
-			put_spooled(*spool_out, *s);
-			spooled++;
-			continue;
-		}
-		printer.session(*s);
-		count++;
+		if (spool)
+			put_spooled(*spool, *s);
+		else
+			shown.session(*s);
 	}
-	if (spool_out) {
-		if (!spool_out->finish())
-			fail_system("temporary file", spool_out->error());
-		RecordsBackward back(spool.get(), 0,
-		    spooled * static_cast<std::int64_t>(spooled_size),
-		    spooled_size);
-		while (!limit_reached()) {
-			const char *entry = back.previous("temporary file");
-			if (entry == nullptr)
-				break;
-			printer.session(take_spooled(entry));
-			count++;
-		}
+	if (spool) {
+		spool->finish();
+		char entry[spooled_size];
+		while (!shown.full() && spool->take_back(entry, spooled_size))
+			shown.session(take_spooled(entry));
 	}
-	finish_standard_output(printer.out());
+	shown.end();
+	finish_standard_output(out);
 	return Outcome::ok;
 }
+
+const Command sessions_command = {"sessions", add_sessions};
 
 } // namespace loginrec

@@ -4,22 +4,27 @@
 #include <cstddef>
 #include <optional>
 
-#include "base/failure.hpp"
+#include "cli/command.hpp"
 #include "cli/options.hpp"
+#include "input/history.hpp"
 #include "rules/session_filter.hpp"
 
 namespace loginrec {
 
-struct SessionsOptions {
-	bool json = false;
-	bool reverse = false; // oldest first
+// A run of sessions, resolved from its command line.
+struct SessionsRun {
 	// Oldest first, as rotation leaves them; none: the history file.
-	ReadingOptions reading;
+	Reading reading;
 	SessionFilter filter;
+	bool reverse = false;             // oldest first
 	std::optional<std::size_t> limit; // the first N of the output
 };
 
-CLI::App *add_sessions_command(CLI::App &app, SessionsOptions &options);
-Outcome sessions(const SessionsOptions &options);
+Outcome sessions(const SessionsRun &run);
+
+extern const Command sessions_command;
+
+// The files of the run's history, with the command's advice.
+HistoryFiles history_files(const Reading &reading, const char *a_name_is);
 
 } // namespace loginrec

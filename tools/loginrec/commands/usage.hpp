@@ -6,24 +6,25 @@
 #include <optional>
 #include <vector>
 
-#include "base/failure.hpp"
+#include "cli/command.hpp"
 #include "cli/options.hpp"
 #include "rules/totals.hpp"
+#include "text/totals_text.hpp"
 
 namespace loginrec {
 
-struct UsageOptions {
-	std::vector<TotalKey> by = {TotalKey::user}; // one part or two
-	bool json = false;
-	bool zeros = false; // periods without a session too
-	bool hours = false; // totals in decimal hours
-	std::optional<std::size_t> top;
+// A run of usage, resolved from its command line.
+struct UsageRun {
 	// Its window is the one each session is clipped to; open sessions
 	// count up to its end, or else to the newest record's time.
-	ReadingOptions reading;
+	Reading reading;
+	TotalsFormat format = {{TotalKey::user}, false}; // parts, hours
+	bool zeros = false;    // periods without a session too
+	std::optional<std::size_t> top;
 };
 
-CLI::App *add_usage_command(CLI::App &app, UsageOptions &options);
-Outcome usage(const UsageOptions &options);
+Outcome usage(const UsageRun &run);
+
+extern const Command usage_command;
 
 } // namespace loginrec

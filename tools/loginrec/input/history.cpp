@@ -20,8 +20,8 @@ namespace loginrec {
 namespace {
 
 // A word where a file is expected, as "last alice" is typed, is most
-// likely a user's name.
-Source open_history_file(const std::string &path)
+// likely a user's name: the advice is the command's.
+Source open_history_file(const std::string &path, const char *a_name_is)
 {
 	check_reader_name(path);
 	try {
@@ -33,43 +33,9 @@ Source open_history_file(const std::string &path)
 		    ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 		if (!a_word)
 			throw;
-		throw e.adding("; to show a user's sessions: --name " +
+		throw e.adding("; " + std::string(a_name_is) + ": --name " +
 		    shell_argument(path));
 	}
-}
-
-// A history is read from its end, so it must be a regular file (a
-// stream is one once copied), and one the reader accepts, asked of the
-// reader itself where it has the file.
-void accept_history(
-    const Source &file, bool no_layout_check, const ShellCommand &reading)
-{
-	const Verdict &verdict = file.verdict();
-	const FileFacts &facts = file.facts();
-	if (verdict.other && !no_layout_check)
-		fail_file(file.name(), verdict.other->told(reading));
-	if (facts.kind == FileKind::directory)
-		fail_file(
-		    file.name(), "a directory, not a file of login records");
-	if (facts.kind != FileKind::regular)
-		fail_file(file.name(),
-		    kind_refusal(facts.kind, "a regular file, pipe or FIFO"));
-	if (auto why = reader_refusal(file))
-		fail_file(file.name(), *why);
-}
-
-// The command as given, with "-" for the file at index: what reads that
-// file from a pipe.
-ShellCommand reading_through_a_pipe(std::string_view command,
-    const std::vector<std::string> &names, std::size_t index)
-{
-	ShellCommand line("loginrec " + std::string(command));
-	for (std::size_t i = 0; i < names.size(); i++)
-		if (i == index)
-			line.add(" -");
-		else
-			line.add(" ").add_name(names[i]);
-	return line;
 }
 
 // A record of zero bytes, a free slot as a hole holds any number of,
@@ -127,35 +93,31 @@ std::optional<std::int64_t> first_time(
 
 } // namespace
 
-History::History(std::string_view command,
-    const std::vector<std::string> &names_given, bool no_layout_check,
-    std::optional<recordio::ByteOrder> order, std::int64_t max_copy)
+History::History(const HistoryFiles &given)
 {
-	std::vector<std::string> names = names_given;
-	if (names.empty())
-		names.emplace_back(history_path);
+	const std::vector<std::string> &names = given.names;
 	for (std::size_t i = 0; i < names.size(); i++) {
 		const std::string &path = names[i];
-		Source file = open_history_file(path);
+		Source file = open_history_file(path, given.a_name_is);
 		// A file given twice, by one name or two, would count every
 		// session twice.
-		const FileFacts given = file.facts();
+		const FileFacts facts = file.facts();
 		for (const File &earlier : files_)
-			if (earlier.given.same_file_as(given))
+			if (earlier.given.same_file_as(facts))
 				fail_input(earlier.source.name() + " and " +
 				    file.name() +
 				    " are the same file: give it once");
 		// A stream is read once, whole, into a file of the tool's
 		// own, and then read from its end as a file is.
-		if (given.stream())
-			file = Source::copied(file, max_copy);
-		accept_history(file, no_layout_check,
-		    reading_through_a_pipe(command, names, i));
-		recordio::ByteOrder read_in = order_to_read(file, order);
+		if (facts.stream())
+			file = Source::copied(file, given.max_copy);
+		if (auto r = refusal(file, Use::history, given.layout_check))
+			fail_file(file.name(), r->told(given.through_a_pipe(i)));
+		recordio::ByteOrder read_in = order_to_read(file, given.order);
 		std::optional<Span> span;
 		if (auto first = first_time(file, read_in, false))
 			span = Span{*first, *first_time(file, read_in, true)};
-		files_.push_back({std::move(file), given, read_in, span});
+		files_.push_back({std::move(file), facts, read_in, span});
 	}
 	put_in_time_order();
 	current_ = files_.size();
@@ -247,7 +209,8 @@ HistorySessions::HistorySessions(History &history)
           {[this](const Pairing::Visit &visit) { history_.look_back(visit); },
               [this](const Pairing::Visit &visit) {
 	              history_.look_forward(visit);
-              }})
+              },
+              [] { return Spool(); }})
 {}
 
 const char *HistorySessions::next()

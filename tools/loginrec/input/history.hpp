@@ -17,18 +17,29 @@ namespace loginrec {
 
 inline constexpr const char *history_path = "/var/log/wtmp";
 
+// The files of a history as a command gives them.
+struct HistoryFiles {
+	std::vector<std::string> names;
+	bool layout_check = true;
+	// Empty: each file's own, this host's unless its times fit the
+	// other only.
+	std::optional<recordio::ByteOrder> order;
+	std::int64_t max_copy = default_max_copy; // of a pipe or FIFO
+	// The command that reads the file at an index through a pipe, and
+	// what the --name of a word taken for a file does: the command's
+	// advice.
+	std::function<ShellCommand(std::size_t)> through_a_pipe;
+	const char *a_name_is = "to show a user's sessions";
+};
+
 class History {
 public:
-	// The files named, or the history file for none, put oldest first
-	// by the times of their first records; a pipe or FIFO is copied
-	// into a file first.  Throws a file failure naming a file the reader
-	// would refuse or that cannot be read, or two files whose times
-	// overlap; an input failure for one file given twice.  command is the
-	// tool's, for the advice its messages give; a copy holds at most
-	// max_copy bytes.
-	History(std::string_view command, const std::vector<std::string> &names,
-	    bool no_layout_check, std::optional<recordio::ByteOrder> order,
-	    std::int64_t max_copy);
+	// The files given, put oldest first by the times of their first
+	// records; a pipe or FIFO is copied into a file first.  Throws a
+	// file failure naming a file the reader would refuse or that cannot
+	// be read, or two files whose times overlap; an input failure for
+	// one file given twice.
+	explicit History(const HistoryFiles &given);
 
 	// The record before the one handed out last; null at the start of
 	// the oldest file.

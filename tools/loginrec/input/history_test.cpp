@@ -22,8 +22,9 @@ protected:
 		paths.reserve(names.size());
 		for (const std::string &n : names)
 			paths.push_back(path(n));
-		History history(
-		    "sessions", paths, false, std::nullopt, default_max_copy);
+		HistoryFiles files;
+		files.names = paths;
+		History history(files);
 		std::vector<std::string> records;
 		while (const char *r = history.previous())
 			records.push_back(std::string(recordio::field_view(
@@ -80,9 +81,9 @@ TEST_F(Histories, LookBackThroughTheRecordsStillToCome)
 {
 	write("wtmp.1", {{"a", "u", "", 1}, {"b", "u", "", 2}});
 	write("wtmp", {{"c", "u", "", 3}, {"d", "u", "", 4}});
-	History history(
-	    "sessions", {path("wtmp.1"), path("wtmp")}, false, std::nullopt,
-	    default_max_copy);
+	HistoryFiles files;
+	files.names = {path("wtmp.1"), path("wtmp")};
+	History history(files);
 	ASSERT_NE(history.previous(), nullptr); // d
 	ASSERT_NE(history.previous(), nullptr); // c
 	std::vector<std::string> earlier;

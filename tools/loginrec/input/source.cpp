@@ -128,56 +128,6 @@ std::string input_name(const std::string &name)
 	return standard_stream(name) ? "<stdin>" : name;
 }
 
-FileKind kind_of(mode_t mode)
-{
-	if (S_ISREG(mode))
-		return FileKind::regular;
-	if (S_ISDIR(mode))
-		return FileKind::directory;
-	if (S_ISCHR(mode))
-		return FileKind::character_device;
-	if (S_ISBLK(mode))
-		return FileKind::block_device;
-	if (S_ISFIFO(mode))
-		return FileKind::fifo;
-	if (S_ISSOCK(mode))
-		return FileKind::socket;
-	return FileKind::other;
-}
-
-const char *describe(FileKind kind)
-{
-	switch (kind) {
-	case FileKind::regular:
-		return "a regular file";
-	case FileKind::directory:
-		return "a directory";
-	case FileKind::character_device:
-		return "a character device";
-	case FileKind::block_device:
-		return "a block device";
-	case FileKind::fifo:
-		return "a FIFO";
-	case FileKind::pipe:
-		return "a pipe";
-	case FileKind::socket:
-		return "a socket";
-	case FileKind::kernel_file:
-		return "a file the kernel makes as it is read, as in /proc "
-		       "and /sys";
-	case FileKind::other:
-		break;
-	}
-	return "not a regular file";
-}
-
-std::string kind_refusal(FileKind kind, std::string_view read)
-{
-	if (kind == FileKind::kernel_file)
-		return std::string(describe(kind)) +
-		    ": not login records, and not read";
-	return std::string(describe(kind)) + ", not " + std::string(read);
-}
 
 Source::Source(const std::string &path) : path_(path), name_(input_name(path))
 {
@@ -190,7 +140,7 @@ Source::Source(const std::string &path) : path_(path), name_(input_name(path))
 	judge();
 }
 
-std::string OtherContent::told(const ShellCommand &reading) const
+std::string Refusal::told(const ShellCommand &reading) const
 {
 	if (!decompressor)
 		return why;
@@ -447,12 +397,31 @@ std::optional<std::int64_t> Source::size_now() const
 	return st.st_size;
 }
 
-void refuse_unreadable_kind(const Source &file)
+std::optional<Refusal> refusal(const Source &file, Use use, bool layout_check)
 {
+	const Verdict &verdict = file.verdict();
 	const FileFacts &facts = file.facts();
+	if (use != Use::json_lines && verdict.other && layout_check)
+		return Refusal{verdict.other->why, verdict.other->decompressor};
+	if (use == Use::history) {
+		// A stream is a regular file once copied.
+		if (facts.kind == FileKind::directory)
+			return Refusal{"a directory, not a file of login records",
+			    std::nullopt};
+		if (facts.kind != FileKind::regular)
+			return Refusal{kind_refusal(facts.kind,
+			                   "a regular file, pipe or FIFO"),
+			    std::nullopt};
+		if (auto why = reader_refusal(file))
+			return Refusal{*why, std::nullopt};
+		return std::nullopt;
+	}
 	if (!facts.readable_as_records())
-		fail_file(
-		    file.name(), kind_refusal(facts.kind, "a regular file or FIFO"));
+		return Refusal{
+		    kind_refusal(facts.kind, "a regular file or FIFO"), std::nullopt};
+	if (use == Use::records && verdict.size_refusal)
+		return Refusal{*verdict.size_refusal, std::nullopt};
+	return std::nullopt;
 }
 
 bool await_writer(int fd)

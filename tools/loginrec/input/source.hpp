@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include "base/file.hpp"
+#include "base/file_kind.hpp"
 #include "text/shell_word.hpp"
 
 namespace loginrec {
@@ -25,29 +26,6 @@ namespace loginrec {
 bool standard_stream(std::string_view name);
 // How messages name an input: "<stdin>" for standard input.
 std::string input_name(const std::string &name);
-
-enum class FileKind {
-	regular,
-	directory,
-	character_device,
-	block_device,
-	fifo, // a named FIFO
-	pipe,
-	socket,
-	// A file of a file system the kernel makes up as it is read, as
-	// /proc and /sys are: reading one may act (a byte of /proc/kmsg
-	// read is gone from the kernel's log), and none holds records.
-	kernel_file,
-	other
-};
-
-FileKind kind_of(mode_t mode);
-// "a character device", for messages.
-const char *describe(FileKind kind);
-// Why a file of kind is not read as records, for messages: "a character
-// device, not " and what is read; a file the kernel makes is not read
-// whatever the command reads.
-std::string kind_refusal(FileKind kind, std::string_view read);
 
 struct FileFacts {
 	FileKind kind = FileKind::regular;
@@ -86,9 +64,6 @@ struct OtherContent {
 	{
 		return kind == Kind::content ? "content" : "layout";
 	}
-	// why, and for a compressed file the pipe into reading, the tool's
-	// command with "-" where the file stood.
-	std::string told(const ShellCommand &reading) const;
 };
 
 // What the times of a regular file fit: this host's byte order, the
@@ -160,10 +135,27 @@ private:
 	mutable std::optional<TimesFit> times_fit_;
 };
 
-// Throws a file failure naming the file unless it is one that is read
-// to its end: a regular file, a pipe or a FIFO, and not a file the
-// kernel makes.
-void refuse_unreadable_kind(const Source &file);
+// What a command reads a source as: records read to their end, as list
+// reads them; a history read from its end, as sessions and usage read
+// it (a stream copied to a file first); or JSON lines, as make reads
+// its input.
+enum class Use { records, history, json_lines };
+
+// Why a source cannot be read as use wants, when it cannot.
+struct Refusal {
+	std::string why;
+	// For a compressed file: what writes its records to a pipe.
+	std::optional<ShellCommand> decompressor;
+
+	// why, and for a compressed file the pipe into reading, the command
+	// that reads standard input in the file's place.
+	std::string told(const ShellCommand &reading) const;
+};
+
+// The one judge of whether file can be read as use wants: what it holds
+// (text, compressed data or the 384-byte layout, unless layout_check is
+// off), its kind, its size, and for a history the reader's own verdict.
+std::optional<Refusal> refusal(const Source &file, Use use, bool layout_check);
 
 // A FIFO opened without waiting is waited for until a writer comes, as a
 // reader's open of it would, and then waits for its reads as usual.

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "base/failure.hpp"
-#include "input/source.hpp"
+#include "base/file_kind.hpp"
 #include "replace/attributes.hpp"
 
 namespace loginrec {

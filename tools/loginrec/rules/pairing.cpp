@@ -49,14 +49,6 @@ std::uint64_t line_key(std::string_view line)
 	    [](std::uint64_t key, unsigned char b) { return key << 8 | b; });
 }
 
-std::size_t slot_of(std::uint64_t key, std::size_t mask)
-{
-	key ^= key >> 33;
-	key *= 0xff51afd7ed558ccdULL;
-	key ^= key >> 33;
-	return static_cast<std::size_t>(key) & mask;
-}
-
 [[noreturn]] void fail_too_many_lines()
 {
 	fail_input(fmt::format("more than {} lines in use at once, more than "
@@ -67,62 +59,20 @@ std::size_t slot_of(std::uint64_t key, std::size_t mask)
 } // namespace
 
 Pairing::Pairing(Earlier earlier)
-    : keys_(64), values_(64), used_(64), earlier_(std::move(earlier)),
-      look_back_at_(most_lines_at_once + 1)
+    : earlier_(std::move(earlier)), look_back_at_(most_lines_at_once + 1)
 {}
 
-Pairing::Pending *Pairing::find(std::uint64_t line)
+void Pairing::remember(std::uint64_t line, Pending p)
 {
-	std::size_t mask = keys_.size() - 1;
-	for (std::size_t i = slot_of(line, mask);; i = (i + 1) & mask) {
-		if (!used_[i])
-			return nullptr;
-		if (keys_[i] == line)
-			return &values_[i];
-	}
-}
-
-void Pairing::set(std::uint64_t line, Pending p)
-{
-	if (Pending *known = find(line))
-		*known = p;
-	else
-		add(line, p);
-}
-
-void Pairing::add(std::uint64_t line, Pending p)
-{
-	if (2 * (filled_.size() + 1) > keys_.size())
-		grow();
-	std::size_t mask = keys_.size() - 1;
-	std::size_t i = slot_of(line, mask);
-	while (used_[i])
-		i = (i + 1) & mask;
-	used_[i] = true;
-	keys_[i] = line;
-	values_[i] = p;
-	filled_.push_back(i);
-	if (filled_.size() < look_back_at_)
+	pending_.add(line, p);
+	if (pending_.size() < look_back_at_)
 		return;
 	keep_only_lines_in_use();
 	// At least half the bound again before the next look back, so that
 	// looking back costs a bounded share of the walk.
-	look_back_at_ = written_down_.is_open()
+	look_back_at_ = written_down_
 	    ? SIZE_MAX
-	    : std::max(most_lines_at_once + 1, 2 * filled_.size());
-}
-
-void Pairing::grow()
-{
-	std::vector<std::uint64_t> keys = std::move(keys_);
-	std::vector<Pending> values = std::move(values_);
-	std::vector<std::size_t> filled = std::move(filled_);
-	keys_.assign(2 * keys.size(), 0);
-	values_.assign(keys_.size(), {});
-	used_.assign(keys_.size(), false);
-	filled_.clear();
-	for (std::size_t i : filled)
-		add(keys[i], values[i]);
+	    : std::max(most_lines_at_once + 1, 2 * pending_.size());
 }
 
 void Pairing::keep_only_lines_in_use()
@@ -139,14 +89,11 @@ void Pairing::keep_only(const std::vector<std::uint64_t> &lines)
 		fail_too_many_lines();
 	std::vector<std::pair<std::uint64_t, Pending>> kept;
 	for (std::uint64_t key : lines)
-		if (Pending *p = find(key))
+		if (Pending *p = pending_.find(key))
 			kept.emplace_back(key, *p);
-	clear();
-	std::size_t at = look_back_at_;
-	look_back_at_ = SIZE_MAX; // no looking back while the table is refilled
+	pending_.clear();
 	for (const auto &[key, pending] : kept)
-		add(key, pending);
-	look_back_at_ = at;
+		pending_.add(key, pending);
 }
 
 // A line's entry serves only a login on it before the next record on it
@@ -158,8 +105,9 @@ void Pairing::keep_only(const std::vector<std::uint64_t> &lines)
 bool Pairing::look_back_for_lines_in_use()
 {
 	constexpr std::size_t farthest = 4 * most_lines_at_once;
-	std::vector<char> verdict(keys_.size(), 0); // 0 unknown, 1 keep, 2 drop
-	std::size_t unknown = filled_.size(), read = 0;
+	// For each place of the table: 0 unknown, 1 keep, 2 drop.
+	std::vector<char> verdict(pending_.room(), 0);
+	std::size_t unknown = pending_.size(), read = 0;
 	earlier_.newest_first([&](const char *record) {
 		if (++read > farthest)
 			return false;
@@ -169,12 +117,12 @@ bool Pairing::look_back_for_lines_in_use()
 		    recordio::field_view(record, layout::name);
 		if (line == system_line)
 			return !ends_everything(line, name);
-		Pending *entry = find(line_key(line));
+		Pending *entry = pending_.find(line_key(line));
 		if (entry == nullptr)
 			return true;
-		auto slot = static_cast<std::size_t>(entry - values_.data());
-		if (verdict[slot] == 0) {
-			verdict[slot] = name.empty() ? 2 : 1;
+		std::size_t place = pending_.place_of(entry);
+		if (verdict[place] == 0) {
+			verdict[place] = name.empty() ? 2 : 1;
 			unknown--;
 		}
 		return unknown != 0;
@@ -182,9 +130,10 @@ bool Pairing::look_back_for_lines_in_use()
 	if (read > farthest)
 		return false;
 	std::vector<std::uint64_t> kept;
-	for (std::size_t i : filled_)
-		if (verdict[i] == 1)
-			kept.push_back(keys_[i]);
+	pending_.each([&](std::uint64_t line, const Pending &, std::size_t place) {
+		if (verdict[place] == 1)
+			kept.push_back(line);
+	});
 	keep_only(kept);
 	return true;
 }
@@ -195,19 +144,16 @@ bool Pairing::look_back_for_lines_in_use()
 // records still to come as a whole: each list of lines, then its count.
 void Pairing::write_down_lines_in_use()
 {
-	written_down_ = open_temporary_file();
-	Output out(written_down_.get());
+	Spool &out = written_down_.emplace(earlier_.spool());
 	std::vector<std::uint64_t> in_use;
 	std::unordered_map<std::uint64_t, std::size_t> at; // in in_use
 	auto write_down = [&] {
 		if (in_use.size() > most_lines_at_once)
 			fail_too_many_lines();
-		for (std::uint64_t key : in_use)
-			out.append(
-			    {reinterpret_cast<const char *>(&key), sizeof key});
+		out.put({reinterpret_cast<const char *>(in_use.data()),
+		    in_use.size() * sizeof(std::uint64_t)});
 		std::uint64_t count = in_use.size();
-		out.append(
-		    {reinterpret_cast<const char *>(&count), sizeof count});
+		out.put({reinterpret_cast<const char *>(&count), sizeof count});
 	};
 	auto erase = [&](std::uint64_t key) {
 		auto it = at.find(key);
@@ -243,10 +189,7 @@ void Pairing::write_down_lines_in_use()
 		return true;
 	});
 	write_down();
-	if (!out.finish())
-		fail_system("temporary file", out.error());
-	written_end_ = static_cast<std::int64_t>(
-	    ::lseek(written_down_.get(), 0, SEEK_END));
+	out.finish();
 	to_come_ = seen;
 	next_point_ = seen == 0
 	    ? 0
@@ -256,41 +199,26 @@ void Pairing::write_down_lines_in_use()
 // The list written down last of those still to read, back from the end.
 void Pairing::keep_the_lines_written_down()
 {
-	constexpr auto word = static_cast<std::int64_t>(sizeof(std::uint64_t));
 	std::uint64_t count = 0;
-	if (written_end_ < word ||
-	    !read_at(written_down_.get(), reinterpret_cast<char *>(&count),
-	        sizeof count, written_end_ - word) ||
-	    count > static_cast<std::uint64_t>(written_end_ / word - 1))
-		fail_system("temporary file", errno != 0 ? errno : EIO);
+	if (!written_down_->take_back(reinterpret_cast<char *>(&count), sizeof count) ||
+	    count > most_lines_at_once)
+		fail_system("temporary file", EIO);
 	std::vector<std::uint64_t> lines(count);
-	std::int64_t from =
-	    written_end_ - word - static_cast<std::int64_t>(count) * word;
-	if (!read_at(written_down_.get(),
-	        reinterpret_cast<char *>(lines.data()),
-	        lines.size() * sizeof(std::uint64_t), from))
-		fail_system("temporary file", errno != 0 ? errno : EIO);
-	written_end_ = from;
+	if (!written_down_->take_back(reinterpret_cast<char *>(lines.data()),
+	        lines.size() * sizeof(std::uint64_t)))
+		fail_system("temporary file", EIO);
 	keep_only(lines);
-}
-
-void Pairing::clear()
-{
-	for (std::size_t i : filled_)
-		used_[i] = false;
-	filled_.clear();
 }
 
 std::optional<Session> Pairing::take_earlier(
     const char *record, std::int64_t time)
 {
-	if (written_down_.is_open())
+	if (written_down_)
 		to_come_--;
 	std::optional<Session> s = pair(record, time);
 	// Past each point the lines in use were written down for, they are
 	// those of the records still to come.
-	if (written_down_.is_open() && next_point_ > 0 &&
-	    to_come_ == next_point_) {
+	if (written_down_ && next_point_ > 0 && to_come_ == next_point_) {
 		keep_the_lines_written_down();
 		next_point_ -= records_between_lists;
 	}
@@ -317,16 +245,19 @@ std::optional<Session> Pairing::pair(const char *record, std::int64_t time)
 			s.event = true;
 		}
 		// Nothing before it lasts past it.
-		clear();
+		pending_.clear();
 		system_ =
 		    Pending{name == "reboot" ? End::crash : End::down, time};
 	} else {
 		std::uint64_t key = line_key(line);
+		Pending *pending = pending_.find(key);
 		if (name.empty()) {
-			set(key, {End::logout, time});
+			if (pending != nullptr)
+				*pending = {End::logout, time};
+			else
+				remember(key, {End::logout, time});
 			return std::nullopt;
 		}
-		Pending *pending = find(key);
 		const Pending *next = pending;
 		if (next == nullptr && system_)
 			next = &*system_;
@@ -337,7 +268,7 @@ std::optional<Session> Pairing::pair(const char *record, std::int64_t time)
 		if (pending != nullptr)
 			*pending = {End::gone, time};
 		else
-			add(key, {End::gone, time});
+			remember(key, {End::gone, time});
 	}
 	std::memcpy(s.record.data(), record, s.record.size());
 	s.login = time;

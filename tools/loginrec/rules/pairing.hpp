@@ -25,9 +25,11 @@
 // still to come, which is quick where the lines are reused.  Where a
 // look back would read far (lines never reused, with no reboot to stop
 // it), the records still to come are read once, oldest first, and the
-// lines in use written down every so many records into an unlinked
-// temporary file, from which the pairing takes them as it passes those
-// points: the cost stays a share of the walk whatever the history.
+// lines in use written down every so many records into a spool, from
+// which the pairing takes them as it passes those points: the cost
+// stays a share of the walk whatever the history.  The records and the
+// spool are the reader's, handed over as values: the pairing reads and
+// writes no file itself.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +37,10 @@
 #include <optional>
 #include <vector>
 
-#include "base/file.hpp"
+#include "base/spool.hpp"
 #include "recordio.hpp"
 #include "rules/bounds.hpp"
+#include "rules/line_table.hpp"
 #include "rules/session.hpp"
 
 namespace loginrec {
@@ -54,6 +57,8 @@ public:
 	struct Earlier {
 		std::function<void(const Visit &visit)> newest_first,
 		    oldest_first;
+		// Where the lines in use are written down.
+		std::function<Spool()> spool;
 	};
 
 	explicit Pairing(Earlier earlier);
@@ -70,31 +75,23 @@ private:
 		std::int64_t time;
 	};
 	std::optional<Session> pair(const char *record, std::int64_t time);
-	// The ending each line has in store for a login on it, as an open
-	// addressed table cleared in the time of its entries.
-	Pending *find(std::uint64_t line);
-	void set(std::uint64_t line, Pending p);
-	void add(std::uint64_t line, Pending p); // a line not in the table
-	void grow();
-	void clear();
+	// Gives a line its first entry, and keeps the table within the
+	// bound.
+	void remember(std::uint64_t line, Pending p);
 	void keep_only_lines_in_use();
 	bool look_back_for_lines_in_use();
 	void write_down_lines_in_use();
 	void keep_only(const std::vector<std::uint64_t> &lines);
 	void keep_the_lines_written_down();
 
-	std::vector<std::uint64_t> keys_;
-	std::vector<Pending> values_;
-	std::vector<bool> used_;
-	std::vector<std::size_t> filled_; // the used slots, for clear()
-	std::optional<Pending> system_;   // the next reboot or shutdown
+	// The ending each line has in store for a login on it.
+	LineTable<Pending> pending_;
+	std::optional<Pending> system_; // the next reboot or shutdown
 	Earlier earlier_;
 	std::size_t look_back_at_; // the table size that makes it look back
-	// Once the lines in use are written down: the file, how far back in
-	// it they are still to be read, and how many records are still to
-	// come.
-	FileDescriptor written_down_;
-	std::int64_t written_end_ = 0;
+	// Once the lines in use are written down: the spool, and how many
+	// records are still to come.
+	std::optional<Spool> written_down_;
 	std::size_t to_come_ = 0;
 	std::size_t next_point_ = 0; // the next of those points
 };

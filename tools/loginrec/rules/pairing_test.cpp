@@ -49,7 +49,8 @@ std::vector<std::string> paired(const std::vector<Record> &history)
 		    for (std::size_t i = 0; i < taken; i++)
 			    if (!visit(at(i)))
 				    return;
-	    }});
+	    },
+	    [] { return Spool(); }});
 	std::vector<std::string> sessions;
 	while (taken-- > 0) {
 		const char *record =

@@ -27,4 +27,16 @@ bool FieldFilter::matches(const char *record) const
 	    any_is(hosts, recordio::field_view(record, layout::host));
 }
 
+bool RecordSelection::shows(const char *record, std::int64_t time) const
+{
+	return fields.matches(record) && window.holds(time) &&
+	    (free_slots || !recordio::field_view(record, layout::name).empty());
+}
+
+bool RecordSelection::shows_zero_record() const
+{
+	static constexpr char zeros[layout::record_size] = {};
+	return shows(zeros, 0);
+}
+
 } // namespace loginrec

@@ -2,9 +2,12 @@
 // the window of time they lie in.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace loginrec {
@@ -18,7 +21,8 @@ struct FieldFilter {
 	bool matches(const char *record) const;
 };
 
-// --since and --until, inclusive bounds on a time.
+// --since and --until, inclusive bounds on a time.  The one place a
+// time or a span is judged against them.
 struct Window {
 	std::optional<std::int64_t> since, until;
 
@@ -26,6 +30,44 @@ struct Window {
 	{
 		return (!since || t >= *since) && (!until || t <= *until);
 	}
+	// Whether a span that begins at begin and ends at end meets the
+	// window: it begins by the window's end and ends at or after its
+	// start.  A span still going on ends at INT64_MAX.
+	bool overlaps(std::int64_t begin, std::int64_t end) const
+	{
+		return (!until || begin <= *until) && (!since || end >= *since);
+	}
+	// The part of [start, end) that lies in the window, or none.
+	std::optional<std::pair<std::int64_t, std::int64_t>> clip(
+	    std::int64_t start, std::int64_t end) const
+	{
+		start = std::max(start, since.value_or(INT64_MIN));
+		end = std::min(end, until.value_or(INT64_MAX));
+		if (end <= start)
+			return std::nullopt;
+		return std::pair{start, end};
+	}
+	// Its start, or first where it has none; its end, or last.
+	std::int64_t from(std::int64_t first) const
+	{
+		return since.value_or(first);
+	}
+	std::int64_t to(std::int64_t last) const { return until.value_or(last); }
+	// A start after the end, which no time can meet.
+	bool inverted() const { return since && until && *since > *until; }
+};
+
+// Which records list shows: those the fields and the window hold, and
+// free slots (records with an empty name) only where asked.
+struct RecordSelection {
+	FieldFilter fields;
+	Window window;
+	bool free_slots = false;
+
+	bool shows(const char *record, std::int64_t time) const;
+	// Whether a free slot of zero bytes, as a hole of a file holds, is
+	// shown.
+	bool shows_zero_record() const;
 };
 
 } // namespace loginrec

@@ -23,11 +23,14 @@ struct Session {
 	bool event = false;  // an instant, not a span
 	bool system = false; // a boot or a system event, not a user's
 
-	// Whether the span has ended, and so has a duration.
-	bool ended() const
+	// Whether the span is still going on where the history ends: a
+	// session open, a boot running.
+	bool open() const
 	{
-		return !event && end != End::open && end != End::running;
+		return !event && (end == End::open || end == End::running);
 	}
+	// Whether the span has ended, and so has a duration.
+	bool ended() const { return !event && !open(); }
 	// The seconds from login to end_time, or none when it has not ended
 	// or the span does not fit in 64 bits (hostile or corrupt times).
 	std::optional<std::int64_t> duration() const
@@ -39,8 +42,8 @@ struct Session {
 	}
 };
 
-// The bytes of the record s begins with.
-// (line "~", "|" or "{"), and the record's bytes.
+// The bytes of the record s begins with: the login, the reboot or the
+// event.
 inline const char *record_of(const Session &s)
 {
 	return reinterpret_cast<const char *>(s.record.data());

@@ -1,8 +1,10 @@
 #include "rules/session_filter.hpp"
 
+#include <climits>
+
 namespace loginrec {
 
-bool shown(const Session &s, const SessionFilter &f, const FieldFilter &fields,
+bool shown_by(const Session &s, const SessionFilter &f, const FieldFilter &fields,
     const Window &window)
 {
 	using Rows = SessionFilter::SystemRows;
@@ -14,12 +16,10 @@ bool shown(const Session &s, const SessionFilter &f, const FieldFilter &fields,
 	// An event is an instant: inside the window or not, never present.
 	if (s.event)
 		return !f.present && window.holds(s.login);
-	bool open = s.end == End::open || s.end == End::running;
 	if (f.present &&
-	    (s.login > *f.present || (!open && *f.present >= s.end_time)))
+	    (s.login > *f.present || (!s.open() && *f.present >= s.end_time)))
 		return false;
-	return (!window.until || s.login <= *window.until) &&
-	    (!window.since || open || s.end_time >= *window.since);
+	return window.overlaps(s.login, s.open() ? INT64_MAX : s.end_time);
 }
 
 } // namespace loginrec

@@ -23,7 +23,7 @@ struct SessionFilter {
 // Whether s is shown: its fields match, it overlaps the window (an open
 // session lasts for ever, an event is an instant) and, when asked, it is
 // open at the time present.
-bool shown(const Session &s, const SessionFilter &filter,
+bool shown_by(const Session &s, const SessionFilter &filter,
     const FieldFilter &fields, const Window &window);
 
 } // namespace loginrec

@@ -49,7 +49,7 @@ TEST_P(SessionsShown, AreThoseTheFiltersHold)
 	const FilterCase &c = GetParam();
 	std::vector<std::string> names;
 	for (const Session &s : day)
-		if (shown(s, c.filter, c.fields, c.window))
+		if (shown_by(s, c.filter, c.fields, c.window))
 			names.push_back(recordio::decode(s.record.data()).name);
 	EXPECT_EQ(names, c.shown);
 }

@@ -52,9 +52,8 @@ public:
 	{
 		if (!how.zeros || !counted)
 			return;
-		std::int64_t from = how.window.since.value_or(counted->first);
-		std::int64_t to = how.window.until.value_or(counted->last);
-		all_ = periods_between(from, to, period, how.zone);
+		all_ = periods_between(how.window.from(counted->first),
+		    how.window.to(counted->last), period, how.zone);
 		known_.insert(all_.begin(), all_.end());
 	}
 

@@ -89,12 +89,12 @@ Totals::Totals(std::vector<TotalKey> parts, const Window &window, Zone zone)
 			periods_.push_back(*p);
 }
 
-bool Totals::add(const Session &s, std::int64_t start, std::int64_t end)
+bool Totals::add(const Session &s, std::int64_t from, std::int64_t to)
 {
-	start = std::max(start, window_.since.value_or(INT64_MIN));
-	end = std::min(end, window_.until.value_or(INT64_MAX));
-	if (end <= start)
+	auto clipped = window_.clip(from, to);
+	if (!clipped)
 		return false;
+	auto [start, end] = *clipped;
 	all_.add(span(start, end));
 	all_.sessions++;
 	counted_ = counted_ ? Counted{std::min(counted_->first, start),

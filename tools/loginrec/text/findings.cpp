@@ -98,8 +98,60 @@ void Checker::finish(char *end)
 	out_.wrote(end);
 }
 
-std::string Checker::summary() const
+void Checker::file_size(std::string_view name, std::int64_t start,
+    std::int64_t length, const std::optional<ShellCommand> &keep)
 {
+	constexpr auto record = static_cast<std::int64_t>(layout::record_size);
+	if (quiet_)
+		return;
+	std::string line = escape(name) + ": " + counted(length, "byte", "bytes") +
+	    (start != 0 ? " from offset " + std::to_string(start) : "") + ", " +
+	    counted(length / record, "whole record", "whole records");
+	std::int64_t over = length % record;
+	if (over != 0)
+		line += " and " + counted(over, "byte", "bytes") + " over";
+	if (over != 0 && keep)
+		line += "\n" +
+		    escape("end: a partial record of " +
+		        counted(over, "byte", "bytes") + ", " +
+		        std::to_string(record - over) + " short of a whole one; " +
+		        keep->text() + " keeps the " +
+		        counted(length / record, "whole record", "whole records") +
+		        " before it");
+	out_.append(line + "\n");
+}
+
+void Checker::file_kind(std::string_view name, FileKind kind)
+{
+	if (!quiet_)
+		out_.append(escape(name) + ": " + describe(kind) + "\n");
+}
+
+void Checker::verdict(bool accepts, std::string_view why)
+{
+	out_.print("reader: {}{}{}\n", accepts ? "accepts" : "refuses",
+	    why.empty() ? "" : ": ", why);
+}
+
+void Checker::other_content(const char *what, std::string_view why)
+{
+	// Its bytes read as 40-byte records would only bury this.
+	if (!quiet_)
+		out_.print("{}: {}\n1 finding\n", what, escape(why));
+}
+
+void Checker::left_over(std::int64_t bytes)
+{
+	if (!quiet_)
+		out_.print("end: {} after the last whole record, which the "
+		           "reader drops\n",
+		    counted(bytes, "byte", "bytes"));
+}
+
+void Checker::summary()
+{
+	if (quiet_)
+		return;
 	std::string text;
 	if (in_holes_ != 0)
 		text += "holes: " +
@@ -130,7 +182,7 @@ std::string Checker::summary() const
 		              : " (fields that fill their width with no "
 		                "terminating zero, which is legal; --verbose "
 		                "lists them)");
-	return text;
+	out_.append(text + "\n");
 }
 
 } // namespace loginrec

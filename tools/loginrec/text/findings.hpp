@@ -5,27 +5,46 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
+#include "base/file_kind.hpp"
 #include "base/output.hpp"
 #include "recordio.hpp"
+#include "text/shell_word.hpp"
 
 namespace loginrec {
 
+// check's report: the file, the reader's verdict, and the findings.
 // Writes each finding as its own line, without building strings: a file
 // whose every record has one is an ordinary input.  A note is what the
 // format allows but a reader may not expect; a finding is a problem.
 // Unless verbose, a kind of finding is written for its first few
 // records and then summed up in one line, and notes only counted.
+// Quiet, only the verdict is written.
 class Checker {
 public:
-	Checker(bool quiet, bool verbose)
-	    : out_(STDOUT_FILENO), quiet_(quiet), verbose_(verbose)
+	Checker(bool quiet, bool verbose, Output &out)
+	    : out_(out), quiet_(quiet), verbose_(verbose)
 	{}
 
 	Output &out() { return out_; }
+
+	// The file's first line: its size and whole records, and what is
+	// over with the command that keeps the records before it, if given.
+	void file_size(std::string_view name, std::int64_t start,
+	    std::int64_t length, const std::optional<ShellCommand> &keep);
+	// Or the kind of file it is.
+	void file_kind(std::string_view name, FileKind kind);
+	// "reader: accepts", or refuses, and why.
+	void verdict(bool accepts, std::string_view why);
+	// What the file holds instead of records, its only finding.
+	void other_content(const char *what, std::string_view why);
+	// Bytes past the last whole record of a stream, which the reader
+	// drops.
+	void left_over(std::int64_t bytes);
 	std::uint64_t findings() const { return findings_; }
 	std::uint64_t notes() const { return notes_; }
 
@@ -41,7 +60,7 @@ public:
 
 	// A line for each kind of finding not written out in full, and the
 	// count of findings and notes ("2 findings, 6 notes: ...").
-	std::string summary() const;
+	void summary();
 
 private:
 	static constexpr std::size_t longest_finding = 256;
@@ -66,7 +85,7 @@ private:
 	char *start(std::uint64_t n, std::size_t kind);
 	void finish(char *end);
 
-	Output out_;
+	Output &out_;
 	bool quiet_, verbose_;
 	std::uint64_t findings_ = 0, notes_ = 0, in_holes_ = 0;
 	std::array<Tally, kinds> tallies_{};

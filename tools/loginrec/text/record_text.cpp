@@ -163,15 +163,15 @@ char *put_json_fields(char *out, const char *record, Fields fields)
 	    });
 }
 
-char *put_record_row(
-    char *out, const char *record, std::int64_t time, bool local)
+char *put_record_row(char *out, const char *record, std::int64_t time,
+    const TimeStyle &style)
 {
 	// Field by field, so that each one's width is known where it is
 	// written.
 	out = put_cell(out, record, layout::line);
 	out = put_cell(out, record, layout::name);
 	out = put_cell(out, record, layout::host);
-	out = local ? put_local_time(out, time) : put_time(out, time);
+	out = style.put(out, time);
 	*out++ = '\n';
 	return out;
 }

@@ -29,9 +29,9 @@ char *put_field_cells(char *out, const char *record, Fields fields);
 char *put_json_fields(char *out, const char *record, Fields fields);
 
 // The record at record, with its time as read, and a newline; out has
-// room for the longest.  A row shows the time in UTC, or local.
-char *put_record_row(
-    char *out, const char *record, std::int64_t time, bool local);
+// room for the longest.  A row shows the time in the style given.
+char *put_record_row(char *out, const char *record, std::int64_t time,
+    const TimeStyle &style);
 char *put_record_json(char *out, const char *record, std::int64_t time);
 
 } // namespace loginrec

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <unistd.h>
 
 #include "text/duration.hpp"
 #include "text/record_text.hpp"
@@ -20,28 +19,28 @@ constexpr layout::Field shown_fields[] = {
 
 } // namespace
 
-SessionPrinter::SessionPrinter(SessionFormat format)
-    : format_(format), out_(STDOUT_FILENO),
-      time_width_(format.local ? local_time_column : time_column)
+SessionPrinter::SessionPrinter(const PrintStyle &style, Output &out)
+    : style_(style), out_(out)
 {}
 
-void SessionPrinter::header()
+void SessionPrinter::begin()
 {
-	if (format_.json || !format_.header)
+	if (style_.layout != Layout::table || !style_.header)
 		return;
-	char *end = out_.room(256);
+	std::size_t time_width = style_.time.column();
+	char *end = out_.room(longest_row);
 	end = pad(end, put(end, "NAME"), layout::name.width);
 	end = pad(end, put(end, "LINE"), layout::line.width);
 	end = pad(end, put(end, "HOST"), layout::host.width);
-	end = pad(end, put(end, "LOGIN"), time_width_);
-	end = pad(end, put(end, "LOGOUT"), time_width_);
+	end = pad(end, put(end, "LOGIN"), time_width);
+	end = pad(end, put(end, "LOGOUT"), time_width);
 	end = put(end, "DURATION\n");
 	out_.wrote(end);
 }
 
 void SessionPrinter::session(const Session &s)
 {
-	if (format_.json)
+	if (style_.layout == Layout::json)
 		json(s);
 	else
 		row(s);
@@ -49,15 +48,16 @@ void SessionPrinter::session(const Session &s)
 
 char *SessionPrinter::put_when(char *out, std::int64_t time) const
 {
-	return format_.local ? put_local_time(out, time) : put_time(out, time);
+	return style_.time.put(out, time);
 }
 
 void SessionPrinter::row(const Session &s)
 {
+	std::size_t time_width = style_.time.column();
 	char *end = out_.room(longest_row);
 	end = put_field_cells(end, record_of(s), shown_fields);
 	char *start = end;
-	end = pad(start, put_when(end, s.login), time_width_);
+	end = pad(start, put_when(end, s.login), time_width);
 	start = end;
 	if (s.event)
 		end = put(end, "-");
@@ -66,7 +66,7 @@ void SessionPrinter::row(const Session &s)
 	else
 		end = put(end, name_of(s.end));
 	if (s.ended()) {
-		end = pad(start, end, time_width_);
+		end = pad(start, end, time_width);
 		auto d = s.duration();
 		end = d ? put_duration(end, *d) : put(end, "overflow");
 	}
@@ -77,7 +77,7 @@ void SessionPrinter::row(const Session &s)
 void SessionPrinter::json(const Session &s)
 {
 	char *end = put_json_fields(
-	    put(out_.room(longest_row), "{"), record_of(s), shown_fields);
+	    put(out_.room(longest_json), "{"), record_of(s), shown_fields);
 	end = put_number(put(end, "\"login\":"), s.login);
 	end = put(end, ",\"logout\":");
 	if (s.ended())

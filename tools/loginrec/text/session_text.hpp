@@ -6,38 +6,42 @@
 #include <cstdint>
 
 #include "base/output.hpp"
+#include "layout.hpp"
 #include "rules/session.hpp"
+#include "text/escape.hpp"
+#include "text/print_style.hpp"
+#include "text/table.hpp"
+#include "text/time_text.hpp"
 
 namespace loginrec {
 
-// How the sessions are shown: a table in UTC or the local zone, with a
-// header or not, or JSON lines.
-struct SessionFormat {
-	bool json = false;
-	bool header = true;
-	bool local = false;
-};
-
 class SessionPrinter {
 public:
-	explicit SessionPrinter(SessionFormat format);
+	SessionPrinter(const PrintStyle &style, Output &out);
 
-	void header(); // unless JSON or without one
+	void begin(); // the table's header, unless it has none
 	void session(const Session &s);
-
-	bool failed() const { return out_.failed(); }
-	Output &out() { return out_; }
+	void end() {}
 
 private:
-	static constexpr std::size_t longest_row = 512;
+	// The bytes of the text fields shown, name, line and host.
+	static constexpr std::size_t field_bytes = recordio::layout::name.width +
+	    recordio::layout::line.width + recordio::layout::host.width;
+	// Their cells escaped, padded and spaced, two times, and an end or a
+	// duration of at most 24 bytes.
+	static constexpr std::size_t longest_row =
+	    escaped_size_per_byte * field_bytes + 3 * column_gap +
+	    2 * (longest_local_time + column_gap) + 24 + 1;
+	// Their members, four more, and their numbers.
+	static constexpr std::size_t longest_json =
+	    json_size_per_byte * field_bytes + 128;
 
 	char *put_when(char *out, std::int64_t time) const;
 	void row(const Session &s);
 	void json(const Session &s);
 
-	SessionFormat format_;
-	Output out_;
-	std::size_t time_width_;
+	const PrintStyle &style_;
+	Output &out_;
 };
 
 } // namespace loginrec

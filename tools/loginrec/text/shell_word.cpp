@@ -76,13 +76,19 @@ std::string shell_word(const std::string &name)
 
 ShellCommand &ShellCommand::add(std::string_view text)
 {
-	pieces_.push_back({std::string(text), false});
+	pieces_.push_back({std::string(text), Kind::text});
 	return *this;
 }
 
 ShellCommand &ShellCommand::add_name(const std::string &name)
 {
-	pieces_.push_back({as_an_operand(name), true});
+	pieces_.push_back({as_an_operand(name), Kind::name});
+	return *this;
+}
+
+ShellCommand &ShellCommand::add_argument(const std::string &value)
+{
+	pieces_.push_back({value, Kind::argument});
 	return *this;
 }
 
@@ -97,8 +103,13 @@ std::string ShellCommand::text() const
 	std::string set, command;
 	std::vector<std::string> in_variables; // name i + 1 holds the i-th
 	for (const Piece &p : pieces_) {
-		if (!p.name || !p.text.ends_with('\n')) {
-			command += p.name ? quoted(p.text) : p.text;
+		if (p.kind == Kind::text) {
+			command += p.text;
+			continue;
+		}
+		if (!p.text.ends_with('\n')) {
+			command += p.kind == Kind::name ? quoted(p.text)
+			                                : shell_argument(p.text);
 			continue;
 		}
 		auto known = std::find(

@@ -35,6 +35,8 @@ public:
 	ShellCommand &add(std::string_view text);
 	// A file name, as the word that names it.
 	ShellCommand &add_name(const std::string &name);
+	// An option's value, as one word, quoted only where a shell needs it.
+	ShellCommand &add_argument(const std::string &value);
 	// Another command's pieces after these.
 	ShellCommand &add(const ShellCommand &more);
 
@@ -42,9 +44,10 @@ public:
 	std::string text() const;
 
 private:
+	enum class Kind { text, name, argument };
 	struct Piece {
 		std::string text;
-		bool name;
+		Kind kind;
 	};
 	std::vector<Piece> pieces_;
 };

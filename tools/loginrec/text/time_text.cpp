@@ -134,4 +134,10 @@ std::string format_time(std::int64_t time)
 	return {text, put_time(text, time)};
 }
 
+std::string TimeStyle::text(std::int64_t time) const
+{
+	char shown[longest_local_time];
+	return {shown, put(shown, time)};
+}
+
 } // namespace loginrec

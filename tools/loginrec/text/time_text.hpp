@@ -26,4 +26,23 @@ inline constexpr std::size_t longest_local_time = 28;
 inline constexpr std::size_t local_time_column = 25;
 char *put_local_time(char *out, std::int64_t time); // room for the longest
 
+// How a command shows its times, and reads those written without a
+// zone: in UTC, or in the local zone with its offset.
+struct TimeStyle {
+	Zone zone = Zone::utc;
+
+	// The width of a column of such times.
+	std::size_t column() const
+	{
+		return zone == Zone::local ? local_time_column : time_column;
+	}
+	// The time, shown; out has room for longest_local_time.
+	char *put(char *out, std::int64_t time) const
+	{
+		return zone == Zone::local ? put_local_time(out, time)
+		                           : put_time(out, time);
+	}
+	std::string text(std::int64_t time) const;
+};
+
 } // namespace loginrec

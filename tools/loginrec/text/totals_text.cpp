@@ -8,6 +8,7 @@
 #include "base/decimal.hpp"
 #include "text/duration.hpp"
 #include "text/escape.hpp"
+#include "text/messages.hpp"
 #include "text/table.hpp"
 
 namespace loginrec {
@@ -184,18 +185,51 @@ const char *part_name(TotalKey part)
 }
 
 void print_totals(const TotalAnswer &answer, const Tally &all,
-    const TotalsFormat &format, Output &out)
+    const PrintStyle &style, const TotalsFormat &format, Output &out)
 {
-	if (format.json) {
+	if (style.layout == Layout::json) {
 		print_json(answer, format, out);
 		return;
 	}
 	Table table(answer, format);
-	if (!format.no_header)
+	if (style.header)
 		table.header(out);
 	for (const TotalRow &r : answer.rows)
 		table.row(r, out);
 	table.all_row(all, out);
+}
+
+void UsageNotes::say(const TotalsFormat &format, const TimeStyle &time) const
+{
+	if (left_out > 0) {
+		std::string other =
+		    std::string("other ") + part_name(format.parts[0]);
+		std::string others = other + "s";
+		complain("(all) also counts " +
+		    counted(static_cast<std::int64_t>(left_out), other.c_str(),
+		        others.c_str()) +
+		    ", not shown");
+	}
+	if (backwards > 0)
+		complain(
+		    counted(backwards, "session that ends", "sessions that end") +
+		    " before " +
+		    (backwards == 1 ? "it begins is" : "they begin are") +
+		    " not counted: sessions shows " +
+		    (backwards == 1 ? "it" : "them"));
+	if (open > 0)
+		complain(counted(open, "open session is", "open sessions are") +
+		    " counted up to " + time.text(newest) +
+		    ", the time of the newest record: --until now counts up "
+		    "to now");
+	if (open_too_late > 0)
+		complain(counted(open_too_late, "open session begins",
+		             "open sessions begin") +
+		    (open_after == open_too_late ? " after" : " at or after") +
+		    " the newest record and count" +
+		    (open_too_late == 1 ? "s" : "") +
+		    " nothing: --until now counts " +
+		    (open_too_late == 1 ? "it" : "them"));
 }
 
 } // namespace loginrec

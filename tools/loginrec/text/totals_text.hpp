@@ -2,25 +2,42 @@
 // each key (and bars for periods), or as JSON lines.
 #pragma once
 
+#include <cstdint>
+#include <cstddef>
 #include <vector>
 
 #include "base/output.hpp"
 #include "rules/total_rows.hpp"
+#include "text/print_style.hpp"
 
 namespace loginrec {
 
 struct TotalsFormat {
 	std::vector<TotalKey> parts;
-	bool json = false;
 	bool hours = false; // totals as decimal hours, "20.12"
-	bool no_header = false;
 };
 
 // The name of a part, as the header and JSON give it: "user", "day".
 const char *part_name(TotalKey part);
 
-// all is every session's total, the table's last row.
+// The answer in the style given; all is every session's total, the
+// table's last row.
 void print_totals(const TotalAnswer &answer, const Tally &all,
-    const TotalsFormat &format, Output &out);
+    const PrintStyle &style, const TotalsFormat &format, Output &out);
+
+// What the totals leave out, or count in a way a reader may not expect,
+// said on the standard error once the answer is out.
+struct UsageNotes {
+	std::int64_t backwards = 0; // sessions that end before they begin
+	std::int64_t open = 0;      // sessions counted up to the newest record
+	// Open sessions that begin at or after the newest record, as where
+	// the clock was set back since, and so count nothing; how many of
+	// them begin after it.
+	std::int64_t open_too_late = 0, open_after = 0;
+	std::int64_t newest = 0;
+	std::size_t left_out = 0; // keys or groups not shown, in (all)
+
+	void say(const TotalsFormat &format, const TimeStyle &time) const;
+};
 
 } // namespace loginrec
