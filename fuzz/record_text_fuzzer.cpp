@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(
 	std::optional<std::size_t> length =
 	    parser.read({json, static_cast<std::size_t>(end - json)}, true);
 	require(length.has_value(), "the line parses");
-	const recordio::Bytes &back = parser.build(order);
+	const recordio::Bytes back = recordio::encode(parser.record(), order);
 	const char *rebuilt = reinterpret_cast<const char *>(back.data());
 	for (const layout::Field &f : layout::text_fields)
 		require(recordio::field_view(rebuilt, f) ==

@@ -5,8 +5,6 @@
 namespace loginrec {
 namespace {
 
-constexpr std::string_view nothing_changed = "; nothing changed";
-
 std::string joined(std::string_view a, std::string_view b)
 {
 	std::string text(a);
@@ -19,24 +17,12 @@ std::string joined(std::string_view a, std::string_view b)
 
 Failure Failure::of(std::string_view prefix) const
 {
-	return Failure(outcome, joined(prefix, what()), change);
+	return Failure(outcome, joined(prefix, what()));
 }
 
 Failure Failure::adding(std::string_view more) const
 {
-	return Failure(outcome, what() + std::string(more), change);
-}
-
-Failure Failure::unchanged() const
-{
-	if (change != Change::unsaid)
-		return *this;
-	std::string_view message = what();
-	if (message.ends_with('.')) // as a parser's messages do
-		message.remove_suffix(1);
-	return Failure(outcome,
-	    std::string(message) + std::string(nothing_changed),
-	    Change::nothing);
+	return Failure(outcome, what() + std::string(more));
 }
 
 void fail_file(std::string_view file, std::string_view why)
@@ -62,19 +48,6 @@ void fail_input(std::string_view message)
 void fail_output(int error)
 {
 	fail_system("standard output", error);
-}
-
-void fail_unchanged(std::string_view target, std::string_view why)
-{
-	throw Failure(Outcome::file_error,
-	    joined(target, why) + std::string(nothing_changed),
-	    Change::nothing);
-}
-
-void fail_replaced(std::string_view target, std::string_view why)
-{
-	throw Failure(
-	    Outcome::file_error, joined(target, why), Change::replaced);
 }
 
 } // namespace loginrec

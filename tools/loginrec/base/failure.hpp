@@ -1,7 +1,6 @@
 // How a command ends, and the failures that end it early: each raised
-// by one of a few verbs, so that what a failure is, and what it says of
-// a file being replaced, is known from its kind and never read back from
-// its words.
+// by one of a few verbs, so that what a failure is is known from its kind
+// and never read back from its words.
 #pragma once
 
 #include <stdexcept>
@@ -17,29 +16,17 @@ enum class Outcome {
 	bad_input,  // bad content or usage
 };
 
-// What a failure of make says of its target.
-enum class Change {
-	unsaid,   // nothing yet: make adds that nothing changed
-	nothing,  // says that nothing changed
-	replaced, // says that the target was replaced all the same
-};
-
 struct Failure : std::runtime_error {
-	Failure(Outcome outcome, const std::string &message,
-	    Change change = Change::unsaid)
-	    : std::runtime_error(message), outcome(outcome), change(change)
+	Failure(Outcome outcome, const std::string &message)
+	    : std::runtime_error(message), outcome(outcome)
 	{}
 
 	// The same failure, its message after "prefix: ".
 	Failure of(std::string_view prefix) const;
 	// The same failure, its message followed by more.
 	Failure adding(std::string_view more) const;
-	// The same failure, saying that nothing changed unless it says what
-	// did.
-	Failure unchanged() const;
 
 	Outcome outcome;
-	Change change;
 };
 
 // "FILE: WHY": a file that cannot be opened, read or used; or the
@@ -52,9 +39,5 @@ struct Failure : std::runtime_error {
 [[noreturn]] void fail_input(std::string_view message);
 // The standard output could not be written.
 [[noreturn]] void fail_output(int error);
-// "TARGET: WHY; nothing changed".
-[[noreturn]] void fail_unchanged(std::string_view target, std::string_view why);
-// "TARGET: WHY", after the target was replaced.
-[[noreturn]] void fail_replaced(std::string_view target, std::string_view why);
 
 } // namespace loginrec

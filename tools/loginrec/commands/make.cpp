@@ -11,50 +11,23 @@
 #include "base/output.hpp"
 #include "cli/options.hpp"
 #include "input/source.hpp"
-#include "json/json_record.hpp"
-#include "json/value_reader.hpp"
+#include "json/json_records.hpp"
+#include "replace/replace_failure.hpp"
 #include "replace/replacement.hpp"
 
 namespace loginrec {
 namespace {
 
-// Encodes every value of the input into out, value by value: its text,
-// the record it makes, the record appended.  A failure names the input,
-// and the line and column where the input is at fault.
-void encode_input(int fd, const std::string &input_name,
-    recordio::ByteOrder order, Output &out)
+// Every record the input makes, appended to out as it is made.
+void copy_records(const Source &in, recordio::ByteOrder order, Output &out)
 {
-	ValueReader values(fd);
-	JsonRecordParser parser;
-	auto where = [&](std::size_t offset) {
-		TextPosition at = values.position_of(offset);
-		return input_name + ":" + std::to_string(at.line) + ":" +
-		    std::to_string(at.column);
-	};
+	JsonRecords records(in.descriptor(), in.name());
 	while (!out.failed()) {
-		const recordio::Bytes *record = nullptr;
-		try {
-			if (!values.next_value())
-				return;
-			std::optional<std::size_t> length =
-			    parser.read(values.held(), values.held_ascii());
-			if (values.too_long(length))
-				break;
-			if (!length)
-				parser.fail_at_the_end();
-			record = &parser.build(order);
-			values.consume(*length);
-		} catch (const Failure &e) {
-			throw e.of(e.outcome == Outcome::bad_input
-			        ? where(parser.error_offset())
-			        : input_name);
-		}
-		out.append({reinterpret_cast<const char *>(record->data()),
-		    record->size()});
+		const recordio::Bytes *r = records.next(order);
+		if (r == nullptr)
+			return;
+		out.append({reinterpret_cast<const char *>(r->data()), r->size()});
 	}
-	if (!out.failed())
-		fail_input(where(0) + ": a value longer than " +
-		    std::to_string(longest_value) + " bytes");
 }
 
 // The input is opened as the reading commands open a file, so that a
@@ -77,7 +50,7 @@ void write_to_standard_output(const MakeRun &options)
 		           "redirect it");
 	Source in = open_input(options.input);
 	Output out(STDOUT_FILENO);
-	encode_input(in.descriptor(), in.name(), options.order, out);
+	copy_records(in, options.order, out);
 	finish_standard_output(out);
 }
 
@@ -86,7 +59,7 @@ void replace_target(const MakeRun &options)
 	Source in = open_input(options.input);
 	Replacement file(options.output);
 	Output out(file.descriptor());
-	encode_input(in.descriptor(), in.name(), options.order, out);
+	copy_records(in, options.order, out);
 	if (!out.finish())
 		file.fail(out.error());
 	file.commit();
@@ -113,13 +86,7 @@ Outcome make(const MakeRun &run)
 		write_to_standard_output(run);
 		return Outcome::ok;
 	}
-	// Until the rename, a failure leaves the target as it was, and says
-	// so.
-	try {
-		replace_target(run);
-	} catch (const Failure &e) {
-		throw e.unchanged();
-	}
+	replacing([&] { replace_target(run); });
 	return Outcome::ok;
 }
 

@@ -52,11 +52,11 @@ public:
 	}
 
 	// The record of the value read last.
-	const recordio::Bytes &build(recordio::ByteOrder order)
+	recordio::RecordView record() const
 	{
 		if (!object_)
 			fail_input("not a JSON object");
-		return fields_.build(order);
+		return fields_.record();
 	}
 
 	std::size_t error_offset() const { return error_offset_; }
@@ -218,9 +218,9 @@ void JsonRecordParser::fail_at_the_end()
 	handler_->fail_at_the_end();
 }
 
-const recordio::Bytes &JsonRecordParser::build(recordio::ByteOrder order)
+recordio::RecordView JsonRecordParser::record() const
 {
-	return handler_->build(order);
+	return handler_->record();
 }
 
 std::size_t JsonRecordParser::error_offset() const

@@ -28,7 +28,7 @@ public:
 	// Throws the error of a value that ran to the end of the input.
 	[[noreturn]] void fail_at_the_end();
 	// The record of the value read last, whose text must still be held.
-	const recordio::Bytes &build(recordio::ByteOrder order);
+	recordio::RecordView record() const;
 	// Both throw a bad_input Failure that says what is wrong, and where:
 	// error_offset() in the text read.
 	std::size_t error_offset() const;

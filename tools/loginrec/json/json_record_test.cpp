@@ -20,8 +20,7 @@ std::string read_as_record(std::string text)
 		auto length = parser.read({held.data(), text.size()}, true);
 		if (!length)
 			parser.fail_at_the_end();
-		const recordio::Bytes &r =
-		    parser.build(recordio::ByteOrder::native);
+		recordio::Bytes r = recordio::encode(parser.record());
 		return std::to_string(recordio::record_time(
 		    reinterpret_cast<const char *>(r.data()),
 		    recordio::ByteOrder::native));

@@ -63,9 +63,6 @@ void RecordFields::Text::check() const
 		    " holds a lone UTF-16 surrogate, which is no character");
 	if (state == State::malformed)
 		fail_input(name + " has a malformed hex escape");
-	if (bytes.size() > field.width)
-		fail_input(name + " is longer than " +
-		    std::to_string(field.width) + " bytes");
 }
 
 void RecordFields::clear()
@@ -154,21 +151,14 @@ void RecordFields::check_time() const
 		fail_input("time is not an integer");
 }
 
-const recordio::Bytes &RecordFields::build(recordio::ByteOrder order)
+recordio::RecordView RecordFields::record() const
 {
 	if (!key_problem_.empty())
 		fail_input(key_problem_);
 	for (const Text &t : texts_)
 		t.check();
 	check_time();
-	record_.fill(0);
-	for (const Text &t : texts_)
-		std::copy(t.bytes.begin(), t.bytes.end(),
-		    record_.begin() +
-		        static_cast<std::ptrdiff_t>(t.field.offset));
-	recordio::store_time(
-	    record_.data() + layout::time_offset, time_, order);
-	return record_;
+	return {texts_[0].bytes, texts_[1].bytes, texts_[2].bytes, time_};
 }
 
 } // namespace loginrec

@@ -1,6 +1,6 @@
 // The members of one JSON record object as they come: which keys were
 // given, each field's bytes, the time, and what is wrong with them; and
-// the record they make.
+// the record they make, as the codec takes it.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +30,10 @@ public:
 	void out_of_range();
 	void other();
 
-	// The record, valid until the next build; throws a bad_input
-	// Failure naming the first thing wrong.
-	const recordio::Bytes &build(recordio::ByteOrder order);
+	// The record, its fields valid until the next clear(); throws a
+	// bad_input Failure naming the first thing wrong but a field's
+	// width, which the codec checks.
+	recordio::RecordView record() const;
 
 private:
 	enum class State { absent, given, malformed, surrogate, wrong_type };
@@ -64,7 +65,6 @@ private:
 	std::int64_t time_ = 0;
 	std::size_t current_ = unknown;
 	std::string key_problem_;
-	recordio::Bytes record_{};
 };
 
 } // namespace loginrec

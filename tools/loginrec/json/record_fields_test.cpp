@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,18 @@
 namespace loginrec {
 namespace {
 
-// The error of building what fill gave the fields, or "" when built.
+// The error of the record fill gave the fields, as the codec makes it,
+// or "" when made.
 std::string problem(const std::function<void(RecordFields &)> &fill)
 {
 	RecordFields fields;
 	fields.clear();
 	fill(fields);
 	try {
-		fields.build(recordio::ByteOrder::native);
+		(void)recordio::encode(fields.record());
 	} catch (const Failure &e) {
+		return e.what();
+	} catch (const std::length_error &e) {
 		return e.what();
 	}
 	return "";
@@ -37,14 +41,15 @@ TEST(RecordFields, BuildsTheRecordFromItsMembersInAnyOrder)
 	fields.string("h\\x00x");
 	fields.key("name");
 	fields.string("alice");
-	const recordio::Bytes &record = fields.build(recordio::ByteOrder::big);
+	recordio::Bytes record =
+	    recordio::encode(fields.record(), recordio::ByteOrder::big);
 	EXPECT_EQ(std::string(reinterpret_cast<const char *>(record.data()),
 	              record.size()),
 	    test::records_bytes(
 	        {{"", "alice", std::string("h\0x", 3), 1797955757}},
 	        recordio::ByteOrder::big));
 	fields.clear();
-	EXPECT_EQ(fields.build(recordio::ByteOrder::native), recordio::Bytes{});
+	EXPECT_EQ(recordio::encode(fields.record()), recordio::Bytes{});
 }
 
 TEST(RecordFields, NamesWhatIsWrongWithAMember)

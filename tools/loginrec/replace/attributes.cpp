@@ -7,7 +7,7 @@
 #include <linux/limits.h>
 #include <sys/xattr.h>
 
-#include "base/failure.hpp"
+#include "replace/replace_failure.hpp"
 #include "base/file.hpp"
 
 namespace loginrec {

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/failure.hpp"
+#include "replace/replace_failure.hpp"
 #include "replace/attributes.hpp"
 #include "replace/cleanup.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "base/failure.hpp"
+#include "replace/replace_failure.hpp"
 #include "base/file_kind.hpp"
 #include "replace/attributes.hpp"
 
