@@ -6,7 +6,6 @@
 //   write   nlohmann (ordered DOM, dump), rapidjson (Writer), and the
 //           tool's own emission of already escaped fields
 #include <benchmark/benchmark.h>
-
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>

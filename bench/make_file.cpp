@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "record_files.hpp"
+#include "recordio/record_files.hpp"
 
 int main(int argc, char **argv)
 {

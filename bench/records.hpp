@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "record_files.hpp"
+#include "recordio/record_files.hpp"
 
 namespace bench {
 

@@ -36,8 +36,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "recordio/record_files.hpp"
 #include "records.hpp"
-#include "record_files.hpp"
 
 namespace {
 

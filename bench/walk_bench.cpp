@@ -7,9 +7,8 @@
 //   naive  one read(2) system call per record
 //
 // After the benchmarks a table of ratios between them is printed.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +18,11 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vector>
 
-#include <utmp.h>
-
+#include "recordio/record_files.hpp"
 #include "records.hpp"
-#include "record_files.hpp"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-
 #include <utmp.h>
 
 int main(int argc, char **argv)

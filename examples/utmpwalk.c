@@ -8,10 +8,9 @@
  * Fields are fixed-width and may lack a terminating zero, so each is
  * printed up to its width, with unprintable bytes escaped.
  */
+#include <loginrec/utmp.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-#include <loginrec/utmp.h>
 
 static void print_field(const char *field, size_t width)
 {

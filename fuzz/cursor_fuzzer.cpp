@@ -7,7 +7,7 @@
 
 #include "cursor_input.hpp"
 #include "cursor_model.hpp"
-#include "layout.hpp"
+#include "recordio/layout.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "text/escape.hpp"
 #include "base/file.hpp"
 #include "base/output.hpp"
+#include "text/escape.hpp"
 
 namespace in_process {
 namespace {

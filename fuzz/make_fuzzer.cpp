@@ -10,8 +10,8 @@
 
 #include "commands/list.hpp"
 #include "commands/make.hpp"
-#include "json/value_reader.hpp"
 #include "in_process.hpp"
+#include "json/value_reader.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "cursor_input.hpp"
 #include "cursor_model.hpp"
-#include "record_files.hpp"
+#include "recordio/record_files.hpp"
 
 namespace {
 

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(
 	std::int64_t time = recordio::record_time(record, order);
 
 	char row[loginrec::longest_row];
-	char *end = loginrec::put_record_row(row, record, time, loginrec::TimeStyle{});
+	char *end =
+	    loginrec::put_record_row(row, record, time, loginrec::TimeStyle{});
 	require(end[-1] == '\n' && plain_text(row, end - 1), "a plain row");
 
 	char json[loginrec::longest_json_line + 1];

@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "commands/sessions.hpp"
 #include "commands/usage.hpp"
 #include "in_process.hpp"
-#include "record_files.hpp"
+#include "recordio/record_files.hpp"
 #include "session_model.hpp"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/escape.hpp"
 #include "in_process.hpp"
+#include "text/escape.hpp"
 #include "text/time_parse.hpp"
 #include "text/time_text.hpp"
 

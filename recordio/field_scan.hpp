@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "byte_tests.hpp"
-#include "layout.hpp"
+#include "recordio/byte_tests.hpp"
+#include "recordio/layout.hpp"
 
 namespace recordio {
 

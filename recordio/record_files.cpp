@@ -1,4 +1,4 @@
-#include "record_files.hpp"
+#include "recordio/record_files.hpp"
 
 #include <cerrno>
 #include <fstream>

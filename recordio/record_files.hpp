@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 
 namespace recordio {
 

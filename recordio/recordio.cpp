@@ -1,15 +1,14 @@
-#include "recordio.hpp"
-
-#include "byte_tests.hpp"
+#include "recordio/recordio.hpp"
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
-
 #include <utmp.h>
+
+#include "recordio/byte_tests.hpp"
 
 namespace recordio {
 

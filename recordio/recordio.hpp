@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "layout.hpp"
+#include "recordio/layout.hpp"
 
 namespace recordio {
 

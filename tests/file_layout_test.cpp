@@ -1,10 +1,10 @@
 // What the reader returns for files of every shape: whole records back to
 // back are returned as stored, anything else is refused outright.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "labelled.hpp"

@@ -1,8 +1,7 @@
 // The private layer under the reader: the bounded copy is this
 // library's own, so its edges are checked here.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform.h"

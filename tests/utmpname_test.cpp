@@ -2,8 +2,8 @@
 // closes, and that a refused one changes nothing.
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,6 @@
 /* A C program built against the installed library through pkg-config. */
-#include <stdio.h>
 #include <loginrec/utmp.h>
+#include <stdio.h>
 
 int main(int argc, char **argv)
 {

@@ -3,11 +3,10 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
-
 #include <utmp.h>
 
 #include "descriptors.hpp"
-#include "record_files.hpp"
+#include "recordio/record_files.hpp"
 
 namespace fs = std::filesystem;
 

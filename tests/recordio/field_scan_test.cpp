@@ -3,11 +3,10 @@
 // and after it, so that no carry between the bytes of a word and no
 // byte order of the host can mislead it.
 #include <gtest/gtest.h>
-
 #include <string>
 
-#include "field_scan.hpp"
-#include "layout.hpp"
+#include "recordio/field_scan.hpp"
+#include "recordio/layout.hpp"
 
 namespace test {
 namespace {

@@ -1,12 +1,11 @@
 // The record codec the tests, the tool and the benchmarks share: each
 // field where the layout puts it, bounded by its width.
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 
-#include "layout.hpp"
-#include "recordio.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/recordio.hpp"
 
 namespace test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 
 namespace test {
 

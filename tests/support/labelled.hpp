@@ -2,9 +2,8 @@
 // and is what GoogleTest prints for the row when a check fails.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <concepts>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 

@@ -4,15 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <string>
-#include <sys/types.h>
 #include <string_view>
+#include <sys/types.h>
+#include <utmp.h>
 #include <vector>
 
 #include "descriptors.hpp"
-#include "record_files.hpp"
-#include <utmp.h>
+#include "recordio/record_files.hpp"
 
 namespace test {
 

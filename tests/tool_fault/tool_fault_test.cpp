@@ -4,24 +4,23 @@
 // is left, the user is told in one line of plain text, and the status
 // says what happened: a failure before the rename changed nothing, one
 // after it says that the file was replaced.
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <fcntl.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "tool.hpp"
 #include "labelled.hpp"
-#include "record_files.hpp"
 #include "record_test.hpp"
+#include "recordio/record_files.hpp"
 #include "run_tool.hpp"
 #include "stopping_signals.hpp"
+#include "tool.hpp"
 #include "tool_seam.hpp"
 
 namespace test {
@@ -493,10 +492,11 @@ TEST_P(KernelFile, IsRefusedWithNothingOfItRead)
 	std::string name = c.on_standard_input ? "<stdin>" : "k";
 	if (c.args[0] == "check") {
 		EXPECT_EQ(r.out,
-		    name + ": a file the kernel makes as it is read, as in "
-		           "/proc and /sys\nreader: accepts: the reader reads "
-		           "whatever the kernel makes of it; nothing of it is "
-		           "read here, and the other commands refuse it\n");
+		    name +
+		        ": a file the kernel makes as it is read, as in "
+		        "/proc and /sys\nreader: accepts: the reader reads "
+		        "whatever the kernel makes of it; nothing of it is "
+		        "read here, and the other commands refuse it\n");
 		return;
 	}
 	// make says too what became of its target.
@@ -504,7 +504,8 @@ TEST_P(KernelFile, IsRefusedWithNothingOfItRead)
 	EXPECT_EQ(r.err,
 	    "loginrec: " + name +
 	        ": a file the kernel makes as it is read, as in /proc and "
-	        "/sys: not login records, and not read" + end);
+	        "/sys: not login records, and not read" +
+	        end);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, KernelFile,
@@ -533,16 +534,17 @@ TEST_F(ToolReadFault, ACopyOfAStreamTakesAtMostHalfTheFreeSpace)
 		pid_t writer = write_to_fifo(path("fifo"), bytes);
 		ASSERT_GT(writer, 0);
 		tool_seam::free_space(c.free);
-		ToolResult r = run_in_process(
-		    dir(), {"usage", "fifo"}, Call::count, 0);
+		ToolResult r =
+		    run_in_process(dir(), {"usage", "fifo"}, Call::count, 0);
 		tool_seam::free_space(-1);
 		calls_of_a_run(dir());
 		kill(writer, SIGKILL);
 		waitpid(writer, nullptr, 0);
 		EXPECT_EQ(r.status, c.status) << r.err;
 		if (c.status != 0) {
-			EXPECT_TRUE(r.err.starts_with(
-			    "loginrec: fifo: copying it to a temporary file in "))
+			EXPECT_TRUE(
+			    r.err.starts_with("loginrec: fifo: copying it to a "
+			                      "temporary file in "))
 			    << r.err;
 			EXPECT_TRUE(r.err.ends_with(": more than " +
 			    std::to_string(c.free / 2) +
@@ -599,7 +601,8 @@ TEST_P(CommitSteps, FlushTheFileNameItThenFlushTheDirectory)
 	EXPECT_NE(fds.front(), fds[fds.size() - 2]);
 	EXPECT_EQ(fds.back(), fds[fds.size() - 2]);
 	EXPECT_EQ(read_file(path("out")).size(), 40u);
-	EXPECT_EQ(entries(dir()), (std::vector<std::string>{"in.jsonl", "out"}));
+	EXPECT_EQ(
+	    entries(dir()), (std::vector<std::string>{"in.jsonl", "out"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CommitSteps,
@@ -629,7 +632,8 @@ TEST_F(Commit, OfATargetMadeOrSwappedWhileItWasWrittenChangesNothing)
 {
 	write_bytes("in.jsonl", "{\"line\":\"tty1\",\"time\":1}\n");
 	for (bool named : {false, true}) {
-		SCOPED_TRACE(named ? "named new file" : "new file without a name");
+		SCOPED_TRACE(
+		    named ? "named new file" : "new file without a name");
 		tool_seam::without_unnamed_files(named);
 		unlink(path("out").c_str());
 		tool_seam::at_call(Call::fsync, 1, make_out);
@@ -638,15 +642,17 @@ TEST_F(Commit, OfATargetMadeOrSwappedWhileItWasWrittenChangesNothing)
 		calls_of_a_run(dir());
 		EXPECT_EQ(made.status, 1);
 		EXPECT_EQ(made.err,
-		    named ? "loginrec: out: changed while it was written, so it "
-		            "is not replaced; nothing changed\n"
-		          : "loginrec: out: was made by someone else while it "
-		            "was written, so it is not replaced; nothing "
-		            "changed\n");
+		    named
+		        ? "loginrec: out: changed while it was written, so it "
+		          "is not replaced; nothing changed\n"
+		        : "loginrec: out: was made by someone else while it "
+		          "was written, so it is not replaced; nothing "
+		          "changed\n");
 		EXPECT_EQ(read_file(path("out")), "");
 
 		write("out", three_records);
-		std::string other = read_file(write("other", {three_records[1]}));
+		std::string other =
+		    read_file(write("other", {three_records[1]}));
 		tool_seam::at_call(Call::fsync, 1, swap_out_for_another_file);
 		ToolResult swapped = run_in_process(
 		    dir(), {"make", "-o", "out", "in.jsonl"}, Call::count, 0);
@@ -656,28 +662,29 @@ TEST_F(Commit, OfATargetMadeOrSwappedWhileItWasWrittenChangesNothing)
 		    "loginrec: out: changed while it was written, so it is not "
 		    "replaced; nothing changed\n");
 		EXPECT_EQ(read_file(path("out")), other);
-		EXPECT_EQ(
-		    entries(dir()), (std::vector<std::string>{"in.jsonl", "out"}));
+		EXPECT_EQ(entries(dir()),
+		    (std::vector<std::string>{"in.jsonl", "out"}));
 	}
 }
 
 // Made under a name, as where the file system makes no file without
 // one, the new file is removed by each signal that stops the tool and
 // can be caught.
-class NamedNewFileStopped
-    : public RecordFileTest,
-      public testing::WithParamInterface<StoppingSignal> {};
+class NamedNewFileStopped : public RecordFileTest,
+                            public testing::WithParamInterface<StoppingSignal> {
+};
 
 TEST_P(NamedNewFileStopped, BySignalIsRemoved)
 {
 	std::string before = read_file(write("out", three_records));
 	std::string lines;
 	for (int i = 0; i < 1000; i++)
-		lines += "{\"line\":\"tty1\",\"time\":" + std::to_string(i) +
-		    "}\n";
+		lines +=
+		    "{\"line\":\"tty1\",\"time\":" + std::to_string(i) + "}\n";
 	ToolOnAnOpenPipe tool(dir(), [] {
 		tool_seam::without_unnamed_files(true);
-		std::vector<std::string> args = {"loginrec", "make", "-o", "out"};
+		std::vector<std::string> args = {
+		    "loginrec", "make", "-o", "out"};
 		std::vector<char *> argv = argv_of(args);
 		_exit(loginrec::run_tool(
 		    static_cast<int>(args.size()), argv.data()));
@@ -686,9 +693,10 @@ TEST_P(NamedNewFileStopped, BySignalIsRemoved)
 	EXPECT_EQ(entries(dir()).size(), 2u) << "no named new file";
 	std::optional<int> status = tool.stop(GetParam().number);
 	if (!status) {
-		GTEST_SKIP() << "SIG" << GetParam().name
-		             << " does not reach the tool here (an emulator keeps "
-		                "some signals for itself)";
+		GTEST_SKIP()
+		    << "SIG" << GetParam().name
+		    << " does not reach the tool here (an emulator keeps "
+		       "some signals for itself)";
 	}
 	EXPECT_TRUE(
 	    WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().number)
@@ -745,7 +753,8 @@ TEST_P(InterruptedCall, IsTriedAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, InterruptedCall,
-    testing::Values(Interrupted{{"check_reads"}, {"check", "good"}, Call::pread},
+    testing::Values(
+        Interrupted{{"check_reads"}, {"check", "good"}, Call::pread},
         Interrupted{{"list_of_standard_input_reads"}, {"list", "--json", "-"},
             Call::read},
         Interrupted{{"sessions_reads_back"}, {"sessions", "good"}, Call::pread},

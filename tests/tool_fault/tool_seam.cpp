@@ -127,7 +127,8 @@ template <typename Status> int with_free_space(int result, Status *status)
 {
 	if (result == 0 && free_bytes >= 0) {
 		status->f_frsize = 1;
-		status->f_bavail = static_cast<decltype(status->f_bavail)>(free_bytes);
+		status->f_bavail =
+		    static_cast<decltype(status->f_bavail)>(free_bytes);
 	}
 	return result;
 }
@@ -212,8 +213,9 @@ int __wrap_open(const char *path, int flags, ...)
 	va_start(args, flags);
 	auto mode = static_cast<mode_t>(va_arg(args, unsigned));
 	va_end(args);
-	return open_fails(path, flags) ? -1
-	                        : opened(path, __real_open(path, flags, mode));
+	return open_fails(path, flags)
+	    ? -1
+	    : opened(path, __real_open(path, flags, mode));
 }
 
 int __wrap_open64(const char *path, int flags, ...)
@@ -265,14 +267,16 @@ int __wrap___openat64_2(int dir, const char *path, int flags)
 
 int __wrap___open_2(const char *path, int flags)
 {
-	return open_fails(path, flags) ? -1
-	                        : opened(path, __real___open_2(path, flags));
+	return open_fails(path, flags)
+	    ? -1
+	    : opened(path, __real___open_2(path, flags));
 }
 
 int __wrap___open64_2(const char *path, int flags)
 {
-	return open_fails(path, flags) ? -1
-	                        : opened(path, __real___open64_2(path, flags));
+	return open_fails(path, flags)
+	    ? -1
+	    : opened(path, __real___open64_2(path, flags));
 }
 
 ssize_t __wrap_read(int fd, void *buf, size_t n)

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "foreign_records.hpp"
@@ -239,7 +239,8 @@ int run_in_shell(const std::string &shell, const std::string &dir,
 		std::vector<std::string> line = {shell, "-c", script, shell};
 		line.insert(line.end(), args.begin(), args.end());
 		std::vector<char *> argv = argv_of(line);
-		if (chdir(dir.c_str()) == 0 && redirect(0, "/dev/null", O_RDONLY))
+		if (chdir(dir.c_str()) == 0 &&
+		    redirect(0, "/dev/null", O_RDONLY))
 			execv(argv[0], argv.data());
 		_exit(127);
 	}
@@ -249,8 +250,8 @@ int run_in_shell(const std::string &shell, const std::string &dir,
 }
 
 // The text between the first from and the to after it.
-std::string between(const std::string &text, std::string_view from,
-    std::string_view to)
+std::string between(
+    const std::string &text, std::string_view from, std::string_view to)
 {
 	std::size_t start = text.find(from);
 	if (start == std::string::npos)
@@ -299,8 +300,8 @@ TEST_P(Advice, NamesTheFileExactly)
 	EXPECT_EQ(read_file(path("got.args")), "make|-o|RECORDS|j\n|") << make;
 
 	write_bytes("plain", record);
-	ASSERT_EQ(
-	    run_in_shell(GetParam(), dir(), "gzip -c < plain > \"$1\"", {"h.gz\n"}),
+	ASSERT_EQ(run_in_shell(GetParam(), dir(), "gzip -c < plain > \"$1\"",
+	              {"h.gz\n"}),
 	    0);
 	ToolResult gz = run({"usage", "h.gz\n"});
 	std::string pipe = between(gz.err, "login records; ", " reads it");
@@ -312,8 +313,9 @@ TEST_P(Advice, NamesTheFileExactly)
 INSTANTIATE_TEST_SUITE_P(Shells, Advice,
     testing::Values("/bin/sh", "/bin/bash", "/usr/bin/zsh"),
     [](const testing::TestParamInfo<const char *> &info) {
-	    return std::string(std::string_view(info.param).substr(
-	        std::string_view(info.param).rfind('/') + 1));
+	    return std::string(
+	        std::string_view(info.param)
+	            .substr(std::string_view(info.param).rfind('/') + 1));
     });
 
 } // namespace

@@ -2,9 +2,9 @@
 // what the user typed or fed in only escaped.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>

@@ -4,11 +4,11 @@
 // files it may offer lie; a shell that is not installed is skipped.
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 #include <fcntl.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 

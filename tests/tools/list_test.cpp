@@ -2,24 +2,24 @@
 // the fixed columns, the filters, JSON that a JSON library reads back,
 // hostile records shown only escaped, and why a file gives nothing.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
-#include "text/escape.hpp"
 #include "foreign_records.hpp"
 #include "labelled.hpp"
 #include "run_tool.hpp"
+#include "text/escape.hpp"
 
 namespace test {
 namespace {

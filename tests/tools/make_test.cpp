@@ -4,26 +4,26 @@
 // (bytes and mode), no temporary file is left beside it, and the user is
 // told in one line.
 #include <algorithm>
+#include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <optional>
-#include <array>
-#include <map>
-#include <csignal>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sched.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
-#include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "labelled.hpp"
@@ -601,7 +601,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A file of another user in a sticky directory that others or its group
 // may write is theirs to rewrite once it is replaced; one of the
-// caller's, or of the directory's owner, is not.  Root gives the files away as the row says.
+// caller's, or of the directory's owner, is not.  Root gives the files away as
+// the row says.
 struct PlantedCase : Labelled {
 	uid_t directory_owner;
 	mode_t directory_mode;
@@ -871,7 +872,8 @@ std::string file_of_mode(const std::string &dir, mode_t mode)
 }
 
 const ProgramCase program_cases[] = {
-    {{"set_user_id"}, [](const std::string &d) { return file_of_mode(d, 04755); },
+    {{"set_user_id"},
+        [](const std::string &d) { return file_of_mode(d, 04755); },
         "loginrec: prog: is set-user-ID (mode 4755), as a program is and a "
         "file of login records never is, so it is not replaced; nothing "
         "changed\n"},
@@ -896,7 +898,8 @@ const ProgramCase program_cases[] = {
     {{"another_name_of_a_program"},
         [](const std::string &d) {
 	        file_of_mode(d, 04755);
-	        EXPECT_EQ(link((d + "/prog").c_str(), (d + "/mine").c_str()), 0);
+	        EXPECT_EQ(
+	            link((d + "/prog").c_str(), (d + "/mine").c_str()), 0);
 	        return std::string("mine");
         },
         "loginrec: mine: has 2 names (hard links), and replacing one would "
@@ -905,7 +908,8 @@ const ProgramCase program_cases[] = {
     {{"another_name_of_a_record_file"},
         [](const std::string &d) {
 	        recordio::write_file(d + "/utmp", records_bytes(three_records));
-	        EXPECT_EQ(link((d + "/utmp").c_str(), (d + "/mine").c_str()), 0);
+	        EXPECT_EQ(
+	            link((d + "/utmp").c_str(), (d + "/mine").c_str()), 0);
 	        return std::string("mine");
         },
         "mine: has 2 names (hard links)"},
@@ -1043,11 +1047,13 @@ TEST_P(MakeStopped, BySignalLeavesNothingBesideTheTarget)
 	    << "the new file has a name before it is complete";
 	std::optional<int> status = tool.stop(GetParam().number);
 	if (!status) {
-		GTEST_SKIP() << "SIG" << GetParam().name
-		             << " does not reach the tool here (an emulator keeps "
-		                "some signals for itself)";
+		GTEST_SKIP()
+		    << "SIG" << GetParam().name
+		    << " does not reach the tool here (an emulator keeps "
+		       "some signals for itself)";
 	}
-	EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().number)
+	EXPECT_TRUE(
+	    WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().number)
 	    << "status " << *status;
 	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
 	EXPECT_EQ(read_file(path("out")), before);

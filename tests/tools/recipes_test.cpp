@@ -14,7 +14,7 @@
 
 #include "foreign_records.hpp"
 #include "labelled.hpp"
-#include "record_files.hpp"
+#include "recordio/record_files.hpp"
 #include "run_tool.hpp"
 
 namespace test {

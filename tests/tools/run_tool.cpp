@@ -12,13 +12,13 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-#include "record_files.hpp"
+#include "recordio/record_files.hpp"
 
 namespace test {
 namespace {
@@ -237,7 +237,8 @@ ToolOnAnOpenPipe::~ToolOnAnOpenPipe()
 
 bool ToolOnAnOpenPipe::feed(const std::string &bytes)
 {
-	if (pid_ <= 0 || ::write(write_end_, bytes.data(), bytes.size()) !=
+	if (pid_ <= 0 ||
+	    ::write(write_end_, bytes.data(), bytes.size()) !=
 	        static_cast<ssize_t>(bytes.size()))
 		return false;
 	for (int i = 0; i < 6000; i++) {

@@ -94,7 +94,8 @@ public:
 	// become runs in the new process, in dir, with the pipe as its
 	// standard input and core files off; should it return, the process
 	// exits with 127.
-	ToolOnAnOpenPipe(const std::string &dir, const std::function<void()> &become);
+	ToolOnAnOpenPipe(
+	    const std::string &dir, const std::function<void()> &become);
 	ToolOnAnOpenPipe(const ToolOnAnOpenPipe &) = delete;
 	ToolOnAnOpenPipe &operator=(const ToolOnAnOpenPipe &) = delete;
 	// Kills the tool if it still runs.

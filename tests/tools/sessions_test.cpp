@@ -1,14 +1,14 @@
 // loginrec sessions: every pairing rule, the filters at their
 // boundaries, both orders, the bound on lines in use, and the sample
 // history as a golden table.
-#include <csignal>
 #include <algorithm>
 #include <climits>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -575,7 +575,8 @@ TEST_F(Sessions, ReadsAHistoryThroughAPipeOrAFifo)
 	    {{"usage", "--by", "user,week", "-n", "3", "--name", "a b",
 	         "wtmp.2.gz", "wtmp"},
 	        "loginrec: wtmp.2.gz: compressed with gzip, not login records; "
-	        "gzip -dc < 'wtmp.2.gz' | loginrec usage --by user,week --top 3 "
+	        "gzip -dc < 'wtmp.2.gz' | loginrec usage --by user,week --top "
+	        "3 "
 	        "--name 'a b' - 'wtmp' reads it\n"},
 	};
 	for (const auto &c : compressed) {
@@ -649,9 +650,11 @@ TEST_F(Sessions, ACopyOfAStreamStopsAtItsBound)
 		    run({"usage", "--max-copy", c.bound, "-"}, bytes, piped);
 		EXPECT_EQ(r.status, c.status) << r.err;
 		if (c.status == 0) {
-			EXPECT_EQ(r.err.find("copying"), std::string::npos) << r.err;
+			EXPECT_EQ(r.err.find("copying"), std::string::npos)
+			    << r.err;
 		} else {
-			EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+			EXPECT_NE(r.err.find(c.err), std::string::npos)
+			    << r.err;
 			EXPECT_EQ(r.out, "");
 		}
 		EXPECT_EQ(entries(path("spool")), std::vector<std::string>{});

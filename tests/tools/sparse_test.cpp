@@ -30,7 +30,8 @@ bool write_file_of(const std::string &path, const std::vector<Placed> &placed,
 		return false;
 	bool ok = true;
 	if (dense) {
-		std::string zeros(static_cast<std::size_t>(size * record), '\0');
+		std::string zeros(
+		    static_cast<std::size_t>(size * record), '\0');
 		ok = ::write(fd, zeros.data(), zeros.size()) ==
 		    static_cast<ssize_t>(zeros.size());
 	}

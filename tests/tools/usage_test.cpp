@@ -319,25 +319,26 @@ std::vector<TableCase> table_cases()
 	        "1970-01-01T00:02:00Z, the time of the newest record: --until "
 	        "now counts up to now\n"},
 	    // The clock set back since alice's login: hers counts nothing.
-    {{"open_session_begun_after_the_newest_record"},
-        {{"tty1", "alice", "", 36000}, {"tty2", "bob", "", 33000},
-            {"tty2", "", "", 33400}},
-        {"--no-header"},
-        "bob               00:06       1\n"
-        "(all)             00:06       1\n",
-        "loginrec: 1 open session begins after the newest record and "
-        "counts nothing: --until now counts it\n"},
-    {{"open_sessions_begun_at_and_after_the_newest_record"},
-        {{"tty1", "alice", "", 36000}, {"tty2", "bob", "", 33000},
-            {"tty3", "carol", "", 33400}},
-        {"--no-header"},
-        "bob               00:06       1\n"
-        "(all)             00:06       1\n",
-        "loginrec: 1 open session is counted up to 1970-01-01T09:16:40Z, "
-        "the time of the newest record: --until now counts up to now\n"
-        "loginrec: 2 open sessions begin at or after the newest record "
-        "and count nothing: --until now counts them\n"},
-    {{"two_parts_grouped_with_a_total_each"}, two_users_two_days,
+	    {{"open_session_begun_after_the_newest_record"},
+	        {{"tty1", "alice", "", 36000}, {"tty2", "bob", "", 33000},
+	            {"tty2", "", "", 33400}},
+	        {"--no-header"},
+	        "bob               00:06       1\n"
+	        "(all)             00:06       1\n",
+	        "loginrec: 1 open session begins after the newest record and "
+	        "counts nothing: --until now counts it\n"},
+	    {{"open_sessions_begun_at_and_after_the_newest_record"},
+	        {{"tty1", "alice", "", 36000}, {"tty2", "bob", "", 33000},
+	            {"tty3", "carol", "", 33400}},
+	        {"--no-header"},
+	        "bob               00:06       1\n"
+	        "(all)             00:06       1\n",
+	        "loginrec: 1 open session is counted up to "
+	        "1970-01-01T09:16:40Z, "
+	        "the time of the newest record: --until now counts up to now\n"
+	        "loginrec: 2 open sessions begin at or after the newest record "
+	        "and count nothing: --until now counts them\n"},
+	    {{"two_parts_grouped_with_a_total_each"}, two_users_two_days,
 	        {"--by", "user,day"},
 	        "USER              DAY               TOTAL       SESSIONS\n"
 	        "bob               2026-12-21        00:10       1\n"
@@ -400,18 +401,23 @@ TEST_F(Usage, CountsEachDayOnceWhereTheClockChangesTwiceInThreeDays)
 	close_changes.prepare = [](const std::string &) {
 		return setenv("TZ", "AAA3BBB1,J100/0,J98/0", 1) == 0;
 	};
-	ToolResult r = run(
-	    {"usage", "--local", "--by", "day", "--zeros", "wtmp"}, "", close_changes);
+	ToolResult r =
+	    run({"usage", "--local", "--by", "day", "--zeros", "wtmp"}, "",
+	        close_changes);
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(r.out,
 	    "DAY               TOTAL       SESSIONS\n"
 	    "2026-04-05        13:00       1  ####################\n"
-	    "2026-04-06        1+00:00     1  ####################################\n"
+	    "2026-04-06        1+00:00     1  "
+	    "####################################\n"
 	    "2026-04-07        1+02:00     1  "
 	    "########################################\n"
-	    "2026-04-08        1+00:00     1  ####################################\n"
-	    "2026-04-09        1+00:00     1  ####################################\n"
-	    "2026-04-10        22:00       1  #################################\n"
+	    "2026-04-08        1+00:00     1  "
+	    "####################################\n"
+	    "2026-04-09        1+00:00     1  "
+	    "####################################\n"
+	    "2026-04-10        22:00       1  "
+	    "#################################\n"
 	    "2026-04-11        11:00       1  ################\n"
 	    "(all)             6+00:00     1\n");
 	ToolResult since = run({"usage", "--local", "--by", "day", "-s",

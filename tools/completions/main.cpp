@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "tool.hpp"
 #include "scripts.hpp"
+#include "tool.hpp"
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,6 @@
 // The command line: the table of commands, usage errors in one line,
 // and the one mapping from an outcome to the exit status.  Each command
 // adds its own options, in its own file.
-#include "base/failure.hpp"
 #include "tool.hpp"
 
 #include <CLI/CLI.hpp>
@@ -15,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "base/file.hpp"
 #include "base/output.hpp"
 #include "cli/command.hpp"

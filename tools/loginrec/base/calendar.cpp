@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -66,8 +66,9 @@ std::string zone_file_path(std::string_view name)
 	if (name.starts_with('/'))
 		return std::string(name);
 	const char *dir = std::getenv("TZDIR");
-	return std::string(dir != nullptr && *dir != '\0' ? dir
-	                                                   : "/usr/share/zoneinfo") +
+	return std::string(dir != nullptr && *dir != '\0'
+	               ? dir
+	               : "/usr/share/zoneinfo") +
 	    "/" + std::string(name);
 }
 
@@ -97,15 +98,18 @@ std::optional<std::string> zone_file_problem(const std::string &path, int &zone)
 		    : std::string("a file that cannot be read (") +
 		        std::strerror(errno) + ")";
 	if (!S_ISREG(st.st_mode))
-		return std::string(kind_of_file(st.st_mode)) + ", not a time zone";
+		return std::string(kind_of_file(st.st_mode)) +
+		    ", not a time zone";
 	// Opened without waiting, in case it was swapped for a FIFO since.
-	zone = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	zone =
+	    ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 	char magic[4] = {};
 	if (zone < 0)
 		return std::string("a file that cannot be read (") +
 		    std::strerror(errno) + ")";
 	if (::fstat(zone, &st) != 0 || !S_ISREG(st.st_mode))
-		return std::string(kind_of_file(st.st_mode)) + ", not a time zone";
+		return std::string(kind_of_file(st.st_mode)) +
+		    ", not a time zone";
 	if (::pread(zone, magic, sizeof magic, 0) != sizeof magic ||
 	    std::string_view(magic, sizeof magic) != "TZif")
 		return std::string("a file that holds no time zone");

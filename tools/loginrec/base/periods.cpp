@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 #include <fmt/format.h>
+#include <optional>
 
 namespace loginrec {
 namespace {

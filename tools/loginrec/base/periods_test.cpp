@@ -1,9 +1,8 @@
 // Days, ISO weeks and months: their names, where they start in UTC and
 // on a local clock, and that every instant lies in one period whose
 // name holds from its start to the next one's.
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "base/periods.hpp"

@@ -18,8 +18,7 @@ namespace {
 } // namespace
 
 Spool::Spool()
-    : file_(open_temporary_file()),
-      out_(std::make_unique<Output>(file_.get()))
+    : file_(open_temporary_file()), out_(std::make_unique<Output>(file_.get()))
 {}
 
 void Spool::finish()
@@ -54,8 +53,8 @@ bool Spool::take_back(char *into, std::size_t size)
 			return true;
 		}
 		// The block that ends where what is wanted ends.
-		block_start_ = std::max<std::int64_t>(0,
-		    left_ - static_cast<std::int64_t>(block_.size()));
+		block_start_ = std::max<std::int64_t>(
+		    0, left_ - static_cast<std::int64_t>(block_.size()));
 		block_held_ = static_cast<std::size_t>(left_ - block_start_);
 		read(block_.data(), block_held_, block_start_);
 	}

@@ -11,7 +11,7 @@
 
 #include "base/calendar.hpp"
 #include "input/content.hpp"
-#include "layout.hpp"
+#include "recordio/layout.hpp"
 #include "text/escape.hpp"
 #include "text/messages.hpp"
 #include "text/time_parse.hpp"
@@ -157,8 +157,8 @@ void add_reading_files(
 	app.add_option("FILE", given.files, help.files)->check(file_name);
 }
 
-Reading resolve_reading(const ReadingArguments &given,
-    const CLI::App &command, const char *default_file)
+Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
+    const char *default_file)
 {
 	Reading r;
 	r.files = given.files;
@@ -289,7 +289,8 @@ void add_max_copy(CLI::App &app, std::int64_t &most)
 		       if (!size)
 			       throw CLI::ValidationError("--max-copy",
 			           text +
-			               ": not a size (decimal digits, then K, M, "
+			               ": not a size (decimal digits, then K, "
+			               "M, "
 			               "G or T for KiB, MiB, GiB or TiB)");
 		       most = *size;
 	       },

@@ -15,7 +15,7 @@
 
 #include "cli/command_line.hpp"
 #include "input/source.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 #include "rules/selection.hpp"
 #include "text/print_style.hpp"
 
@@ -80,8 +80,8 @@ enum class Bound { lower, upper };
 // taken, and a TZ that names none said, once), the window read in it,
 // the output's layout.  Throws CLI::ValidationError for a time that
 // cannot be read or a window whose start is after its end.
-Reading resolve_reading(const ReadingArguments &given,
-    const CLI::App &command, const char *default_file);
+Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
+    const char *default_file);
 
 // A time option's text read in the resolved style, flag as it names the
 // option ("-p,--present"); throws CLI::ValidationError naming it.

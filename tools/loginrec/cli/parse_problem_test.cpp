@@ -1,9 +1,8 @@
 // What the command-line parser found wrong, in the tool's words: told
 // from the kind of CLI11's error and what the parser holds, for the
 // tool's own command line.
-#include <gtest/gtest.h>
-
 #include <CLI/CLI.hpp>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -13,13 +13,13 @@
 
 #include "base/output.hpp"
 #include "cli/options.hpp"
-#include "text/messages.hpp"
 #include "input/blocks.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
 #include "input/source.hpp"
 #include "text/escape.hpp"
 #include "text/findings.hpp"
+#include "text/messages.hpp"
 #include "text/shell_word.hpp"
 
 namespace loginrec {
@@ -117,7 +117,8 @@ std::optional<std::size_t> check_records(const Source &file, Checker &checker)
 }
 
 // The command that keeps the whole records before a ragged end.
-ShellCommand keeping_the_whole_records(const std::string &file, std::int64_t size)
+ShellCommand keeping_the_whole_records(
+    const std::string &file, std::int64_t size)
 {
 	std::string name = name_for_commands(file);
 	return ShellCommand(
@@ -140,8 +141,7 @@ std::string other_order_finding(const std::string &file)
 	        std::string(other) + " ")
 	        .add_name(name)
 	        .add(" | loginrec make -o ")
-	        .add_name(
-	            name + "." + order_name(recordio::ByteOrder::native))
+	        .add_name(name + "." + order_name(recordio::ByteOrder::native))
 	        .text() +
 	    " rewrites it in this host's order";
 }
@@ -182,9 +182,10 @@ Outcome check(const CheckRun &run)
 	// mislead.
 	if (facts.kind == FileKind::regular)
 		checker.file_size(opened.name(), facts.start, facts.length(),
-		    other ? std::nullopt
-		          : std::optional<ShellCommand>(keeping_the_whole_records(
-		                file, facts.length())));
+		    other
+		        ? std::nullopt
+		        : std::optional<ShellCommand>(
+		              keeping_the_whole_records(file, facts.length())));
 	else
 		checker.file_kind(opened.name(), facts.kind);
 	ReaderSays verdict = reader_verdict(opened);

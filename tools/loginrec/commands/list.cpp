@@ -103,8 +103,9 @@ void walk_by_the_rules(const Source &file, Listing &listing, Output &out)
 	}
 	if (records.error() != 0)
 		fail_file(file.name(),
-		    "read error after record " + std::to_string(listing.count()) +
-		        ": " + std::strerror(records.error()));
+		    "read error after record " +
+		        std::to_string(listing.count()) + ": " +
+		        std::strerror(records.error()));
 	if (records.left_over() != 0 && !listing.failed()) {
 		finish_standard_output(out);
 		fail_file(file.name(),
@@ -153,7 +154,8 @@ void list_file(const std::string &path, const ListRun &run,
 	check_reader_name(path);
 	Source file(path);
 	if (auto why = refusal(file, Use::records, run.reading.layout_check))
-		fail_file(file.name(), why->told(run.reading.line.reading({path}, 0)));
+		fail_file(file.name(),
+		    why->told(run.reading.line.reading({path}, 0)));
 	printer.begin();
 	Listing listing(
 	    run, order_to_read(file, run.reading.order), printer, out);

@@ -26,7 +26,8 @@ void copy_records(const Source &in, recordio::ByteOrder order, Output &out)
 		const recordio::Bytes *r = records.next(order);
 		if (r == nullptr)
 			return;
-		out.append({reinterpret_cast<const char *>(r->data()), r->size()});
+		out.append(
+		    {reinterpret_cast<const char *>(r->data()), r->size()});
 	}
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 
 namespace loginrec {
 

@@ -176,7 +176,8 @@ Outcome sessions(const SessionsRun &run)
 		spool.emplace();
 	while (!shown.full() && history_sessions.next() != nullptr) {
 		const std::optional<Session> &s = history_sessions.session();
-		if (!s || !shown_by(*s, run.filter, reading.fields, reading.window))
+		if (!s ||
+		    !shown_by(*s, run.filter, reading.fields, reading.window))
 			continue;
 		if (spool)
 			put_spooled(*spool, *s);

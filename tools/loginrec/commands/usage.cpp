@@ -40,9 +40,8 @@ struct UsageArguments {
 UsageRun resolved(const UsageArguments &given, const CLI::App &command)
 {
 	if (given.zeros &&
-	    std::count_if(given.by.begin(), given.by.end(), [](TotalKey part) {
-		    return period_of(part).has_value();
-	    }) != 1)
+	    std::count_if(given.by.begin(), given.by.end(),
+	        [](TotalKey part) { return period_of(part).has_value(); }) != 1)
 		throw CLI::ValidationError("--zeros",
 		    "needs one of day, week or month in --by, and only one");
 	UsageRun run;
@@ -100,7 +99,8 @@ Outcome usage(const UsageRun &run)
 		    !reading.fields.matches(record_of(*s)))
 			continue;
 		if (s->ended() && s->end_time < s->login) {
-			notes.backwards += reading.window.overlaps(s->login, s->end_time);
+			notes.backwards +=
+			    reading.window.overlaps(s->login, s->end_time);
 			continue;
 		}
 		// Open to the window's end, or to the newest record's time.

@@ -19,7 +19,7 @@ struct UsageRun {
 	// count up to its end, or else to the newest record's time.
 	Reading reading;
 	TotalsFormat format = {{TotalKey::user}, false}; // parts, hours
-	bool zeros = false;    // periods without a session too
+	bool zeros = false; // periods without a session too
 	std::optional<std::size_t> top;
 };
 

@@ -61,8 +61,8 @@ bool RecordsForward::fill()
 	return true;
 }
 
-RecordsBackward::RecordsBackward(int fd, std::int64_t start,
-    std::int64_t size, std::size_t unit, bool zero_units_wanted)
+RecordsBackward::RecordsBackward(int fd, std::int64_t start, std::int64_t size,
+    std::size_t unit, bool zero_units_wanted)
     : fd_(fd), unit_(unit), start_(start), next_end_(size),
       skip_holes_(!zero_units_wanted && has_holes(fd, start, size)),
       buffer_(unit * records_per_block)

@@ -4,15 +4,15 @@
 // holes (holes.hpp) are stepped over, not read.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/output.hpp"
 #include "input/holes.hpp"
-#include "layout.hpp"
+#include "recordio/layout.hpp"
 
 namespace loginrec {
 
@@ -60,7 +60,8 @@ void walk_records(int fd, std::int64_t start, std::int64_t end,
 		read_block(fd, block.data(), n, at, what);
 		for (std::size_t r = 0; r < n;
 		     r += recordio::layout::record_size)
-			if (!record(static_cast<const char *>(block.data() + r)))
+			if (!record(
+			        static_cast<const char *>(block.data() + r)))
 				return;
 		at += static_cast<std::int64_t>(n);
 	}

@@ -1,9 +1,8 @@
 // Records read a block at a time, backward from a file's end and forward
 // from a stream: every record once, in order, across block boundaries,
 // from an offset, and what is left of a partial record.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "text/messages.hpp"
-#include "layout.hpp"
+#include "recordio/layout.hpp"
 #include "rules/plausible_time.hpp"
+#include "text/messages.hpp"
 
 namespace loginrec {
 namespace {

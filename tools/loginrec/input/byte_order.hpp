@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "input/source.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 
 namespace loginrec {
 

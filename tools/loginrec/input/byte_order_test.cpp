@@ -2,7 +2,6 @@
 // last blocks fit one order only when none is plausible the other way
 // and all are this way.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

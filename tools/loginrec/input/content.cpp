@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "recordio/byte_tests.hpp"
+#include "recordio/layout.hpp"
 #include "text/messages.hpp"
-#include "byte_tests.hpp"
-#include "layout.hpp"
 #include "text/shell_word.hpp"
 
 namespace loginrec {

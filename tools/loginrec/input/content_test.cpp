@@ -1,12 +1,11 @@
 // Files that are no record files, told by their first bytes.
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "input/content.hpp"
 #include "foreign_records.hpp"
+#include "input/content.hpp"
 #include "record_test.hpp"
 
 namespace loginrec {
@@ -47,8 +46,8 @@ TEST(NotRecords, TellsTextAndCompressedFilesFromRecords)
 	    std::string::npos);
 	EXPECT_EQ(not_records("\x1f\x8b", "wtmp.1.gz"),
 	    "compressed with gzip, not login records");
-	EXPECT_EQ(
-	    decompressor("\x1f\x8b", "wtmp.1.gz")->text(), "gzip -dc < 'wtmp.1.gz'");
+	EXPECT_EQ(decompressor("\x1f\x8b", "wtmp.1.gz")->text(),
+	    "gzip -dc < 'wtmp.1.gz'");
 	EXPECT_EQ(decompressor("\x28\xb5\x2f\xfd", "-")->text(), "zstd -dc");
 	EXPECT_FALSE(decompressor("plain", "wtmp"));
 }

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 
 #include "base/failure.hpp"
-#include "text/messages.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
-#include "layout.hpp"
+#include "recordio/layout.hpp"
+#include "text/messages.hpp"
 #include "text/shell_word.hpp"
 #include "text/time_text.hpp"
 
@@ -112,7 +112,8 @@ History::History(const HistoryFiles &given)
 		if (facts.stream())
 			file = Source::copied(file, given.max_copy);
 		if (auto r = refusal(file, Use::history, given.layout_check))
-			fail_file(file.name(), r->told(given.through_a_pipe(i)));
+			fail_file(
+			    file.name(), r->told(given.through_a_pipe(i)));
 		recordio::ByteOrder read_in = order_to_read(file, given.order);
 		std::optional<Span> span;
 		if (auto first = first_time(file, read_in, false))
@@ -205,12 +206,10 @@ void History::look_forward(const std::function<bool(const char *)> &visit) const
 
 HistorySessions::HistorySessions(History &history)
     : history_(history),
-      pairing_(
-          {[this](const Pairing::Visit &visit) { history_.look_back(visit); },
-              [this](const Pairing::Visit &visit) {
-	              history_.look_forward(visit);
-              },
-              [] { return Spool(); }})
+      pairing_({[this](
+                    const Pairing::Visit &visit) { history_.look_back(visit); },
+          [this](const Pairing::Visit &visit) { history_.look_forward(visit); },
+          [] { return Spool(); }})
 {}
 
 const char *HistorySessions::next()

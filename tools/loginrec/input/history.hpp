@@ -10,7 +10,7 @@
 
 #include "input/blocks.hpp"
 #include "input/source.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 #include "rules/pairing.hpp"
 
 namespace loginrec {

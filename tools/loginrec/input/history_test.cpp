@@ -2,7 +2,6 @@
 // put in time order, each in its own byte order, refused where no order
 // pairs them, and looked back through across the files.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

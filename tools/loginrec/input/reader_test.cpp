@@ -1,8 +1,6 @@
 // The tool's account of the reader's rules agrees with the reader.
 #include <gtest/gtest.h>
-
 #include <string>
-
 #include <utmp.h>
 
 #include "input/reader.hpp"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <iterator>
-#include <climits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
@@ -17,7 +17,7 @@
 #include "input/byte_order.hpp"
 #include "input/content.hpp"
 #include "input/reader.hpp"
-#include "layout.hpp"
+#include "recordio/layout.hpp"
 
 namespace loginrec {
 namespace {
@@ -128,7 +128,6 @@ std::string input_name(const std::string &name)
 	return standard_stream(name) ? "<stdin>" : name;
 }
 
-
 Source::Source(const std::string &path) : path_(path), name_(input_name(path))
 {
 	if (path == "-")
@@ -199,8 +198,9 @@ private:
 	// a stream that goes on past it is told from one that ends there.
 	std::size_t room(std::size_t step) const
 	{
-		return static_cast<std::size_t>(std::min<std::int64_t>(
-		    static_cast<std::int64_t>(step), bound_.most - copied_ + 1));
+		return static_cast<std::size_t>(
+		    std::min<std::int64_t>(static_cast<std::int64_t>(step),
+		        bound_.most - copied_ + 1));
 	}
 
 	void count(ssize_t moved)
@@ -210,7 +210,8 @@ private:
 			fail_file(stream_.name() +
 			    ": copying it to a temporary file in " +
 			    temporary_directory() + ": more than " +
-			    std::to_string(bound_.most) + " bytes, " + bound_.why);
+			    std::to_string(bound_.most) + " bytes, " +
+			    bound_.why);
 	}
 
 	// Moves the stream's bytes into the copy inside the kernel, as long
@@ -220,8 +221,8 @@ private:
 	{
 		constexpr std::size_t step = std::size_t{1} << 20;
 		for (bool first = true;; first = false) {
-			ssize_t moved =
-			    splice_some(stream_.descriptor(), copy_, room(step));
+			ssize_t moved = splice_some(
+			    stream_.descriptor(), copy_, room(step));
 			if (moved == 0)
 				return true;
 			if (moved < 0 && first &&
@@ -355,8 +356,7 @@ void Source::judge()
 		return;
 	verdict_.size_refusal = size_refusal(facts_);
 	if (auto why = not_records(
-	             std::string_view(head_).substr(0, content_looked_at),
-	             path_))
+	        std::string_view(head_).substr(0, content_looked_at), path_))
 		verdict_.other = OtherContent{OtherContent::Kind::content, *why,
 		    decompressor(head_, path_)};
 	// Before any rule of 40-byte records: a file of that layout is
@@ -406,7 +406,8 @@ std::optional<Refusal> refusal(const Source &file, Use use, bool layout_check)
 	if (use == Use::history) {
 		// A stream is a regular file once copied.
 		if (facts.kind == FileKind::directory)
-			return Refusal{"a directory, not a file of login records",
+			return Refusal{
+			    "a directory, not a file of login records",
 			    std::nullopt};
 		if (facts.kind != FileKind::regular)
 			return Refusal{kind_refusal(facts.kind,
@@ -418,7 +419,8 @@ std::optional<Refusal> refusal(const Source &file, Use use, bool layout_check)
 	}
 	if (!facts.readable_as_records())
 		return Refusal{
-		    kind_refusal(facts.kind, "a regular file or FIFO"), std::nullopt};
+		    kind_refusal(facts.kind, "a regular file or FIFO"),
+		    std::nullopt};
 	if (use == Use::records && verdict.size_refusal)
 		return Refusal{*verdict.size_refusal, std::nullopt};
 	return std::nullopt;

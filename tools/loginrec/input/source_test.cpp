@@ -1,12 +1,11 @@
 // A file opened once into a source, and the verdict of its head: what
 // stands in the way of reading it as the reader's records, and what the
 // reader itself says of it.  The reader is asked in process.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 #include "base/failure.hpp"
 #include "foreign_records.hpp"

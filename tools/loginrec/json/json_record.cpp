@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "base/failure.hpp"
-#include "text/messages.hpp"
 #include "json/record_fields.hpp"
+#include "text/messages.hpp"
 
 namespace loginrec {
 

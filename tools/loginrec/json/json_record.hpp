@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 
 namespace loginrec {
 

@@ -1,6 +1,5 @@
 // One JSON value read as a record object, in place, as make reads each.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -7,7 +7,7 @@
 
 #include "json/json_record.hpp"
 #include "json/value_reader.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 
 namespace loginrec {
 

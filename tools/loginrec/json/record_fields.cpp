@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/escape.hpp"
 #include "base/failure.hpp"
+#include "text/escape.hpp"
 #include "text/messages.hpp"
 
 namespace loginrec {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "layout.hpp"
-#include "recordio.hpp"
+#include "recordio/layout.hpp"
+#include "recordio/recordio.hpp"
 
 namespace loginrec {
 

@@ -1,8 +1,7 @@
 // The members of a JSON record object, checked and built into a record.
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>

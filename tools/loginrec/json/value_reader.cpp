@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/failure.hpp"
 #include "base/file.hpp"
 #include "base/output.hpp"
-#include "base/failure.hpp"
 #include "text/messages.hpp"
 
 namespace loginrec {

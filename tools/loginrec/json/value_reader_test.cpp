@@ -1,10 +1,8 @@
 // make's input: one JSON value after another, whatever whitespace lies
 // between them, a carriage return before a newline or at the end too.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
 
 #include "base/file.hpp"
 #include "json/value_reader.hpp"

@@ -7,8 +7,8 @@
 #include <linux/limits.h>
 #include <sys/xattr.h>
 
-#include "replace/replace_failure.hpp"
 #include "base/file.hpp"
+#include "replace/replace_failure.hpp"
 
 namespace loginrec {
 namespace {
@@ -180,7 +180,8 @@ bool has_attribute(int file, const char *name, const std::string &target)
 std::string mode_text(mode_t mode)
 {
 	char text[8];
-	std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+	std::snprintf(
+	    text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
 	return text;
 }
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "replace/replace_failure.hpp"
 #include "replace/attributes.hpp"
 #include "replace/cleanup.hpp"
+#include "replace/replace_failure.hpp"
 
 namespace loginrec {
 namespace {
@@ -52,8 +52,7 @@ int open_unnamed(int directory)
 {
 	FileDescriptor fd(
 	    ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-	if (!fd.is_open() ||
-	    ::access(proc_name(fd.get()).c_str(), F_OK) != 0)
+	if (!fd.is_open() || ::access(proc_name(fd.get()).c_str(), F_OK) != 0)
 		return -1;
 	return fd.release();
 }
@@ -76,12 +75,13 @@ Replacement::Replacement(const std::string &target)
 	fd_.reset(open_unnamed(directory));
 	if (!fd_.is_open())
 		fd_.reset(with_stopping_signals_blocked([&] {
-			int made = under_a_new_name(temp_, [&](const std::string &name) {
-				return ::openat(directory, name.c_str(),
-				    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW |
-				        O_CLOEXEC,
-				    0600);
-			});
+			int made = under_a_new_name(
+			    temp_, [&](const std::string &name) {
+				    return ::openat(directory, name.c_str(),
+				        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW |
+				            O_CLOEXEC,
+				        0600);
+			    });
 			if (made >= 0)
 				set_pending_file(directory, temp_);
 			return made;
@@ -242,8 +242,8 @@ void Replacement::refuse_swapped_target()
 	remove_temporary();
 	if (!there && judged && err != ENOENT)
 		fail(err);
-	fail_unchanged(target_,
-	    "changed while it was written, so it is not replaced");
+	fail_unchanged(
+	    target_, "changed while it was written, so it is not replaced");
 }
 
 void Replacement::fail(int error) const

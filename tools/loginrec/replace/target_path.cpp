@@ -8,9 +8,9 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "replace/replace_failure.hpp"
 #include "base/file_kind.hpp"
 #include "replace/attributes.hpp"
+#include "replace/replace_failure.hpp"
 
 namespace loginrec {
 namespace {
@@ -67,7 +67,8 @@ std::optional<std::string> program_mark(
 	if ((file.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
 		return "is executable" + mode;
 	if (has_attribute(place, "security.capability", target))
-		return std::string("has file capabilities (security.capability)");
+		return std::string(
+		    "has file capabilities (security.capability)");
 	return std::nullopt;
 }
 
@@ -250,10 +251,10 @@ private:
 			fail(errno);
 		bool sticky = (dir.st_mode & S_ISVTX) != 0;
 		const char *shared = (dir.st_mode & S_IWOTH) != 0 ? "world"
-		    : (dir.st_mode & S_IWGRP) != 0                 ? "group"
-		                                                   : nullptr;
-		if (sticky && shared != nullptr &&
-		    file.st_uid != ::geteuid() && file.st_uid != dir.st_uid)
+		    : (dir.st_mode & S_IWGRP) != 0                ? "group"
+		                                                  : nullptr;
+		if (sticky && shared != nullptr && file.st_uid != ::geteuid() &&
+		    file.st_uid != dir.st_uid)
 			refuse(target_,
 			    "belongs to user " + std::to_string(file.st_uid) +
 			        ", who is neither the caller nor the owner of "

@@ -130,10 +130,11 @@ bool Pairing::look_back_for_lines_in_use()
 	if (read > farthest)
 		return false;
 	std::vector<std::uint64_t> kept;
-	pending_.each([&](std::uint64_t line, const Pending &, std::size_t place) {
-		if (verdict[place] == 1)
-			kept.push_back(line);
-	});
+	pending_.each(
+	    [&](std::uint64_t line, const Pending &, std::size_t place) {
+		    if (verdict[place] == 1)
+			    kept.push_back(line);
+	    });
 	keep_only(kept);
 	return true;
 }
@@ -200,7 +201,8 @@ void Pairing::write_down_lines_in_use()
 void Pairing::keep_the_lines_written_down()
 {
 	std::uint64_t count = 0;
-	if (!written_down_->take_back(reinterpret_cast<char *>(&count), sizeof count) ||
+	if (!written_down_->take_back(
+	        reinterpret_cast<char *>(&count), sizeof count) ||
 	    count > most_lines_at_once)
 		fail_system("temporary file", EIO);
 	std::vector<std::uint64_t> lines(count);

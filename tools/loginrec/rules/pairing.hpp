@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "base/spool.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 #include "rules/bounds.hpp"
 #include "rules/line_table.hpp"
 #include "rules/session.hpp"

@@ -1,16 +1,15 @@
 // The pairing rules, applied newest record first as sessions reads a
 // history, each row held against the plain pairing of the session
 // model too: the two must give the table's sessions.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <climits>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "base/failure.hpp"
 #include "labelled.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 #include "rules/pairing.hpp"
 #include "session_model.hpp"
 

@@ -1,7 +1,7 @@
 #include "rules/record_checks.hpp"
 
-#include "field_scan.hpp"
-#include "recordio.hpp"
+#include "recordio/field_scan.hpp"
+#include "recordio/recordio.hpp"
 #include "rules/plausible_time.hpp"
 
 namespace loginrec {

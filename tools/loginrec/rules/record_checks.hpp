@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "layout.hpp"
+#include "recordio/layout.hpp"
 
 namespace loginrec {
 

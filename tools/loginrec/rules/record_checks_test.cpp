@@ -2,7 +2,6 @@
 // a time that looks stored in the other byte order, told only where that
 // order makes it plausible.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "record_test.hpp"

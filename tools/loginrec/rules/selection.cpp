@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 
 namespace loginrec {
 namespace {

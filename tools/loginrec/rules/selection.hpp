@@ -52,7 +52,10 @@ struct Window {
 	{
 		return since.value_or(first);
 	}
-	std::int64_t to(std::int64_t last) const { return until.value_or(last); }
+	std::int64_t to(std::int64_t last) const
+	{
+		return until.value_or(last);
+	}
 	// A start after the end, which no time can meet.
 	bool inverted() const { return since && until && *since > *until; }
 };

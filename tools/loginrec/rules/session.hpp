@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 
 namespace loginrec {
 

@@ -4,8 +4,8 @@
 
 namespace loginrec {
 
-bool shown_by(const Session &s, const SessionFilter &f, const FieldFilter &fields,
-    const Window &window)
+bool shown_by(const Session &s, const SessionFilter &f,
+    const FieldFilter &fields, const Window &window)
 {
 	using Rows = SessionFilter::SystemRows;
 	if ((s.system && f.system == Rows::left_out) ||

@@ -1,12 +1,11 @@
 // Which sessions the sessions command shows: the field filters, the
 // window at its boundaries, --present, and the system's rows.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "labelled.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 #include "rules/session_filter.hpp"
 
 namespace loginrec {

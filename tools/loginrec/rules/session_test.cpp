@@ -1,9 +1,8 @@
 // A session's duration: from its login to its end, when it has ended and
 // the span fits in 64 bits.
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <optional>
 
 #include "rules/session.hpp"

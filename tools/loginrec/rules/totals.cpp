@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/failure.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 
 namespace loginrec {
 namespace {

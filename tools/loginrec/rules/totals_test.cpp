@@ -3,10 +3,9 @@
 // agree wherever the sessions start and end: across changes of offset,
 // a skipped day, a day that comes twice where the clock goes back over
 // midnight, and sessions that span years.
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <utility>

@@ -1,9 +1,8 @@
 // Durations as last(1) shows them: hours and minutes under a day, days
 // before them from a day on, negative where the end came first.
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "text/duration.hpp"

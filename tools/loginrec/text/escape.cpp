@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "byte_tests.hpp"
+#include "recordio/byte_tests.hpp"
 
 namespace loginrec {
 namespace {

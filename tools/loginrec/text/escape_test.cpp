@@ -1,6 +1,5 @@
 // How the tool shows untrusted bytes, and reads them back.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "text/escape.hpp"

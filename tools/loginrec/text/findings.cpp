@@ -104,7 +104,8 @@ void Checker::file_size(std::string_view name, std::int64_t start,
 	constexpr auto record = static_cast<std::int64_t>(layout::record_size);
 	if (quiet_)
 		return;
-	std::string line = escape(name) + ": " + counted(length, "byte", "bytes") +
+	std::string line = escape(name) + ": " +
+	    counted(length, "byte", "bytes") +
 	    (start != 0 ? " from offset " + std::to_string(start) : "") + ", " +
 	    counted(length / record, "whole record", "whole records");
 	std::int64_t over = length % record;
@@ -114,9 +115,11 @@ void Checker::file_size(std::string_view name, std::int64_t start,
 		line += "\n" +
 		    escape("end: a partial record of " +
 		        counted(over, "byte", "bytes") + ", " +
-		        std::to_string(record - over) + " short of a whole one; " +
-		        keep->text() + " keeps the " +
-		        counted(length / record, "whole record", "whole records") +
+		        std::to_string(record - over) +
+		        " short of a whole one; " + keep->text() +
+		        " keeps the " +
+		        counted(
+		            length / record, "whole record", "whole records") +
 		        " before it");
 	out_.append(line + "\n");
 }

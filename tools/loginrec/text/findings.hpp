@@ -12,7 +12,7 @@
 
 #include "base/file_kind.hpp"
 #include "base/output.hpp"
-#include "recordio.hpp"
+#include "recordio/recordio.hpp"
 #include "text/shell_word.hpp"
 
 namespace loginrec {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "text/escape.hpp"
 #include "base/file.hpp"
 #include "base/output.hpp"
+#include "text/escape.hpp"
 
 namespace loginrec {
 

@@ -9,9 +9,9 @@
 #include "base/decimal.hpp"
 #include "base/file.hpp"
 #include "base/output.hpp"
-#include "byte_tests.hpp"
-#include "field_scan.hpp"
-#include "recordio.hpp"
+#include "recordio/byte_tests.hpp"
+#include "recordio/field_scan.hpp"
+#include "recordio/recordio.hpp"
 #include "text/escape.hpp"
 #include "text/table.hpp"
 
@@ -163,8 +163,8 @@ char *put_json_fields(char *out, const char *record, Fields fields)
 	    });
 }
 
-char *put_record_row(char *out, const char *record, std::int64_t time,
-    const TimeStyle &style)
+char *put_record_row(
+    char *out, const char *record, std::int64_t time, const TimeStyle &style)
 {
 	// Field by field, so that each one's width is known where it is
 	// written.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "recordio/layout.hpp"
 #include "text/escape.hpp"
-#include "layout.hpp"
 #include "text/table.hpp"
 #include "text/time_text.hpp"
 
@@ -30,8 +30,8 @@ char *put_json_fields(char *out, const char *record, Fields fields);
 
 // The record at record, with its time as read, and a newline; out has
 // room for the longest.  A row shows the time in the style given.
-char *put_record_row(char *out, const char *record, std::int64_t time,
-    const TimeStyle &style);
+char *put_record_row(
+    char *out, const char *record, std::int64_t time, const TimeStyle &style);
 char *put_record_json(char *out, const char *record, std::int64_t time);
 
 } // namespace loginrec

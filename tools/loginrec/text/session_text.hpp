@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/output.hpp"
-#include "layout.hpp"
+#include "recordio/layout.hpp"
 #include "rules/session.hpp"
 #include "text/escape.hpp"
 #include "text/print_style.hpp"
@@ -25,8 +25,9 @@ public:
 
 private:
 	// The bytes of the text fields shown, name, line and host.
-	static constexpr std::size_t field_bytes = recordio::layout::name.width +
-	    recordio::layout::line.width + recordio::layout::host.width;
+	static constexpr std::size_t field_bytes =
+	    recordio::layout::name.width + recordio::layout::line.width +
+	    recordio::layout::host.width;
 	// Their cells escaped, padded and spaced, two times, and an end or a
 	// duration of at most 24 bytes.
 	static constexpr std::size_t longest_row =

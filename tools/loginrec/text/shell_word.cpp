@@ -108,17 +108,19 @@ std::string ShellCommand::text() const
 			continue;
 		}
 		if (!p.text.ends_with('\n')) {
-			command += p.kind == Kind::name ? quoted(p.text)
-			                                : shell_argument(p.text);
+			command += p.kind == Kind::name
+			    ? quoted(p.text)
+			    : shell_argument(p.text);
 			continue;
 		}
-		auto known = std::find(
-		    in_variables.begin(), in_variables.end(), p.text);
-		std::string variable = "name" +
-		    std::to_string(known - in_variables.begin() + 1);
+		auto known =
+		    std::find(in_variables.begin(), in_variables.end(), p.text);
+		std::string variable =
+		    "name" + std::to_string(known - in_variables.begin() + 1);
 		if (known == in_variables.end()) {
 			in_variables.push_back(p.text);
-			set += variable + "=" + printed_by_awk(p.text, ".") + "; ";
+			set +=
+			    variable + "=" + printed_by_awk(p.text, ".") + "; ";
 		}
 		command += "\"${" + variable + "%.}\"";
 	}

@@ -2,7 +2,6 @@
 // has read it, and is made of bytes the tool's escaping leaves as they
 // are.
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <sys/wait.h>
@@ -71,16 +70,16 @@ TEST(ShellWord, ReadsBackAsTheNameInEveryShellAndPassesTheEscapingUnchanged)
 	};
 	for (const char *shell : {"/bin/sh", "/bin/bash", "/usr/bin/zsh"})
 		for (const auto &c : cases) {
-			std::string command =
-			    ShellCommand("printf '[%s]' ")
-			        .add_name(c.name)
-			        .add(" ")
-			        .add_name(c.name)
-			        .add(" ")
-			        .add_name(c.name + "2\n")
-			        .text();
+			std::string command = ShellCommand("printf '[%s]' ")
+			                          .add_name(c.name)
+			                          .add(" ")
+			                          .add_name(c.name)
+			                          .add(" ")
+			                          .add_name(c.name + "2\n")
+			                          .text();
 			EXPECT_EQ(escape(command), command) << command;
-			std::optional<std::string> read = as_read_by(shell, command);
+			std::optional<std::string> read =
+			    as_read_by(shell, command);
 			if (!read)
 				continue;
 			EXPECT_EQ(*read,

@@ -1,6 +1,5 @@
 // The "did you mean" of usage errors.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,12 +1,11 @@
 // How the tool shows record times, and reads times back as people type
 // and paste them: one table of inputs, each read in a zone at a fixed
 // now, with the instant it is or the refusal it gets.
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 

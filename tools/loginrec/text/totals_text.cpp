@@ -106,7 +106,8 @@ private:
 		if (part == TotalKey::host && key.empty())
 			return put(out, "(local)");
 		if (key == "(local)" || key == "(all)")
-			return put_cell_escaped(put(out, "\\x28"), key.substr(1));
+			return put_cell_escaped(
+			    put(out, "\\x28"), key.substr(1));
 		return put_cell_escaped(out, key);
 	}
 
@@ -211,8 +212,8 @@ void UsageNotes::say(const TotalsFormat &format, const TimeStyle &time) const
 		    ", not shown");
 	}
 	if (backwards > 0)
-		complain(
-		    counted(backwards, "session that ends", "sessions that end") +
+		complain(counted(backwards, "session that ends",
+		             "sessions that end") +
 		    " before " +
 		    (backwards == 1 ? "it begins is" : "they begin are") +
 		    " not counted: sessions shows " +

@@ -2,8 +2,8 @@
 // each key (and bars for periods), or as JSON lines.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "base/output.hpp"
