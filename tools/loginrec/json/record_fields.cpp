@@ -4,7 +4,6 @@
 
 #include "base/failure.hpp"
 #include "text/escape.hpp"
-#include "text/messages.hpp"
 
 namespace loginrec {
 namespace {

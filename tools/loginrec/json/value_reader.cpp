@@ -7,8 +7,6 @@
 
 #include "base/failure.hpp"
 #include "base/file.hpp"
-#include "base/output.hpp"
-#include "text/messages.hpp"
 
 namespace loginrec {
 namespace {

@@ -12,8 +12,6 @@
 #include <unordered_map>
 
 #include "base/failure.hpp"
-#include "base/file.hpp"
-#include "base/output.hpp"
 
 namespace loginrec {
 namespace {

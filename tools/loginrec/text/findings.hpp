@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "base/file_kind.hpp"
 #include "base/output.hpp"

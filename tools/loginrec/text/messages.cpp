@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "base/file.hpp"
-#include "base/output.hpp"
 #include "text/escape.hpp"
 
 namespace loginrec {

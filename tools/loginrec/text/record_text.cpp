@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "base/decimal.hpp"
-#include "base/file.hpp"
 #include "base/output.hpp"
 #include "recordio/byte_tests.hpp"
 #include "recordio/field_scan.hpp"

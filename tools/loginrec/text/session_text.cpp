@@ -1,7 +1,5 @@
 #include "text/session_text.hpp"
 
-#include <charconv>
-#include <climits>
 #include <cstdint>
 
 #include "text/duration.hpp"
