@@ -230,7 +230,7 @@ TEST_F(ToolReadFault, ListStopsReadingAtTheFirstFailedWrite)
 {
 	const std::string full = full_device_in(dir());
 	if (full.empty()) {
-		GTEST_SKIP() << "making a full device needs root";
+		GTEST_SKIP() << "no /dev/full here, and making one needs root";
 	}
 	constexpr int records = 100000;
 	std::vector<Record> many(records, three_records[0]);
@@ -253,7 +253,7 @@ TEST_F(ToolReadFault, CheckStopsReadingAtTheFirstFailedWrite)
 {
 	const std::string full = full_device_in(dir());
 	if (full.empty()) {
-		GTEST_SKIP() << "making a full device needs root";
+		GTEST_SKIP() << "no /dev/full here, and making one needs root";
 	}
 	constexpr int records = 100000;
 	std::vector<Record> many(records, {"tty1", "r\x1b", "", 1797955757});

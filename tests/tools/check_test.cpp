@@ -146,6 +146,35 @@ TEST_F(Check, QuietPrintsTheVerdictAloneAndTheStatusTellsIt)
 	}
 }
 
+// A file whose times fit only the other order is one finding, with the
+// command that rewrites it, not a finding on every record.
+TEST_F(Check, NamesAFileWhoseTimesFitOnlyTheOtherOrder)
+{
+	auto other = recordio::other_byte_order();
+	const std::string other_name =
+	    other == recordio::ByteOrder::big ? "big" : "little";
+	write_bytes("f",
+	    records_bytes(
+	        {{"tty1", "root", "", 1797926400}, {"tty1", "", "", 0},
+	            {"pts/0", "bob", "h", 1797930000}},
+	        other));
+	ToolResult checked = run({"check", "f"});
+	EXPECT_EQ(checked.status, 1);
+	EXPECT_NE(checked.out.find("byte order: every time fits " + other_name +
+	              "-endian order only, not this host's"),
+	    std::string::npos)
+	    << checked.out;
+	EXPECT_NE(checked.out.find("loginrec list --json --all --byte-order " +
+	              other_name + " 'f' | loginrec make -o"),
+	    std::string::npos)
+	    << checked.out;
+	EXPECT_EQ(checked.out.find("looks stored in the other byte order"),
+	    std::string::npos)
+	    << checked.out;
+	EXPECT_NE(checked.out.find("\n1 finding\n"), std::string::npos)
+	    << checked.out;
+}
+
 TEST_F(Check, NamesAForeignLayoutInsteadOfBlamingTheByteOrder)
 {
 	write_bytes("f", foreign_bytes(five_foreign_records));

@@ -214,88 +214,29 @@ TEST_F(List, FiltersReadTimesInTheChosenByteOrder)
 	EXPECT_NE(r.out.find("root"), std::string::npos) << r.out;
 }
 
-// Without --byte-order the file's own times choose: the other order only
-// when every nonzero time fits it and none fits this host's.
-TEST_F(List, ReadsTheByteOrderTheFilesTimesFit)
+// Every reading command reads a file in the order its times fit, and
+// says so; which order that is, the input wing's tests hold.
+TEST_F(List, EveryReadingCommandReadsTheOrderTheTimesFit)
 {
 	auto other = recordio::other_byte_order();
 	const std::string other_name =
 	    other == recordio::ByteOrder::big ? "big" : "little";
-	const std::string native_name = other_name == "big" ? "little" : "big";
-	const std::string note = "loginrec: f: times read " + other_name +
-	    "-endian: they fit only that order; give --byte-order to choose\n";
-	// Read as told, and told that the times say otherwise.
-	auto contradicted = [](const std::string &told,
-	                        const std::string &looks) {
-		return "loginrec: f: times read " + told +
-		    "-endian fall outside 1970-2106; the file looks " + looks +
-		    "-endian\n";
-	};
-	const std::vector<Record> day = {{"tty1", "root", "", 1797926400},
-	    {"tty1", "", "", 0}, {"pts/0", "bob", "h", 1797930000}};
-	const struct {
-		const char *label;
-		std::string bytes;
-		std::vector<std::string> options;
-		bool in_the_other_order; // as the file should be read
-		std::string err;
-	} cases[] = {
-	    {"other_order", records_bytes(day, other), {}, true, note},
-	    {"native_order", records_bytes(day), {}, false, ""},
-	    {"other_order_but_told_native", records_bytes(day, other),
-	        {"--byte-order", "native"}, false,
-	        contradicted(native_name, other_name)},
-	    {"other_order_but_told_so_by_name", records_bytes(day, other),
-	        {"--byte-order", native_name}, false,
-	        contradicted(native_name, other_name)},
-	    {"native_order_but_told_the_other", records_bytes(day),
-	        {"--byte-order", other_name}, true,
-	        contradicted(other_name, native_name)},
-	    {"mixed", records_bytes(day, other) + records_bytes(day), {}, false,
-	        ""},
-	    {"no_time_at_all", records_bytes({{"tty1", "root", "", 0}}), {},
-	        false, ""},
-	};
-	for (const auto &c : cases) {
-		write_bytes("f", c.bytes);
-		for (const char *command : {"list", "sessions", "usage"}) {
-			std::vector<std::string> args = {command, "--json"};
-			args.insert(
-			    args.end(), c.options.begin(), c.options.end());
-			args.push_back("f");
-			ToolResult r = run(args);
-			EXPECT_EQ(r.status, 0) << c.label << ": " << r.err;
-			EXPECT_TRUE(r.err.starts_with(c.err))
-			    << c.label << " " << command << ": " << r.err;
-			if (std::string(command) == "usage")
-				continue;
-			EXPECT_EQ(r.err, c.err) << c.label << " " << command;
-			// The first record's time, read in the order expected.
-			std::int64_t first = recordio::record_time(
-			    c.bytes.data(),
-			    c.in_the_other_order ? other
-			                         : recordio::ByteOrder::native);
-			EXPECT_NE(r.out.find(std::to_string(first)),
-			    std::string::npos)
-			    << c.label << " " << command << ": " << r.out;
-		}
+	const std::string bytes = records_bytes(
+	    {{"tty1", "root", "", 1797926400}, {"tty1", "", "", 1797930000}},
+	    other);
+	write_bytes("f", bytes);
+	for (const char *command : {"list", "sessions", "usage"}) {
+		ToolResult r = run({command, "--json", "f"});
+		EXPECT_EQ(r.status, 0) << command << ": " << r.err;
+		EXPECT_TRUE(r.err.starts_with("loginrec: f: times read " +
+		    other_name + "-endian: they fit only that order"))
+		    << command << ": " << r.err;
+		EXPECT_NE(r.out.find(std::string(command) == "usage"
+		                  ? "\"seconds\":3600"
+		                  : "1797926400"),
+		    std::string::npos)
+		    << command << ": " << r.out;
 	}
-	write_bytes("f", records_bytes(day, other));
-	ToolResult checked = run({"check", "f"});
-	EXPECT_EQ(checked.status, 1);
-	EXPECT_NE(checked.out.find("byte order: every time fits " + other_name +
-	              "-endian order only, not this host's"),
-	    std::string::npos)
-	    << checked.out;
-	EXPECT_NE(checked.out.find("loginrec list --json --all --byte-order " +
-	              other_name + " 'f' | loginrec make -o"),
-	    std::string::npos)
-	    << checked.out;
-	EXPECT_EQ(checked.out.find("looks stored in the other byte order"),
-	    std::string::npos)
-	    << checked.out;
-	EXPECT_NE(checked.out.find("\n1 finding\n"), std::string::npos)
-	    << checked.out;
 }
 
 // A cell never looks like another: spaces at a field's ends would vanish

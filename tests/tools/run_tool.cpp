@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <linux/capability.h>
 #include <sstream>
@@ -94,6 +95,9 @@ bool limit(int resource, rlim_t value)
 	    limit(RLIMIT_STACK, env.stack_limit) &&
 	    (!env.honour_file_modes || geteuid() != 0 ||
 	        drop_mode_overrides()) &&
+	    (env.user == 0 ||
+	        (setgroups(0, nullptr) == 0 && setgid(env.user) == 0 &&
+	            setuid(env.user) == 0)) &&
 	    (env.prepare == nullptr || env.prepare(dir));
 	if (ready)
 		execv(argv[0], argv);
@@ -125,8 +129,25 @@ bool running_as_root()
 	return geteuid() == 0;
 }
 
+bool tool_runs_as(uid_t user)
+{
+	pid_t pid = fork();
+	if (pid == 0)
+		_exit(setgroups(0, nullptr) == 0 && setgid(user) == 0 &&
+		            setuid(user) == 0 && access(LOGINREC_BIN, X_OK) == 0
+		        ? 0
+		        : 1);
+	int status = 1;
+	waitpid(pid, &status, 0);
+	return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string full_device_in(const std::string &dir)
 {
+	struct stat st {};
+	if (stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode) &&
+	    st.st_rdev == makedev(1, 7) && access("/dev/full", W_OK) == 0)
+		return "/dev/full";
 	std::string path = dir + "/full";
 	if (!running_as_root() ||
 	    mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)

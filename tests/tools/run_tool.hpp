@@ -43,6 +43,9 @@ struct ToolEnvironment {
 	// Standard input is a pipe that the bytes fed are written to, as
 	// "cat file | loginrec ..." gives it, instead of a file.
 	bool stdin_pipe = false;
+	// A user the tool runs as, uid and gid alike, with no other groups
+	// (root only); 0 keeps the test's.
+	uid_t user = 0;
 	// Run in the tool's process, in dir, just before it becomes the
 	// tool; false makes it exit with 127 instead.
 	bool (*prepare)(const std::string &dir) = nullptr;
@@ -54,10 +57,14 @@ bool tool_runs_under_emulator();
 
 // Tests that need root skip with GTEST_SKIP, which CTest reports.
 bool running_as_root();
+// Whether the tool can be run as user: a build under a directory only
+// its owner may enter cannot.
+bool tool_runs_as(uid_t user);
 
-// A device like /dev/full (every write fails with ENOSPC), made in dir
-// so that no test writes to the machine's own; empty unless root, who
-// alone may make one.
+// A device whose every write fails with ENOSPC: /dev/full where it is
+// that device and may be written (nothing written there stays), else
+// one made in dir by root, who alone may make one; empty where neither
+// can be had.
 std::string full_device_in(const std::string &dir);
 
 // An argument vector for execv, pointing into args.

@@ -362,6 +362,32 @@ std::vector<TableCase> table_cases()
 	        "2026-12-23        00:00       0\n"
 	        "(all)             01:40       4\n",
 	        ""},
+	    // From --since where it is given, however far before the first
+	    // session.
+	    {{"zeros_start_at_since"}, two_users_two_days,
+	        {"--by", "day", "--zeros", "--since", "2026-12-19 12:00",
+	            "--until", "2026-12-22 23:00", "--no-header"},
+	        "2026-12-19        00:00       0\n"
+	        "2026-12-20        00:00       0\n"
+	        "2026-12-21        00:40       2  ##########################\n"
+	        "2026-12-22        01:00       2  "
+	        "########################################\n"
+	        "(all)             01:40       4\n",
+	        ""},
+	    // As sessions shows them: dave's logout at 04:30 and erin's at
+	    // 03:00 lie before the window, so it does not hold their
+	    // sessions; frank's, from 08:00 back to 07:00, it does.
+	    {{"backward_sessions_said_where_the_window_holds_them"},
+	        {{"tty1", "dave", "", 5 * 3600},
+	            {"tty1", "", "", 4 * 3600 + 1800},
+	            {"tty2", "erin", "", 6 * 3600}, {"tty2", "", "", 3 * 3600},
+	            {"tty3", "frank", "", 8 * 3600},
+	            {"tty3", "", "", 7 * 3600}},
+	        {"--no-header", "--since", "@17100", "--until", "@32400"},
+	        "(all)             00:00       0\n",
+	        "loginrec: 1 session that ends before it begins is not "
+	        "counted: "
+	        "sessions shows it\n"},
 	    {{"open_sessions_up_to_until_need_no_word"},
 	        {{"tty1", "alice", "", 0}, {"tty2", "bob", "", 0},
 	            {"tty2", "", "", 120}},

@@ -131,3 +131,33 @@ TEST(DayTotals, ManySessionsOverManyDaysAreCountedInBulk)
 
 } // namespace
 } // namespace loginrec
+
+namespace loginrec {
+namespace {
+
+// A sum past 64 bits is none, never a number wrapped round, per key and
+// in all; a session counted under two keys is one session in all.
+TEST(Totals, SayOverflowRatherThanWrapAround)
+{
+	const Window window;
+	Totals totals({TotalKey::user}, window, Zone::utc);
+	const Session s{};
+	constexpr std::int64_t half = std::int64_t{1} << 62;
+	EXPECT_TRUE(totals.add(s, 0, half));
+	EXPECT_TRUE(totals.add(s, 0, half));
+	const Tally &one = totals.keys().begin()->second;
+	EXPECT_EQ(one.seconds, std::nullopt);
+	EXPECT_EQ(one.sessions, 2);
+	EXPECT_EQ(totals.all().seconds, std::nullopt);
+	EXPECT_EQ(totals.all().sessions, 2);
+
+	Tally small;
+	small.add(60);
+	small.add(std::nullopt);
+	EXPECT_EQ(small.seconds, std::nullopt) << "an overflow stays one";
+	small.add(60);
+	EXPECT_EQ(small.seconds, std::nullopt);
+}
+
+} // namespace
+} // namespace loginrec

@@ -1,8 +1,7 @@
-// loginrec make: what list --json prints comes back byte for byte, in
-// every byte order; bad input is refused with its line; and the target
-// is replaced atomically: whatever fails, and wherever, it is as it was
-// (bytes and mode), no temporary file is left beside it, and the user is
-// told in one line.
+// loginrec make's replacement of its target: whatever fails, and
+// wherever, the target is as it was (bytes, owner, mode, attributes),
+// nothing is left beside it, and the user is told in one line; no link,
+// file or name another user could plant steers it.
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "labelled.hpp"
+#include "make_fixture.hpp"
 #include "run_tool.hpp"
 #include "stopping_signals.hpp"
 
@@ -34,39 +34,6 @@ namespace test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A record whose fields hold escape sequences, high bytes and a
-// backslash, and fill their whole width.
-const Record hostile = {"\x1b[2J\x07tt\\", "\x1b]0;pw\x07\x9b",
-    "\xff\xfe"
-    "evil\r\n\x1b[31mhst",
-    1797955757};
-
-class Make : public ToolTest {
-protected:
-	// n records as JSON lines, 40·n bytes once made.
-	static std::string json_records(int n)
-	{
-		std::string lines;
-		for (int i = 0; i < n; i++)
-			lines += R"({"line":"pts/1","name":"u)" +
-			    std::to_string(i) + R"(","host":"h","time":)" +
-			    std::to_string(i) + "}\n";
-		return lines;
-	}
-
-	mode_t mode_of(const std::string &name) const
-	{
-		struct stat st {};
-		EXPECT_EQ(stat(path(name).c_str(), &st), 0) << name;
-		return st.st_mode & 07777;
-	}
-
-	std::vector<std::string> entries() const
-	{
-		return test::entries(dir());
-	}
-};
 
 TEST_F(Make, ReplacesTheTargetKeepingItsMode)
 {
@@ -79,26 +46,6 @@ TEST_F(Make, ReplacesTheTargetKeepingItsMode)
 	EXPECT_EQ(read_file(path("out")).size(), 4000u);
 	EXPECT_EQ(mode_of("out"), 0640u);
 	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
-}
-
-TEST_F(Make, AcceptsEitherCaseOfHexDigit)
-{
-	ToolResult r = run({"make", "-o", "out"},
-	    R"({"name":"\\x4a\\x4A","host":"\\x5c\\xfF"})"
-	    "\n");
-	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(
-	    read_file(path("out")), records_bytes({{"", "JJ", "\\\xff", 0}}));
-}
-
-TEST_F(Make, TakesALineOfTheLongestLengthAllowed)
-{
-	std::string line = R"({"name":"root"})";
-	line.insert(1, std::size_t{64} * 1024 - line.size(), ' ');
-	ToolResult r = run({"make", "-o", "out"}, line + "\n" + line);
-	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(read_file(path("out")),
-	    records_bytes({{"", "root", "", 0}, {"", "root", "", 0}}));
 }
 
 struct WriteFailure : Labelled {
@@ -176,149 +123,6 @@ TEST_F(Make, FailsInOneLineWhereTheTargetCannotBeReplaced)
 	EXPECT_EQ(read_file(path("dir/inside")), records_bytes(three_records));
 	EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "ro"}));
 }
-
-TEST_F(Make, AFailedStandardOutputIsAnError)
-{
-	write("f", three_records);
-	// A full device only where the test may make its own.
-	const std::string full = full_device_in(dir());
-	const struct {
-		std::vector<std::string> args;
-		bool full; // to the full device, else to a closed descriptor
-		const char *reason;
-	} cases[] = {
-	    {{"make"}, true, "No space left on device"},
-	    {{"make"}, false, "Bad file descriptor"},
-	    {{"list", "f"}, true, "No space left on device"},
-	    {{"list", "--json", "f"}, false, "Bad file descriptor"},
-	    {{"check", "f"}, true, "No space left on device"},
-	    {{"--help"}, true, "No space left on device"},
-	    {{"make", "--help"}, false, "Bad file descriptor"},
-	    {{"--version"}, true, "No space left on device"},
-	    {{"--version"}, false, "Bad file descriptor"},
-	};
-	for (const auto &c : cases) {
-		if (c.full && full.empty())
-			continue;
-		ToolEnvironment env;
-		env.stdout_path = c.full ? full : "-";
-		ToolResult r = run(c.args, json_records(3), env);
-		EXPECT_EQ(r.status, 1) << c.args[0] << " > " << env.stdout_path;
-		EXPECT_EQ(r.err,
-		    std::string("loginrec: standard output: ") + c.reason +
-		        "\n");
-	}
-	if (full.empty()) {
-		GTEST_SKIP()
-		    << "the rows to a full device need root to make one";
-	}
-}
-
-TEST_F(Make, JsonRoundTripGivesBackTheSameBytes)
-{
-	std::string original =
-	    records_bytes({hostile, {}, three_records[1], {"a", "b", "c", -1},
-	        // Bytes after each terminating zero, which check reports.
-	        {std::string("ab\0cd", 5), std::string("r\0\0\0\0\0\0z", 8),
-	            std::string("\0x", 2), 7}});
-	write_bytes("orig", original);
-	ToolResult listed = run({"list", "--json", "orig"});
-	ASSERT_EQ(listed.status, 0) << listed.err;
-
-	ToolResult made = run({"make", "-o", "copy"}, listed.out);
-	EXPECT_EQ(made.status, 0) << made.err;
-	EXPECT_EQ(read_file(path("copy")), original);
-	ToolResult to_stdout = run({"make"}, listed.out);
-	EXPECT_EQ(to_stdout.out, original);
-}
-
-TEST_F(Make, ByteOrderOptionReadsAndWritesEveryOrder)
-{
-	const struct {
-		const char *order;
-		recordio::ByteOrder bo;
-	} orders[] = {{"native", recordio::ByteOrder::native},
-	    {"big", recordio::ByteOrder::big},
-	    {"little", recordio::ByteOrder::little}};
-	for (const auto &[order, bo] : orders) {
-		write_bytes("f", records_bytes({three_records[2]}, bo));
-		ToolResult r =
-		    run({"list", "--json", "--byte-order", order, "f"});
-		EXPECT_EQ(r.status, 0) << r.err;
-		EXPECT_NE(r.out.find("\"time\":1766423600"), std::string::npos)
-		    << order << ": " << r.out;
-
-		ToolResult made =
-		    run({"make", "--byte-order", order, "-o", "g"}, r.out);
-		EXPECT_EQ(made.status, 0) << made.err;
-		EXPECT_EQ(read_file(path("g")), read_file(path("f"))) << order;
-	}
-}
-
-const std::string good_line =
-    R"({"line":"tty1","name":"root","host":"","time":1})";
-
-class MakeFailure : public ToolFailureTest {};
-
-TEST_P(MakeFailure, SaysWhereTheInputIsWrongAndWritesNothing)
-{
-	expect_fails_as_told();
-}
-
-INSTANTIATE_TEST_SUITE_P(Errors, MakeFailure,
-    testing::Values(ToolFailure{{"field_too_long"}, {"make", "-o", "out"},
-                        good_line + "\n" + R"({"name":"ninechars"})" + "\n", 2,
-                        "<stdin>:2:1: name is longer than 8 bytes"},
-        ToolFailure{{"bad_json"}, {"make", "-o", "out"},
-            good_line + "\n{\"line\":\n", 2, "<stdin>:3:1: bad JSON"},
-        ToolFailure{{"time_out_of_range"}, {"make", "-o", "out"},
-            R"({"time":9223372036854775808})", 2,
-            "<stdin>:1:1: time is out of range"},
-        ToolFailure{{"time_not_an_integer"}, {"make", "-o", "out"},
-            R"({"time":1.5})", 2, "<stdin>:1:1: time is not an integer"},
-        ToolFailure{{"time_too_large_a_number"}, {"make", "-o", "out"},
-            R"({"time":1e30})", 2, "<stdin>:1:1: time is out of range"},
-        ToolFailure{{"time_a_string"}, {"make", "-o", "out"},
-            R"({"time":"now"})", 2, "<stdin>:1:1: time is not an integer"},
-        ToolFailure{{"unknown_key"}, {"make", "-o", "out"},
-            R"({"user":"root"})", 2, "<stdin>:1:1: unknown key \"user\""},
-        ToolFailure{{"malformed_escape"}, {"make", "-o", "out"},
-            R"({"host":"a\\x4"})", 2,
-            "<stdin>:1:1: host has a malformed hex escape"},
-        ToolFailure{{"duplicate_key"}, {"make", "-o", "out"},
-            R"({"name":"a","name":"b"})", 2,
-            "<stdin>:1:1: duplicate key \"name\""},
-        ToolFailure{{"object_too_long"}, {"make", "-o", "out"},
-            good_line + "\n {\"name\":\"" +
-                std::string(std::size_t{64} * 1024, 'a') + "\"}\n",
-            2, "<stdin>:2:2: a value longer than 65536 bytes"},
-        ToolFailure{{"not_an_object"}, {"make", "-o", "out"}, "[1,2]", 2,
-            "<stdin>:1:1: not a JSON object"},
-        ToolFailure{{"time_with_a_fraction_of_zero"}, {"make", "-o", "out"},
-            R"({"time":1.0})", 2, "<stdin>:1:1: time is not an integer"},
-        ToolFailure{{"time_with_an_exponent"}, {"make", "-o", "out"},
-            R"({"time":1e3})", 2, "<stdin>:1:1: time is not an integer"},
-        ToolFailure{{"time_negative_zero"}, {"make", "-o", "out"},
-            R"({"time":-0.0})", 2, "<stdin>:1:1: time is not an integer"},
-        ToolFailure{{"lone_low_surrogate"}, {"make", "-o", "out"},
-            R"({"name":"\udc00"})", 2,
-            "<stdin>:1:1: name holds a lone UTF-16 surrogate"},
-        ToolFailure{{"lone_high_surrogate"}, {"make", "-o", "out"},
-            R"({"name":"\ud800"})", 2,
-            "<stdin>:1:10: bad JSON: The surrogate pair"},
-        ToolFailure{{"raw_tab_in_a_string"}, {"make", "-o", "out"},
-            "{\"name\":\"a\tb\"}", 2,
-            "<stdin>:1:11: a raw control byte 0x09 (escape it, as "
-            "list --json does)"},
-        ToolFailure{{"byte_order_mark"}, {"make", "-o", "out"},
-            "\xef\xbb\xbf" + good_line, 2,
-            "<stdin>:1:1: a UTF-8 byte-order mark"},
-        ToolFailure{{"zero_byte_after_the_object"}, {"make", "-o", "out"},
-            std::string(R"({"name":"a"})") + '\0' + "junk\n", 2,
-            "<stdin>:1:13: bad JSON: a zero byte"},
-        ToolFailure{{"missing_input"}, {"make", "-o", "out", "absent.jsonl"},
-            "", 1, "absent.jsonl: no such file"}),
-    by_label);
 
 TEST_F(Make, FailedMakeLeavesAnExistingOutputAlone)
 {
@@ -599,6 +403,47 @@ TEST_P(MakeThroughLinks, FollowsOnlyLinksOfTheCallerOrOfRoot)
 INSTANTIATE_TEST_SUITE_P(
     Links, MakeThroughLinks, testing::ValuesIn(link_cases), by_label);
 
+// Run as a plain user, in their own directory: their own links and
+// root's are followed, another user's is not.
+TEST_F(Make, AsAPlainUserFollowsTheirOwnLinksAndRootsAlone)
+{
+	if (!running_as_root()) {
+		GTEST_SKIP() << "running the tool as another user needs root";
+	}
+	if (!tool_runs_as(other_user)) {
+		GTEST_SKIP()
+		    << "user " << other_user
+		    << " cannot reach the tool in this build's directory";
+	}
+	own_directory(path("home"), other_user);
+	ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+	write("home/victim", three_records);
+	give(path("home/victim"), other_user);
+	fs::create_symlink("victim", path("home/roots"));
+	fs::create_symlink("victim", path("home/own"));
+	give(path("home/own"), other_user);
+	fs::create_symlink("victim", path("home/a_third_users"));
+	give(path("home/a_third_users"), 5555);
+	ToolEnvironment as_them;
+	as_them.user = other_user;
+	for (const char *link : {"home/roots", "home/own"}) {
+		ToolResult r =
+		    run({"make", "-o", link}, json_records(2), as_them);
+		EXPECT_EQ(r.status, 0) << link << ": " << r.err;
+		EXPECT_EQ(read_file(path("home/victim")).size(), 80u) << link;
+		write("home/victim", three_records);
+		give(path("home/victim"), other_user);
+	}
+	ToolResult third =
+	    run({"make", "-o", "home/a_third_users"}, json_records(2), as_them);
+	EXPECT_EQ(third.status, 1);
+	EXPECT_NE(third.err.find("belongs to user 5555, who is neither the "
+	                         "caller nor root"),
+	    std::string::npos)
+	    << third.err;
+	EXPECT_EQ(read_file(path("home/victim")).size(), 120u);
+}
+
 // A file of another user in a sticky directory that others or its group
 // may write is theirs to rewrite once it is replaced; one of the
 // caller's, or of the directory's owner, is not.  Root gives the files away as
@@ -695,33 +540,6 @@ TEST_F(Make, AnAbsoluteTargetIsWalkedFromTheRootTheProcessSees)
 	EXPECT_EQ(r.status, 0) << r.err;
 	EXPECT_EQ(read_file(path("out")).size(), 80u);
 	EXPECT_TRUE(test::entries(path("mnt")).empty());
-}
-
-// make's input is opened as the reading commands open a file: a device a
-// link names is refused without being opened, a FIFO is read.
-TEST_F(Make, TakesItsInputFromAFileOrFifoButNoDevice)
-{
-	std::string before = read_file(write("out", three_records));
-	if (running_as_root()) {
-		ASSERT_EQ(
-		    mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)),
-		    0);
-		fs::create_symlink("null", path("in"));
-		ToolResult r = run({"make", "-o", "out", "in"});
-		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.err,
-		    "loginrec: in: a character device, not a regular file or "
-		    "FIFO; nothing changed\n");
-		EXPECT_EQ(read_file(path("out")), before);
-	}
-	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-	std::string json = json_records(2);
-	pid_t writer = write_to_fifo(path("fifo"), json);
-	ASSERT_GT(writer, 0);
-	ToolResult r = run({"make", "-o", "out", "fifo"});
-	EXPECT_TRUE(writer_wrote_all(writer));
-	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(read_file(path("out")).size(), 80u);
 }
 
 TEST_F(Make, APathItCannotWalkChangesNothingAndSaysSo)
@@ -1063,103 +881,6 @@ INSTANTIATE_TEST_SUITE_P(Catchable, MakeStopped,
     testing::ValuesIn(catchable_stopping_signals()), signal_label);
 INSTANTIATE_TEST_SUITE_P(Uncatchable, MakeStopped,
     testing::ValuesIn(uncatchable_stopping_signals()), signal_label);
-
-TEST_F(Make, DeepNestingIsRefusedOnASmallStack)
-{
-	ToolEnvironment small_stack;
-	small_stack.stack_limit = rlim_t{3072} * 1024;
-	const struct {
-		std::string input;
-		const char *message;
-	} cases[] = {
-	    {std::string(65536, '['),
-	        "loginrec: <stdin>:1:66: nested more than 64 levels deep; "
-	        "nothing "
-	        "changed\n"},
-	    {"{\"name\":" + std::string(30000, '[') + std::string(30000, ']') +
-	            "}",
-	        "loginrec: <stdin>:1:73: nested more than 64 levels deep; "
-	        "nothing "
-	        "changed\n"},
-	    {"{\"name\":" + std::string(63, '[') + std::string(63, ']') + "}",
-	        "loginrec: <stdin>:1:1: name is not a string; nothing "
-	        "changed\n"},
-	};
-	for (const auto &c : cases) {
-		ToolResult r =
-		    run({"make", "-o", "out"}, c.input + "\n", small_stack);
-		EXPECT_EQ(r.status, 2) << r.err;
-		EXPECT_EQ(r.err, c.message);
-		EXPECT_EQ(entries(), std::vector<std::string>{});
-	}
-}
-
-TEST_F(Make, TakesWhatJqPrints)
-{
-	const struct {
-		const char *label;
-		std::string input;
-	} cases[] = {
-	    {"pretty",
-	        "{\n  \"line\": \"tty1\",\n  \"name\": \"root\",\n"
-	        "  \"host\": \"\",\n  \"time\": 1\n}\n{\n  \"name\": "
-	        "\"bob\",\n  \"time\": 2\n}\n"},
-	    {"side_by_side",
-	        R"({"line":"tty1","name":"root","time":1} )"
-	        R"({"name":"bob","time":2})"},
-	    {"no_space_between",
-	        R"({"line":"tty1","name":"root","time":1})"
-	        R"({"name":"bob","time":2})"},
-	};
-	const std::string expected =
-	    records_bytes({{"tty1", "root", "", 1}, {"", "bob", "", 2}});
-	for (const auto &c : cases) {
-		ToolResult r = run({"make", "-o", "out"}, c.input);
-		EXPECT_EQ(r.status, 0) << c.label << ": " << r.err;
-		EXPECT_EQ(read_file(path("out")), expected) << c.label;
-	}
-	ToolResult bad = run(
-	    {"make", "-o", "out"}, "{\n  \"name\": \"a\",\n  \"time\": x\n}\n");
-	EXPECT_EQ(bad.status, 2);
-	EXPECT_EQ(bad.err,
-	    "loginrec: <stdin>:3:11: bad JSON: Invalid value; nothing "
-	    "changed\n");
-}
-
-TEST_F(Make, SkipsBlankLines)
-{
-	ToolResult r = run({"make", "-o", "out"},
-	    "\n" + json_records(1) + " \t\r\n\n" + json_records(1) + "\n\n");
-	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(read_file(path("out")).size(), 80u);
-}
-
-TEST_F(Make, DashIsTheStandardStreamForInputAndOutput)
-{
-	write_bytes("in.jsonl", json_records(2));
-	const std::vector<std::string> forms[] = {
-	    {"make", "-o", "-", "in.jsonl"},
-	    {"make", "-o", "-", "-"},
-	    {"make", "-"},
-	};
-	for (const auto &args : forms) {
-		ToolResult r = run(args, json_records(2));
-		EXPECT_EQ(r.status, 0) << r.err;
-		EXPECT_EQ(r.out.size(), 80u) << args.back();
-		EXPECT_FALSE(fs::exists(path("-")));
-	}
-}
-
-TEST_F(Make, RefusesToWriteRecordsToATerminal)
-{
-	ToolEnvironment terminal;
-	terminal.stdout_path = "/dev/ptmx";
-	ToolResult r = run({"make"}, json_records(2), terminal);
-	EXPECT_EQ(r.status, 2);
-	EXPECT_EQ(r.err,
-	    "loginrec: standard output is a terminal: give -o FILE, or "
-	    "redirect it\n");
-}
 
 } // namespace
 } // namespace test
