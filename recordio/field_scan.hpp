@@ -61,6 +61,21 @@ static_assert(std::all_of(layout::text_fields.begin(),
 	    return f.width % sizeof(std::uint64_t) == 0;
     }));
 
+// Where the text of a field ends: at its first zero byte, or at its
+// width, found a word at a time.  field is one of layout::text_fields.
+inline std::size_t text_length(const char *record, const layout::Field &field)
+{
+	const char *start = record + field.offset;
+	for (std::size_t at = 0; at < field.width;
+	     at += sizeof(std::uint64_t)) {
+		std::uint64_t w = 0;
+		std::memcpy(&w, start + at, sizeof w);
+		if (std::uint64_t zeros = zero_bytes(w))
+			return at + scan_detail::first_marked(zeros);
+	}
+	return field.width;
+}
+
 // field is one of layout::text_fields.
 inline FieldScan scan_field(const char *record, const layout::Field &field)
 {

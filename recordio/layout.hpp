@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace recordio::layout {
@@ -27,5 +28,8 @@ inline constexpr std::size_t time_offset = 32;
 inline constexpr std::size_t time_width = 8;
 
 inline constexpr std::size_t record_size = 40;
+// The same as a 64-bit count, for sizes and offsets of files.
+inline constexpr std::int64_t record_bytes = 40;
+static_assert(record_bytes == static_cast<std::int64_t>(record_size));
 
 } // namespace recordio::layout

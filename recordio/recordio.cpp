@@ -9,6 +9,7 @@
 #include <utmp.h>
 
 #include "recordio/byte_tests.hpp"
+#include "recordio/field_scan.hpp"
 
 namespace recordio {
 
@@ -45,21 +46,6 @@ bool stored_big(ByteOrder order)
 std::size_t shift_of(std::size_t i, bool big)
 {
 	return big ? 8 * (layout::time_width - 1 - i) : 8 * i;
-}
-
-// The index of the first zero byte of the 8 bytes at at, or 8.  Each is
-// looked at in one word: a field is at most two.
-std::size_t first_zero_of_8(const char *at)
-{
-	std::uint64_t w = 0;
-	std::memcpy(&w, at, sizeof w);
-	std::uint64_t zeros = zero_bytes(w);
-	if (zeros == 0)
-		return 8;
-	int bit = std::endian::native == std::endian::little
-	    ? std::countr_zero(zeros)
-	    : std::countl_zero(zeros);
-	return static_cast<std::size_t>(bit) / 8;
 }
 
 } // namespace
@@ -118,20 +104,7 @@ std::string_view field_bytes(const char *record, const layout::Field &field)
 
 std::string_view field_view(const char *record, const layout::Field &field)
 {
-	const char *start = record + field.offset;
-	std::size_t length = 0;
-	if (field.width % 8 == 0) {
-		while (length < field.width) {
-			std::size_t n = first_zero_of_8(start + length);
-			length += n;
-			if (n < 8)
-				break;
-		}
-		return {start, length};
-	}
-	while (length < field.width && start[length] != '\0')
-		length++;
-	return {start, length};
+	return {record + field.offset, text_length(record, field)};
 }
 
 std::int64_t record_time(const char *record, ByteOrder order)

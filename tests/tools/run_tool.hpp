@@ -30,8 +30,8 @@ struct ToolEnvironment {
 	rlim_t file_size_limit = RLIM_INFINITY;
 	// RLIM_INFINITY, or the tool's stack size.
 	rlim_t stack_limit = RLIM_INFINITY;
-	// Where standard output goes instead of being captured: a path such
-	// such as full_device_in()'s or "/dev/ptmx" (a terminal), or "-" for a
+	// Where standard output goes instead of being captured: a path, such
+	// as full_device_in()'s or "/dev/ptmx" (a terminal), or "-" for a
 	// closed descriptor.
 	std::string stdout_path;
 	// Where standard input comes from instead of the bytes fed: a path,

@@ -27,7 +27,7 @@ namespace {
 
 namespace layout = recordio::layout;
 
-constexpr auto record_size = static_cast<std::int64_t>(layout::record_size);
+constexpr std::int64_t record_size = layout::record_bytes;
 
 // What the reader does with the file: asked of the reader itself where
 // that cannot wait or go on without end, told from its rules elsewhere.

@@ -134,8 +134,7 @@ void explain_early_stop(const Source &file, std::int64_t count)
 {
 	const FileFacts &before = file.facts();
 	if (before.kind != FileKind::regular ||
-	    count >= before.length() /
-	            static_cast<std::int64_t>(layout::record_size))
+	    count >= before.length() / layout::record_bytes)
 		return;
 	std::optional<std::int64_t> now = file.size_now();
 	if (now && *now < before.size)

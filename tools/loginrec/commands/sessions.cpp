@@ -1,7 +1,7 @@
-// sessions: the login history paired into sessions, newest first as
-// last(1) prints them, read from the end of the file so that memory does
-// not grow with it.  Oldest first spools the same sessions and takes
-// them back.
+// sessions: the login history paired into sessions, the newest login
+// first, read from the end of the file so that each session is whole
+// when its login is met and memory does not grow with the file.  Oldest first
+// spools the same sessions and takes them back.
 #include "commands/sessions.hpp"
 
 #include <CLI/CLI.hpp>

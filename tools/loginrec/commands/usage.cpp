@@ -46,7 +46,8 @@ UsageRun resolved(const UsageArguments &given, const CLI::App &command)
 		    "needs one of day, week or month in --by, and only one");
 	UsageRun run;
 	run.reading = resolve_reading(given.reading, command, history_path);
-	run.format = {given.by, given.hours};
+	run.key = {given.by};
+	run.hours = given.hours;
 	run.zeros = given.zeros;
 	run.top = given.top;
 	return run;
@@ -88,7 +89,7 @@ Outcome usage(const UsageRun &run)
 	History history(history_files(reading, "to count a user's time"));
 	HistorySessions walk(history);
 	const Zone zone = reading.print.time.zone;
-	Totals totals(run.format.parts, reading.window, zone);
+	Totals totals(run.key, reading.window, zone);
 	std::optional<std::int64_t> newest;
 	UsageNotes notes;
 	while (walk.next() != nullptr) {
@@ -118,13 +119,14 @@ Outcome usage(const UsageRun &run)
 	}
 	notes.newest = newest.value_or(0);
 
-	TotalAnswer answer = arrange(totals,
-	    {run.format.parts, run.zeros, run.top, reading.window, zone});
+	TotalAnswer answer = arrange(
+	    totals, {run.key, run.zeros, run.top, reading.window, zone});
 	notes.left_out = answer.left_out;
 	Output out(STDOUT_FILENO);
-	print_totals(answer, totals.all(), reading.print, run.format, out);
+	const TotalsFormat format{run.key, run.hours};
+	print_totals(answer, totals.all(), reading.print, format, out);
 	finish_standard_output(out);
-	notes.say(run.format, reading.print.time);
+	notes.say(format, reading.print.time);
 	return Outcome::ok;
 }
 

@@ -18,7 +18,8 @@ struct UsageRun {
 	// Its window is the one each session is clipped to; open sessions
 	// count up to its end, or else to the newest record's time.
 	Reading reading;
-	TotalsFormat format = {{TotalKey::user}, false}; // parts, hours
+	KeyParts key;       // what the totals are per: --by
+	bool hours = false; // totals as decimal hours
 	bool zeros = false; // periods without a session too
 	std::optional<std::size_t> top;
 };

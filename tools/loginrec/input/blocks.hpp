@@ -37,8 +37,7 @@ template <typename Record, typename FreeSlots>
 void walk_records(int fd, std::int64_t start, std::int64_t end,
     const std::string &what, Record record, FreeSlots free_slots)
 {
-	constexpr auto size =
-	    static_cast<std::int64_t>(recordio::layout::record_size);
+	constexpr std::int64_t size = recordio::layout::record_bytes;
 	end = start + (end - start) / size * size;
 	std::vector<char> block(block_bytes);
 	std::int64_t at = start, data_end = start;

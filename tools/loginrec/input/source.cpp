@@ -22,8 +22,7 @@
 namespace loginrec {
 namespace {
 
-constexpr auto record_size =
-    static_cast<std::int64_t>(recordio::layout::record_size);
+constexpr std::int64_t record_size = recordio::layout::record_bytes;
 
 std::string open_error_text(int err)
 {

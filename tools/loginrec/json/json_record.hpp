@@ -16,10 +16,6 @@ public:
 	JsonRecordParser(const JsonRecordParser &) = delete;
 	JsonRecordParser &operator=(const JsonRecordParser &) = delete;
 
-	// The record's bytes, valid until the next call.  text ends in a
-	// zero byte past its span and is parsed in place, so it is changed.
-	// Throws a bad_input Failure that says what is wrong, and where:
-	// error_offset() in text.
 	// The length of the JSON value at the start of text, which is
 	// parsed in place and so changed; nothing when text ends within the
 	// value.  text has a zero byte after it; ascii says that it holds no
@@ -29,8 +25,8 @@ public:
 	[[noreturn]] void fail_at_the_end();
 	// The record of the value read last, whose text must still be held.
 	recordio::RecordView record() const;
-	// Both throw a bad_input Failure that says what is wrong, and where:
-	// error_offset() in the text read.
+	// Where in the text read the failure of read(), fail_at_the_end()
+	// or record(), a bad_input Failure that says what is wrong, lies.
 	std::size_t error_offset() const;
 
 private:

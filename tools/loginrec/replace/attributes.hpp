@@ -27,7 +27,8 @@ void verify_attributes(int old_file, int new_file,
 // target that says nothing changed when that cannot be told.
 bool has_attribute(int file, const char *name, const std::string &target);
 
-// "4755": a mode's permission bits as chmod(1) takes them.
+// "4755": a mode's permission bits, the special ones included, as four
+// octal digits.
 std::string mode_text(mode_t mode);
 
 } // namespace loginrec

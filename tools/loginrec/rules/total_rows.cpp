@@ -12,8 +12,6 @@
 namespace loginrec {
 namespace {
 
-using Keys = std::map<std::string, Tally, std::less<>>;
-
 void by_total(std::vector<TotalRow> &rows)
 {
 	std::stable_sort(
@@ -75,26 +73,18 @@ private:
 	std::set<std::string, std::less<>> known_;
 };
 
-std::optional<std::size_t> period_part(const std::vector<TotalKey> &parts)
-{
-	for (std::size_t i = 0; i < parts.size(); i++)
-		if (period_of(parts[i]))
-			return i;
-	return std::nullopt;
-}
-
 TotalAnswer one_part(const Keys &keys, const Arrangement &how,
     std::optional<Totals::Counted> counted)
 {
 	TotalAnswer answer;
-	std::optional<Period> period = period_of(how.parts[0]);
+	std::optional<Period> period = period_of(how.key[0]);
 	std::vector<std::string> met;
 	for (const auto &[key, tally] : keys)
-		met.push_back(key);
+		met.push_back(key.first);
 	std::vector<std::string> names =
 	    period ? PeriodNames(how, counted, *period).with(met) : met;
 	for (const std::string &name : names) {
-		auto it = keys.find(name);
+		auto it = keys.find(std::string_view(name));
 		answer.rows.push_back(
 		    {{name}, it == keys.end() ? Tally{} : it->second, false});
 	}
@@ -116,19 +106,18 @@ struct Group {
 TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
     std::optional<Totals::Counted> counted)
 {
-	std::optional<std::size_t> timed = period_part(how.parts);
+	std::optional<std::size_t> timed = how.key.period_part();
 	std::optional<PeriodNames> periods;
 	if (timed)
-		periods.emplace(how, counted, *period_of(how.parts[*timed]));
+		periods.emplace(how, counted, *period_of(how.key[*timed]));
 	// The groups in the order of their first parts, each with its
 	// seconds in the order of theirs.
 	std::vector<std::string> firsts;
 	std::map<std::string, std::vector<std::string>, std::less<>> seconds;
 	for (const auto &[key, tally] : keys) {
-		auto [first, second] = split_key(key);
-		if (firsts.empty() || firsts.back() != first)
-			firsts.emplace_back(first);
-		seconds[std::string(first)].emplace_back(second);
+		if (firsts.empty() || firsts.back() != key.first)
+			firsts.push_back(key.first);
+		seconds[key.first].push_back(key.second);
 	}
 	if (timed == 0)
 		firsts = periods->with(firsts);
@@ -145,7 +134,7 @@ TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
 				    "--zeros; narrow the window or the "
 				    "filters",
 				    most_usage_keys));
-			auto it = keys.find(joined_key(first, second));
+			auto it = keys.find(Key{first, second});
 			Tally t = it == keys.end() ? Tally{} : it->second;
 			g.total.add(t.seconds);
 			g.total.sessions += t.sessions;
@@ -178,8 +167,8 @@ TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
 TotalAnswer arrange(Totals &totals, const Arrangement &how)
 {
 	const Keys &keys = totals.keys();
-	return how.parts.size() == 1 ? one_part(keys, how, totals.counted())
-	                             : two_parts(keys, how, totals.counted());
+	return how.key.size() == 1 ? one_part(keys, how, totals.counted())
+	                           : two_parts(keys, how, totals.counted());
 }
 
 } // namespace loginrec

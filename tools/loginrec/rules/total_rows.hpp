@@ -27,7 +27,7 @@ struct TotalAnswer {
 };
 
 struct Arrangement {
-	std::vector<TotalKey> parts;
+	const KeyParts &key;
 	// Periods without a session shown from the first to the last of the
 	// answer, or of the window's ends where it has them.
 	bool zeros = false;

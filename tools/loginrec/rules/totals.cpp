@@ -57,20 +57,12 @@ std::optional<Period> period_of(TotalKey part)
 	return std::nullopt;
 }
 
-std::string joined_key(std::string_view first, std::string_view second)
+std::optional<std::size_t> KeyParts::period_part() const
 {
-	std::string key(first);
-	key += key_part_separator;
-	key += second;
-	return key;
-}
-
-std::pair<std::string_view, std::string_view> split_key(std::string_view key)
-{
-	std::size_t at = key.find(key_part_separator);
-	if (at == std::string_view::npos)
-		return {key, {}};
-	return {key.substr(0, at), key.substr(at + 1)};
+	for (std::size_t i = 0; i < parts.size(); i++)
+		if (period_of(parts[i]))
+			return i;
+	return std::nullopt;
 }
 
 void Tally::add(std::optional<std::int64_t> more)
@@ -81,10 +73,10 @@ void Tally::add(std::optional<std::int64_t> more)
 	seconds.reset();
 }
 
-Totals::Totals(std::vector<TotalKey> parts, const Window &window, Zone zone)
-    : parts_(std::move(parts)), window_(window), zone_(zone)
+Totals::Totals(const KeyParts &key, const Window &window, Zone zone)
+    : key_(key), window_(window), zone_(zone)
 {
-	for (TotalKey part : parts_)
+	for (TotalKey part : key_.parts)
 		if (auto p = period_of(part))
 			periods_.push_back(*p);
 }
@@ -107,43 +99,40 @@ bool Totals::add(const Session &s, std::int64_t from, std::int64_t to)
 	}
 	// The common key, a field alone, is looked up as it lies in the
 	// record.
-	std::string fields;
-	Tally &t = tally_of(parts_.size() == 1
-	        ? recordio::field_view(record, field_of(parts_[0]))
-	        : std::string_view(fields = fields_of(record)));
+	Tally &t = key_.size() == 1
+	    ? tally_of(recordio::field_view(record, field_of(key_[0])))
+	    : tally_of(fields_of(record));
 	t.add(span(start, end));
 	t.sessions++;
 	return true;
 }
 
-// Joined as a key of two parts where there are two, so that one may be
-// empty (a local login's host).
-std::string Totals::fields_of(const char *record) const
+Key Totals::fields_of(const char *record) const
 {
-	std::vector<std::string_view> values;
-	for (TotalKey part : parts_)
-		if (!period_of(part))
-			values.push_back(
-			    recordio::field_view(record, field_of(part)));
-	if (values.size() == 2)
-		return joined_key(values[0], values[1]);
-	return values.empty() ? std::string() : std::string(values[0]);
+	Key fields;
+	std::string *next = &fields.first;
+	for (TotalKey part : key_.parts)
+		if (!period_of(part)) {
+			*next = recordio::field_view(record, field_of(part));
+			next = &fields.second;
+		}
+	return fields;
 }
 
-std::string Totals::key_at(const std::string &fields, std::int64_t t) const
+Key Totals::key_at(const Key &fields, std::int64_t t) const
 {
-	std::string parts[2];
-	std::string_view rest = fields;
-	for (std::size_t i = 0; i < parts_.size(); i++) {
-		if (auto p = period_of(parts_[i])) {
-			parts[i] = period_name(t, *p, zone_);
+	const std::string *field = &fields.first;
+	Key key;
+	for (std::size_t i = 0; i < key_.size(); i++) {
+		std::string &part = i == 0 ? key.first : key.second;
+		if (auto p = period_of(key_[i])) {
+			part = period_name(t, *p, zone_);
 			continue;
 		}
-		auto [field, after] = split_key(rest);
-		parts[i] = field;
-		rest = after;
+		part = *field;
+		field = &fields.second;
 	}
-	return parts_.size() == 1 ? parts[0] : joined_key(parts[0], parts[1]);
+	return key;
 }
 
 // Where the piece of a session that holds t ends: the first change of
@@ -179,7 +168,7 @@ std::int64_t Totals::piece_start(std::int64_t t, std::int64_t floor) const
 // once every session is in, so that a session costs the same however
 // many periods it spans.
 void Totals::count_pieces(
-    const std::string &fields, std::int64_t start, std::int64_t end)
+    const Key &fields, std::int64_t start, std::int64_t end)
 {
 	std::int64_t first_end = next_cut(start);
 	if (end <= first_end) {
@@ -195,8 +184,8 @@ void Totals::count_pieces(
 	cover(fields, last_start, false);
 }
 
-void Totals::count_piece(const std::string &fields, std::int64_t t,
-    std::optional<std::int64_t> seconds)
+void Totals::count_piece(
+    const Key &fields, std::int64_t t, std::optional<std::int64_t> seconds)
 {
 	std::int64_t day = day_of(t, zone_);
 	if (last_tally_ == nullptr || day != last_day_ ||
@@ -209,7 +198,7 @@ void Totals::count_piece(const std::string &fields, std::int64_t t,
 	last_tally_->sessions++;
 }
 
-void Totals::cover(const std::string &fields, std::int64_t at, bool starting)
+void Totals::cover(const Key &fields, std::int64_t at, bool starting)
 {
 	auto [point, added] = whole_pieces_[fields].try_emplace(at);
 	(starting ? point->second.starting : point->second.ending)++;
@@ -230,14 +219,14 @@ void Totals::count_whole_pieces()
 {
 	for (const auto &[fields, points] : whole_pieces_) {
 		std::int64_t sessions = 0;
-		std::string cut_key;
+		std::optional<Key> cut_key;
 		for (auto it = points.begin(); it != points.end(); ++it) {
 			sessions += it->second.starting - it->second.ending;
 			auto next = std::next(it);
 			if (next == points.end())
 				break;
 			if (sessions == 0) {
-				cut_key.clear();
+				cut_key.reset();
 				continue;
 			}
 			for (std::int64_t piece = it->first;
@@ -245,14 +234,17 @@ void Totals::count_whole_pieces()
 				std::int64_t natural_end = next_cut(piece);
 				std::int64_t piece_end =
 				    std::min(natural_end, next->first);
-				std::string key = key_at(fields, piece);
+				Key key = key_at(fields, piece);
 				Tally &t = tally_of(key);
 				t.add(times(span(piece, piece_end), sessions));
 				t.sessions +=
 				    piece == it->first && key == cut_key
 				    ? it->second.starting
 				    : sessions;
-				cut_key = natural_end > piece_end ? key : "";
+				if (natural_end > piece_end)
+					cut_key = key;
+				else
+					cut_key.reset();
 				piece = piece_end;
 			}
 		}
@@ -261,21 +253,30 @@ void Totals::count_whole_pieces()
 	whole_points_ = 0;
 }
 
-const std::map<std::string, Tally, std::less<>> &Totals::keys()
+const Keys &Totals::keys()
 {
 	count_whole_pieces();
 	return keys_;
 }
 
-Tally &Totals::tally_of(std::string_view key)
+Tally &Totals::tally_of(std::string_view field)
+{
+	auto it = keys_.find(field);
+	return it != keys_.end() ? it->second
+	                         : added(Key{std::string(field), {}});
+}
+
+Tally &Totals::tally_of(const Key &key)
 {
 	auto it = keys_.find(key);
-	if (it == keys_.end()) {
-		if (keys_.size() >= most_usage_keys)
-			fail_too_many_keys();
-		it = keys_.emplace(std::string(key), Tally{}).first;
-	}
-	return it->second;
+	return it != keys_.end() ? it->second : added(key);
+}
+
+Tally &Totals::added(Key key)
+{
+	if (keys_.size() >= most_usage_keys)
+		fail_too_many_keys();
+	return keys_.emplace(std::move(key), Tally{}).first->second;
 }
 
 void Totals::fail_too_many_keys()

@@ -29,12 +29,40 @@ enum class TotalKey { user, day, week, month, line, host };
 // The period a part of a key is, if it is one.
 std::optional<Period> period_of(TotalKey part);
 
-// A key of two parts is held as the two joined by this byte, which no
-// field and no period name holds, so that the keys of one first part
-// sort together.
-inline constexpr char key_part_separator = '\0';
-std::string joined_key(std::string_view first, std::string_view second);
-std::pair<std::string_view, std::string_view> split_key(std::string_view key);
+// What usage sums per: one part or two, in the order --by gives them,
+// none twice.  The run holds it once; the totals, their arrangement and
+// their text refer to it.
+struct KeyParts {
+	std::vector<TotalKey> parts = {TotalKey::user};
+
+	std::size_t size() const { return parts.size(); }
+	TotalKey operator[](std::size_t i) const { return parts[i]; }
+	// Which part is a period, if one is.
+	std::optional<std::size_t> period_part() const;
+};
+
+// A key of the answer: its first part, and its second where there are
+// two.  The keys of one first part sort together.
+struct Key {
+	std::string first, second;
+
+	auto operator<=>(const Key &) const = default;
+};
+
+// Orders keys, and finds a key of one part by its text alone, as a
+// field lies in a record, with no key built.
+struct KeyOrder {
+	using is_transparent = void;
+	bool operator()(const Key &a, const Key &b) const { return a < b; }
+	bool operator()(const Key &a, std::string_view b) const
+	{
+		return a.first < b;
+	}
+	bool operator()(std::string_view a, const Key &b) const
+	{
+		return a < b.first || (a == b.first && !b.second.empty());
+	}
+};
 
 // Seconds summed, or none once the sum does not fit in 64 bits (hostile
 // or corrupt times): a clamped number would read as exact.
@@ -47,17 +75,19 @@ struct Tally {
 	std::int64_t shown() const { return seconds.value_or(INT64_MAX); }
 };
 
+using Keys = std::map<Key, Tally, KeyOrder>;
+
 class Totals {
 public:
-	// parts: one or two, none twice.  Periods are zone's.
-	Totals(std::vector<TotalKey> parts, const Window &window, Zone zone);
+	// Periods are zone's.
+	Totals(const KeyParts &key, const Window &window, Zone zone);
 
 	// The session s from start to end; false when none of it lies in the
 	// window.  Throws an input failure past most_usage_keys keys.
 	bool add(const Session &s, std::int64_t start, std::int64_t end);
 
 	// Every session's, once they are all added.
-	const std::map<std::string, Tally, std::less<>> &keys();
+	const Keys &keys();
 	// Every session counted once, however many keys it counts under.
 	const Tally &all() const { return all_; }
 	// The first instant and the last counted, if any.
@@ -67,27 +97,30 @@ public:
 	std::optional<Counted> counted() const { return counted_; }
 
 private:
-	// The fields of the key's parts that are not periods, joined.
-	std::string fields_of(const char *record) const;
+	// The fields of the key's parts that are not periods, in order.
+	Key fields_of(const char *record) const;
 	// The key of a piece of a session that starts at t.
-	std::string key_at(const std::string &fields, std::int64_t t) const;
+	Key key_at(const Key &fields, std::int64_t t) const;
 	std::int64_t next_cut(std::int64_t t) const;
 	std::int64_t piece_start(std::int64_t t, std::int64_t floor) const;
 
 	void count_pieces(
-	    const std::string &fields, std::int64_t start, std::int64_t end);
-	void count_piece(const std::string &fields, std::int64_t t,
+	    const Key &fields, std::int64_t start, std::int64_t end);
+	void count_piece(const Key &fields, std::int64_t t,
 	    std::optional<std::int64_t> seconds);
-	void cover(const std::string &fields, std::int64_t at, bool starting);
+	void cover(const Key &fields, std::int64_t at, bool starting);
 	void count_whole_pieces();
-	Tally &tally_of(std::string_view key);
+	// A key of one part found by its text, or any key.
+	Tally &tally_of(std::string_view field);
+	Tally &tally_of(const Key &key);
+	Tally &added(Key key);
 	[[noreturn]] static void fail_too_many_keys();
 
-	std::vector<TotalKey> parts_;
+	const KeyParts &key_;
 	std::vector<Period> periods_;
 	const Window &window_;
 	Zone zone_;
-	std::map<std::string, Tally, std::less<>> keys_;
+	Keys keys_;
 	Tally all_;
 	std::optional<Counted> counted_;
 	// The whole pieces of the sessions counted so far, not yet in keys_,
@@ -97,12 +130,11 @@ private:
 	struct Covering {
 		std::int64_t starting = 0, ending = 0;
 	};
-	std::map<std::string, std::map<std::int64_t, Covering>, std::less<>>
-	    whole_pieces_;
+	std::map<Key, std::map<std::int64_t, Covering>> whole_pieces_;
 	std::size_t whole_points_ = 0;
 	// The tally of the last piece counted, for the next: sessions come in
 	// order of time, most of a period's together.
-	std::string last_fields_;
+	Key last_fields_;
 	std::int64_t last_day_ = 0;
 	Tally *last_tally_ = nullptr;
 };

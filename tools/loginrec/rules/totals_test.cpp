@@ -40,13 +40,14 @@ Sums walked_day_by_day(const Spans &spans, Zone zone)
 Sums summed(const Spans &spans, Zone zone)
 {
 	const Window window;
-	Totals totals({TotalKey::day}, window, zone);
+	const KeyParts by_day{{TotalKey::day}};
+	Totals totals(by_day, window, zone);
 	const Session s{};
 	for (auto [start, end] : spans)
 		totals.add(s, start, end);
 	Sums sums;
 	for (const auto &[key, tally] : totals.keys())
-		sums[key] = {tally.seconds.value_or(-1), tally.sessions};
+		sums[key.first] = {tally.seconds.value_or(-1), tally.sessions};
 	return sums;
 }
 
@@ -122,7 +123,8 @@ TEST(DayTotals, ManySessionsOverManyDaysAreCountedInBulk)
 	EXPECT_EQ(summed(far_apart, Zone::utc).size(), 6u);
 
 	const Window window;
-	Totals too_many({TotalKey::day}, window, Zone::utc);
+	const KeyParts by_day{{TotalKey::day}};
+	Totals too_many(by_day, window, Zone::utc);
 	const Session s{};
 	too_many.add(
 	    s, 0, (static_cast<std::int64_t>(most_usage_keys) + 1) * day);
@@ -140,7 +142,8 @@ namespace {
 TEST(Totals, SayOverflowRatherThanWrapAround)
 {
 	const Window window;
-	Totals totals({TotalKey::user}, window, Zone::utc);
+	const KeyParts by_user;
+	Totals totals(by_user, window, Zone::utc);
 	const Session s{};
 	constexpr std::int64_t half = std::int64_t{1} << 62;
 	EXPECT_TRUE(totals.add(s, 0, half));

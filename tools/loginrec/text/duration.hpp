@@ -1,4 +1,4 @@
-// Spans of time as last(1) shows them.
+// Spans of time, in days, hours and minutes, as the tables show them.
 #pragma once
 
 #include <cstdint>

@@ -101,7 +101,7 @@ void Checker::finish(char *end)
 void Checker::file_size(std::string_view name, std::int64_t start,
     std::int64_t length, const std::optional<ShellCommand> &keep)
 {
-	constexpr auto record = static_cast<std::int64_t>(layout::record_size);
+	constexpr std::int64_t record = layout::record_bytes;
 	if (quiet_)
 		return;
 	std::string line = escape(name) + ": " +

@@ -24,7 +24,7 @@ struct TimeReading {
 // "Z", " UTC" or an offset (+01:00, +0100, +01, or with its seconds),
 // the same without a zone, with a space for the T or without the
 // seconds, with fractional seconds; a date alone, the start of that day;
-// last(1)'s YYYYMMDD and YYYYMMDDhhmmss; hh:mm[:ss] today; today,
+// the compact YYYYMMDD and YYYYMMDDhhmmss; hh:mm[:ss] today; today,
 // yesterday, tomorrow; -5min, +2 h, 3 days ago from now; @N seconds
 // since 1970, or N of 9 to 13 digits; now.  A time without a zone, and a
 // day, are read in zone; a day starts at the first instant its local

@@ -42,7 +42,7 @@ class Table {
 public:
 	Table(const TotalAnswer &answer, const TotalsFormat &format)
 	    : format_(format),
-	      bars_(format.parts.size() == 1 && period_of(format.parts[0]))
+	      bars_(format.key.size() == 1 && period_of(format.key[0]))
 	{
 		for (const TotalRow &r : answer.rows) {
 			busiest_ = std::max(busiest_, r.tally.shown());
@@ -54,7 +54,7 @@ public:
 	void header(Output &out) const
 	{
 		std::string line;
-		for (TotalKey part : format_.parts) {
+		for (TotalKey part : format_.key.parts) {
 			std::string name = part_name(part);
 			std::transform(name.begin(), name.end(), name.begin(),
 			    [](unsigned char c) { return std::toupper(c); });
@@ -68,12 +68,12 @@ public:
 	{
 		char *start = out.room(longest_total_row);
 		char *end = start;
-		for (std::size_t i = 0; i < format_.parts.size(); i++) {
+		for (std::size_t i = 0; i < format_.key.size(); i++) {
 			char *cell = end;
 			end = pad(cell,
 			    r.group_total && i == 1 ? put(cell, "(all)")
 			        : i < r.parts.size()
-			        ? put_key(cell, format_.parts[i], r.parts[i])
+			        ? put_key(cell, format_.key[i], r.parts[i])
 			        : cell,
 			    key_width - 2);
 		}
@@ -89,7 +89,7 @@ public:
 	{
 		char *start = out.room(longest_total_row);
 		char *end = pad(start, put(start, "(all)"), key_width - 2);
-		for (std::size_t i = 1; i < format_.parts.size(); i++)
+		for (std::size_t i = 1; i < format_.key.size(); i++)
 			end = pad(end, end, key_width - 2);
 		end = put_number(put_total(end, all), all.sessions);
 		*end++ = '\n';
@@ -149,9 +149,8 @@ void print_json(
 		for (std::size_t i = 0; i < r.parts.size(); i++) {
 			end = put(end, "\"");
 			end = put(end,
-			    format.parts.size() == 1
-			        ? "key"
-			        : part_name(format.parts[i]));
+			    format.key.size() == 1 ? "key"
+			                           : part_name(format.key[i]));
 			end = put(end, "\":\"");
 			end = put_json_escaped(end, r.parts[i]);
 			end = put(end, "\",");
@@ -204,7 +203,7 @@ void UsageNotes::say(const TotalsFormat &format, const TimeStyle &time) const
 {
 	if (left_out > 0) {
 		std::string other =
-		    std::string("other ") + part_name(format.parts[0]);
+		    std::string("other ") + part_name(format.key[0]);
 		std::string others = other + "s";
 		complain("(all) also counts " +
 		    counted(static_cast<std::int64_t>(left_out), other.c_str(),

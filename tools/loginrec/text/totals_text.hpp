@@ -13,7 +13,7 @@
 namespace loginrec {
 
 struct TotalsFormat {
-	std::vector<TotalKey> parts;
+	const KeyParts &key;
 	bool hours = false; // totals as decimal hours, "20.12"
 };
 
