@@ -258,37 +258,16 @@ TEST_F(Cli, LocalSaysWhenTzNamesNoZone)
 	const std::string berlin = ":" + path("berlin");
 	const struct {
 		std::string tz;
-		std::string err;
-		const char *as; // the zone the times are shown in
+		const char *names; // what it is said to name, if anything
+		const char *as;    // the zone the times are shown in
 	} cases[] = {
-	    {"Europe/Berln",
-	        "loginrec: TZ=Europe/Berln names no time zone here; times are "
-	        "UTC\n",
-	        "UTC0"},
-	    {":Nowhere/At_all",
-	        "loginrec: TZ=:Nowhere/At_all names no time zone here; times "
-	        "are UTC\n",
-	        "UTC0"},
-	    {fifo,
-	        "loginrec: TZ=" + fifo +
-	            " names a FIFO, not a time zone; times are UTC\n",
-	        "UTC0"},
-	    {":/dev/null",
-	        "loginrec: TZ=:/dev/null names a character device, not a time "
-	        "zone; times are UTC\n",
-	        "UTC0"},
-	    {"Europe",
-	        "loginrec: TZ=Europe names a directory, not a time zone; times "
-	        "are UTC\n",
-	        "UTC0"},
-	    {"America/",
-	        "loginrec: TZ=America/ names a directory, not a time zone; "
-	        "times are UTC\n",
-	        "UTC0"},
-	    {":/etc/passwd",
-	        "loginrec: TZ=:/etc/passwd names a file that holds no time "
-	        "zone; times are UTC\n",
-	        "UTC0"},
+	    {"Europe/Berln", "no time zone here", "UTC0"},
+	    {":Nowhere/At_all", "no time zone here", "UTC0"},
+	    {fifo, "a FIFO, not a time zone", "UTC0"},
+	    {":/dev/null", "a character device, not a time zone", "UTC0"},
+	    {"Europe", "a directory, not a time zone", "UTC0"},
+	    {"America/", "a directory, not a time zone", "UTC0"},
+	    {":/etc/passwd", "a file that holds no time zone", "UTC0"},
 	    {"Europe/Berlin", "", "CET-1CEST,M3.5.0,M10.5.0/3"},
 	    {berlin, "", "CET-1CEST,M3.5.0,M10.5.0/3"},
 	    {"CET-1CEST,M3.5.0,M10.5.0/3", "", "CET-1CEST,M3.5.0,M10.5.0/3"},
@@ -304,8 +283,16 @@ TEST_F(Cli, LocalSaysWhenTzNamesNoZone)
 		ToolResult r = run(args);
 		ToolResult utc = run({"list", "f"});
 		unsetenv("TZ");
+		std::string said;
+		if (*c.names != '\0') {
+			said = "loginrec: TZ=";
+			said += c.tz;
+			said += " names ";
+			said += c.names;
+			said += "; times are UTC\n";
+		}
 		EXPECT_EQ(r.status, 0);
-		EXPECT_EQ(r.err, c.err);
+		EXPECT_EQ(r.err, said);
 		EXPECT_EQ(r.out, expected.out);
 		EXPECT_EQ(utc.err, "");
 	}

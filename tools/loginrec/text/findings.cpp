@@ -104,24 +104,27 @@ void Checker::file_size(std::string_view name, std::int64_t start,
 	constexpr std::int64_t record = layout::record_bytes;
 	if (quiet_)
 		return;
-	std::string line = escape(name) + ": " +
-	    counted(length, "byte", "bytes") +
-	    (start != 0 ? " from offset " + std::to_string(start) : "") + ", " +
+	std::string whole =
 	    counted(length / record, "whole record", "whole records");
+	std::string line = escape(name);
+	line += ": " + counted(length, "byte", "bytes");
+	if (start != 0)
+		line += " from offset " + std::to_string(start);
+	line += ", " + whole;
 	std::int64_t over = length % record;
 	if (over != 0)
 		line += " and " + counted(over, "byte", "bytes") + " over";
-	if (over != 0 && keep)
-		line += "\n" +
-		    escape("end: a partial record of " +
-		        counted(over, "byte", "bytes") + ", " +
-		        std::to_string(record - over) +
-		        " short of a whole one; " + keep->text() +
-		        " keeps the " +
-		        counted(
-		            length / record, "whole record", "whole records") +
-		        " before it");
-	out_.append(line + "\n");
+	if (over != 0 && keep) {
+		std::string end = "end: a partial record of ";
+		end += counted(over, "byte", "bytes");
+		end += ", " + std::to_string(record - over);
+		end += " short of a whole one; " + keep->text();
+		end += " keeps the " + whole + " before it";
+		line += '\n';
+		line += escape(end);
+	}
+	line += '\n';
+	out_.append(line);
 }
 
 void Checker::file_kind(std::string_view name, FileKind kind)
