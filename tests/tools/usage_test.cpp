@@ -362,6 +362,46 @@ std::vector<TableCase> table_cases()
 	        "2026-12-23        00:00       0\n"
 	        "(all)             01:40       4\n",
 	        ""},
+	    // A session over midnight counts on both days, and once in its
+	    // group; with two periods a group's rows are in time order.
+	    {{"a_group_counts_each_session_once"},
+	        {{"tty1", "alice", "", monday - 3600}, {"tty1", "", "", monday + 7200},
+	            {"tty2", "alice", "", monday + 10800},
+	            {"tty2", "", "", monday + 11400}},
+	        {"--by", "user,day", "--no-header"},
+	        "alice             2026-12-20        01:00       1\n"
+	        "alice             2026-12-21        02:10       2\n"
+	        "alice             (all)             03:10       2\n"
+	        "(all)                               03:10       2\n",
+	        ""},
+	    {{"two_periods_in_time_order"},
+	        {{"tty1", "alice", "", monday - 3600}, {"tty1", "", "", monday + 7200},
+	            {"tty2", "bob", "", monday + 72000},
+	            {"tty2", "", "", monday + 86400 + 82800}},
+	        {"--by", "week,day", "--no-header"},
+	        "2026-W51          2026-12-20        01:00       1\n"
+	        "2026-W51          (all)             01:00       1\n"
+	        "2026-W52          2026-12-21        06:00       2\n"
+	        "2026-W52          2026-12-22        23:00       1\n"
+	        "2026-W52          (all)             1+05:00     2\n"
+	        "(all)                               1+06:00     2\n",
+	        ""},
+	    // A window of two ends has its periods, sessions or none.
+	    {{"zeros_over_a_window_without_a_session"}, two_users_two_days,
+	        {"--by", "day", "--zeros", "--since", "2026-12-01", "--until",
+	            "2026-12-02 12:00", "--no-header"},
+	        "2026-12-01        00:00       0\n"
+	        "2026-12-02        00:00       0\n"
+	        "(all)             00:00       0\n",
+	        ""},
+	    // What -n leaves out is counted only where it has time.
+	    {{"top_counts_only_what_has_time"}, two_users_two_days,
+	        {"--by", "day", "--zeros", "-n", "1", "--since", "2026-12-18",
+	            "--no-header"},
+	        "2026-12-22        01:00       2  "
+	        "########################################\n"
+	        "(all)             01:40       4\n",
+	        "loginrec: (all) also counts 1 other day, not shown\n"},
 	    // From --since where it is given, however far before the first
 	    // session.
 	    {{"zeros_start_at_since"}, two_users_two_days,

@@ -12,6 +12,15 @@
 namespace loginrec {
 namespace {
 
+// How many of the rows have time: the periods --zeros fills in have
+// none.
+std::size_t with_time(std::vector<TotalRow>::const_iterator from,
+    std::vector<TotalRow>::const_iterator to)
+{
+	return static_cast<std::size_t>(std::count_if(
+	    from, to, [](const TotalRow &r) { return r.tally.shown() > 0; }));
+}
+
 void by_total(std::vector<TotalRow> &rows)
 {
 	std::stable_sort(
@@ -48,10 +57,12 @@ public:
 	PeriodNames(const Arrangement &how,
 	    std::optional<Totals::Counted> counted, Period period)
 	{
-		if (!how.zeros || !counted)
+		// Without a session, a window of two ends still has periods.
+		if (!how.zeros || (!counted && !(how.window.since && how.window.until)))
 			return;
-		all_ = periods_between(how.window.from(counted->first),
-		    how.window.to(counted->last), period, how.zone);
+		all_ = periods_between(
+		    how.window.from(counted ? counted->first : 0),
+		    how.window.to(counted ? counted->last : 0), period, how.zone);
 		known_.insert(all_.begin(), all_.end());
 	}
 
@@ -91,7 +102,9 @@ TotalAnswer one_part(const Keys &keys, const Arrangement &how,
 	if (!period || how.top)
 		by_total(answer.rows);
 	if (how.top && answer.rows.size() > *how.top) {
-		answer.left_out = answer.rows.size() - *how.top;
+		answer.left_out = with_time(answer.rows.begin() +
+		        static_cast<std::ptrdiff_t>(*how.top),
+		    answer.rows.end());
 		answer.rows.resize(*how.top);
 	}
 	return answer;
@@ -103,13 +116,17 @@ struct Group {
 	std::vector<TotalRow> rows;
 };
 
-TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
-    std::optional<Totals::Counted> counted)
+// Of two parts, each session counted once in a group: the totals of the
+// first part alone.
+TotalAnswer two_parts(const Keys &keys, const Keys &group_totals,
+    const Arrangement &how, std::optional<Totals::Counted> counted)
 {
 	std::optional<std::size_t> timed = how.key.period_part();
 	std::optional<PeriodNames> periods;
 	if (timed)
 		periods.emplace(how, counted, *period_of(how.key[*timed]));
+	bool first_in_time = period_of(how.key[0]).has_value();
+	bool second_in_time = period_of(how.key[1]).has_value();
 	// The groups in the order of their first parts, each with its
 	// seconds in the order of theirs.
 	std::vector<std::string> firsts;
@@ -124,7 +141,9 @@ TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
 	std::vector<Group> groups;
 	std::size_t pairs = 0;
 	for (const std::string &first : firsts) {
-		Group g{first, {}, {}};
+		auto group = group_totals.find(std::string_view(first));
+		Group g{first, group == group_totals.end() ? Tally{} : group->second,
+		    {}};
 		const std::vector<std::string> &met = seconds[first];
 		for (const std::string &second :
 		    timed == 1 ? periods->with(met) : met) {
@@ -136,22 +155,23 @@ TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
 				    most_usage_keys));
 			auto it = keys.find(Key{first, second});
 			Tally t = it == keys.end() ? Tally{} : it->second;
-			g.total.add(t.seconds);
-			g.total.sessions += t.sessions;
 			g.rows.push_back({{first, second}, t, false});
 		}
-		if (timed != 1)
+		if (!second_in_time)
 			by_total(g.rows);
 		groups.push_back(std::move(g));
 	}
-	if (timed != 0 || how.top)
+	if (!first_in_time || how.top)
 		std::stable_sort(groups.begin(), groups.end(),
 		    [](const Group &a, const Group &b) {
 			    return a.total.shown() > b.total.shown();
 		    });
 	TotalAnswer answer;
 	if (how.top && groups.size() > *how.top) {
-		answer.left_out = groups.size() - *how.top;
+		answer.left_out = static_cast<std::size_t>(std::count_if(
+		    groups.begin() + static_cast<std::ptrdiff_t>(*how.top),
+		    groups.end(),
+		    [](const Group &g) { return g.total.shown() > 0; }));
 		groups.resize(*how.top);
 	}
 	for (Group &g : groups) {
@@ -167,8 +187,9 @@ TotalAnswer two_parts(const Keys &keys, const Arrangement &how,
 TotalAnswer arrange(Totals &totals, const Arrangement &how)
 {
 	const Keys &keys = totals.keys();
-	return how.key.size() == 1 ? one_part(keys, how, totals.counted())
-	                           : two_parts(keys, how, totals.counted());
+	return how.key.size() == 1
+	    ? one_part(keys, how, totals.counted())
+	    : two_parts(keys, *totals.groups(), how, totals.counted());
 }
 
 } // namespace loginrec

@@ -74,11 +74,18 @@ void Tally::add(std::optional<std::int64_t> more)
 }
 
 Totals::Totals(const KeyParts &key, const Window &window, Zone zone)
-    : key_(key), window_(window), zone_(zone)
+    : key_(key), group_key_{{key.parts.front()}}, window_(window), zone_(zone)
 {
 	for (TotalKey part : key_.parts)
 		if (auto p = period_of(part))
 			periods_.push_back(*p);
+	if (key_.size() == 2)
+		groups_ = std::make_unique<Totals>(group_key_, window_, zone_);
+}
+
+const Keys *Totals::groups()
+{
+	return groups_ ? &groups_->keys() : nullptr;
 }
 
 bool Totals::add(const Session &s, std::int64_t from, std::int64_t to)
@@ -87,6 +94,8 @@ bool Totals::add(const Session &s, std::int64_t from, std::int64_t to)
 	if (!clipped)
 		return false;
 	auto [start, end] = *clipped;
+	if (groups_)
+		groups_->add(s, from, to);
 	all_.add(span(start, end));
 	all_.sessions++;
 	counted_ = counted_ ? Counted{std::min(counted_->first, start),

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,9 @@ public:
 	const Keys &keys();
 	// Every session counted once, however many keys it counts under.
 	const Tally &all() const { return all_; }
+	// For a key of two parts, the totals of its first part alone: each
+	// session counted once in each group it has time in.
+	const Keys *groups();
 	// The first instant and the last counted, if any.
 	struct Counted {
 		std::int64_t first, last;
@@ -117,6 +121,9 @@ private:
 	[[noreturn]] static void fail_too_many_keys();
 
 	const KeyParts &key_;
+	// The first part alone, for a key of two.
+	KeyParts group_key_;
+	std::unique_ptr<Totals> groups_;
 	std::vector<Period> periods_;
 	const Window &window_;
 	Zone zone_;
