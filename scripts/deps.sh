@@ -5,10 +5,12 @@
 # Runs apt-get as root, or through sudo.
 set -eu
 
-sample="cmake ninja-build gcc g++ libcli11-dev libfmt-dev rapidjson-dev"
+sample="cmake ninja-build gcc g++ libcli11-dev libfmt-dev rapidjson-dev
+zlib1g-dev liblzma-dev libzstd-dev pkg-config"
 packages="$sample clang clang-format clang-tidy lld
 libgtest-dev googletest libbenchmark-dev
 nlohmann-json3-dev libsimdjson-dev libclang-rt-14-dev qemu-user g++-12-powerpc-linux-gnu
+binutils-source xz-utils zstd
 mandoc gcovr valgrind cppcheck strace pkg-config binutils make jq sqlite3 gzip
 abigail-tools build-essential debhelper dpkg-dev lintian
 bash-completion zsh fish"

@@ -329,10 +329,11 @@ TEST_P(Advice, NamesTheFileExactly)
 	EXPECT_EQ(read_file(path("got.args")), "make|-o|RECORDS|j\n|") << make;
 
 	write_bytes("plain", record);
-	ASSERT_EQ(run_in_shell(GetParam(), dir(), "gzip -c < plain > \"$1\"",
-	              {"h.gz\n"}),
+	// bzip2, which the tool reads only through the pipe it advises.
+	ASSERT_EQ(run_in_shell(GetParam(), dir(), "bzip2 -c < plain > \"$1\"",
+	              {"h.bz2\n"}),
 	    0);
-	ToolResult gz = run({"usage", "h.gz\n"});
+	ToolResult gz = run({"usage", "h.bz2\n"});
 	std::string pipe = between(gz.err, "login records; ", " reads it");
 	EXPECT_EQ(run_advice(pipe), 0) << pipe;
 	EXPECT_EQ(read_file(path("got.args")), "usage|-|") << pipe;

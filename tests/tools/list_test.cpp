@@ -544,19 +544,11 @@ std::vector<ContentCase> content_cases()
 	    {{"text_of_a_whole_number_of_records"}, std::string(120, 't'),
 	        "text, not login records: no zero byte in its first 120 "
 	        "bytes"},
-	    {{"gzip"}, std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + json,
-	        "compressed with gzip, not login records; gzip -dc < 'f' | "
-	        "loginrec "},
-	    {{"xz"},
-	        std::string("\xfd"
-	                    "7zXZ\0",
-	            6) +
-	            json,
-	        "compressed with xz, not login records; xz -dc"},
+	    // gzip, xz and zstd files are read as they lie
+	    // (compressed_test.cpp).
 	    {{"bzip2"}, "BZh91AY&SY" + json,
-	        "compressed with bzip2, not login records; bzip2 -dc"},
-	    {{"zstd"}, "\x28\xb5\x2f\xfd" + json,
-	        "compressed with zstd, not login records; zstd -dc"},
+	        "compressed with bzip2, not login records; bzip2 -dc < 'f' | "
+	        "loginrec "},
 	};
 }
 

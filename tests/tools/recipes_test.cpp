@@ -185,8 +185,8 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	    "case $1 in\n"
 	    "list) set -- \"$@\" sample.utmp ;;\n"
 	    "sessions|usage)\n"
-	    "\tcase \" $* \" in *\" - \"*) ;; *) set -- \"$@\" history.wtmp ;; "
-	    "esac ;;\n"
+	    "\tcase \" $* \" in *\" - \"*|*history.wtmp*) ;; "
+	    "*) set -- \"$@\" history.wtmp ;; esac ;;\n"
 	    "esac\n"
 	    "exec " +
 	    tool_command() + "\n";
@@ -222,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Page, Cookbook,
         CookbookCase{{"history_by_ssh"}, "The history of another machine",
             "history-by-ssh.txt"},
         CookbookCase{{"compressed_rotation"},
-            "The sessions of a rotated history", "compressed-rotation.txt",
-            {"zcat"}},
+            "The sessions of a rotated history", "compressed-rotation.txt"},
         CookbookCase{{"fleet_in_sqlite"}, "The busiest users of a fleet",
             "fleet-in-sqlite.txt", {"jq", "sqlite3"}}),
     by_label);

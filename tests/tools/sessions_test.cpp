@@ -557,27 +557,33 @@ TEST_F(Sessions, ReadsAHistoryThroughAPipeOrAFifo)
 		EXPECT_EQ(entries(path("spool")), std::vector<std::string>{});
 	}
 
-	// A compressed file is named with the pipe that reads it, the other
-	// files where they stood.
-	write_bytes(
-	    "wtmp.2.gz", std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + "x");
+	// A file compressed in a way the tool does not read is named with
+	// the pipe that reads it, the other files where they stood but for
+	// standard input and those that need a pipe of their own.
+	write_bytes("wtmp.2.bz2", "BZh91AY&SY");
+	write_bytes("wtmp.3.bz2", "BZh91AY&SY");
 	const struct {
 		std::vector<std::string> args;
 		std::string message;
 	} compressed[] = {
-	    {{"usage", "wtmp.2.gz", "wtmp"},
-	        "loginrec: wtmp.2.gz: compressed with gzip, not login records; "
-	        "gzip -dc < 'wtmp.2.gz' | loginrec usage - 'wtmp' reads it\n"},
-	    {{"list", "wtmp.2.gz"},
-	        "loginrec: wtmp.2.gz: compressed with gzip, not login records; "
-	        "gzip -dc < 'wtmp.2.gz' | loginrec list - reads it\n"},
+	    {{"usage", "wtmp.2.bz2", "wtmp"},
+	        "loginrec: wtmp.2.bz2: compressed with bzip2, not login "
+	        "records; bzip2 -dc < 'wtmp.2.bz2' | loginrec usage - 'wtmp' "
+	        "reads it\n"},
+	    {{"list", "wtmp.2.bz2"},
+	        "loginrec: wtmp.2.bz2: compressed with bzip2, not login "
+	        "records; bzip2 -dc < 'wtmp.2.bz2' | loginrec list - reads "
+	        "it\n"},
 	    // The command as given, its options kept.
 	    {{"usage", "--by", "user,week", "-n", "3", "--name", "a b",
-	         "wtmp.2.gz", "wtmp"},
-	        "loginrec: wtmp.2.gz: compressed with gzip, not login records; "
-	        "gzip -dc < 'wtmp.2.gz' | loginrec usage --by user,week --top "
-	        "3 "
-	        "--name 'a b' - 'wtmp' reads it\n"},
+	         "wtmp.2.bz2", "wtmp"},
+	        "loginrec: wtmp.2.bz2: compressed with bzip2, not login "
+	        "records; bzip2 -dc < 'wtmp.2.bz2' | loginrec usage --by "
+	        "user,week --top 3 --name 'a b' - 'wtmp' reads it\n"},
+	    {{"sessions", "wtmp.3.bz2", "wtmp.2.bz2", "wtmp"},
+	        "loginrec: wtmp.3.bz2: compressed with bzip2, not login "
+	        "records; bzip2 -dc < 'wtmp.3.bz2' | loginrec sessions - "
+	        "'wtmp' reads it\n"},
 	};
 	for (const auto &c : compressed) {
 		ToolResult r = run(c.args);

@@ -93,6 +93,13 @@ ssize_t read_some(int fd, char *into, std::size_t size)
 	return retried([&] { return ::read(fd, into, size); });
 }
 
+ssize_t pread_some(int fd, char *into, std::size_t size, std::int64_t offset)
+{
+	return retried([&] {
+		return ::pread(fd, into, size, static_cast<off_t>(offset));
+	});
+}
+
 bool read_at(int fd, char *into, std::size_t size, std::int64_t offset)
 {
 	while (size > 0) {

@@ -55,6 +55,8 @@ std::string temporary_directory();
 ssize_t splice_some(int from, int to, std::size_t most);
 // read(2), retried when a signal interrupts it.
 ssize_t read_some(int fd, char *into, std::size_t size);
+// pread(2), retried when a signal interrupts it.
+ssize_t pread_some(int fd, char *into, std::size_t size, std::int64_t offset);
 // Exactly size bytes at offset; false with errno set on failure, or
 // with errno 0 when the file ends first.
 bool read_at(int fd, char *into, std::size_t size, std::int64_t offset);

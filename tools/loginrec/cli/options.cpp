@@ -294,8 +294,9 @@ void add_max_copy(CLI::App &app, std::int64_t &most)
 			               "G or T for KiB, MiB, GiB or TiB)");
 		       most = *size;
 	       },
-	       "Copy at most SIZE bytes of a pipe or FIFO (default 1G), and "
-	       "never more than half the free space of TMPDIR")
+	       "Copy at most SIZE bytes of a pipe, a FIFO or a compressed "
+	       "file's data (default 1G), and never more than half the free "
+	       "space of TMPDIR")
 	    ->option_text("SIZE");
 }
 

@@ -37,7 +37,8 @@ struct ReadingArguments {
 	bool local = false; // times in the local zone, with their offset
 	FieldFilter fields;
 	std::optional<std::string> since, until; // as typed
-	// The most a copy of a pipe or FIFO holds (sessions, usage).
+	// The most a copy of a pipe or FIFO, or of a compressed file's data,
+	// holds.
 	std::int64_t max_copy = default_max_copy;
 };
 

@@ -152,6 +152,9 @@ void list_file(const std::string &path, const ListRun &run,
 {
 	check_reader_name(path);
 	Source file(path);
+	// A compressed file is read as it lies, decompressed first.
+	if (run.reading.layout_check && file.decompressible())
+		file = Source::decompressed(file, run.reading.max_copy);
 	if (auto why = refusal(file, Use::records, run.reading.layout_check))
 		fail_file(file.name(),
 		    why->told(run.reading.line.reading({path}, 0)));
@@ -177,6 +180,7 @@ Run add_list(CLI::App &command)
 	add_json_option(command, *given, help);
 	command.add_flag("--all", *all, "Show free slots (empty name) too");
 	add_reading_options(command, *given, help);
+	add_max_copy(command, given->max_copy);
 	add_reading_files(command, *given, help);
 	command.final_callback([&command, given, all, run] {
 		run->reading = resolve_reading(*given, command, _PATH_UTMP);

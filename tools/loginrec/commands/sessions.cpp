@@ -157,8 +157,9 @@ HistoryFiles history_files(const Reading &reading, const char *a_name_is)
 	files.layout_check = reading.layout_check;
 	files.order = reading.order;
 	files.max_copy = reading.max_copy;
-	files.through_a_pipe = [&reading](std::size_t index) {
-		return reading.line.reading(reading.files, index);
+	files.through_a_pipe = [&reading](const std::vector<std::string> &names,
+	                           std::size_t index) {
+		return reading.line.reading(names, index);
 	};
 	files.a_name_is = a_name_is;
 	return files;
@@ -192,6 +193,7 @@ Outcome sessions(const SessionsRun &run)
 	}
 	shown.end();
 	finish_standard_output(out);
+	history.say_what_was_odd(reading.window);
 	return Outcome::ok;
 }
 

@@ -127,6 +127,7 @@ Outcome usage(const UsageRun &run)
 	print_totals(answer, totals.all(), reading.print, format, out);
 	finish_standard_output(out);
 	notes.say(format, reading.print.time);
+	history.say_what_was_odd(reading.window);
 	return Outcome::ok;
 }
 

@@ -62,6 +62,12 @@ std::optional<std::string> not_records(
 	return std::nullopt;
 }
 
+const char *compression_of_head(std::string_view head)
+{
+	const Compression *c = compression_of(head);
+	return c == nullptr ? nullptr : c->format.data();
+}
+
 std::optional<ShellCommand> decompressor(
     std::string_view head, const std::string &name)
 {

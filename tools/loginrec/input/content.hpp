@@ -21,6 +21,8 @@ inline constexpr std::size_t content_looked_at = 4096;
 // is the file as the user named it, "-" for standard input.
 std::optional<std::string> not_records(
     std::string_view head, const std::string &name);
+// How a compressed file is compressed, "gzip", or null for another.
+const char *compression_of_head(std::string_view head);
 // For a compressed file, the command that writes it decompressed to its
 // standard output, for a pipe: "gzip -dc < 'wtmp.1.gz'".
 std::optional<ShellCommand> decompressor(

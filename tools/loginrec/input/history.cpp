@@ -7,8 +7,12 @@
 #include <iterator>
 #include <numeric>
 #include <sys/stat.h>
+#include <unordered_set>
 
+#include "base/calendar.hpp"
 #include "base/failure.hpp"
+#include "rules/bounds.hpp"
+#include "rules/session.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
 #include "recordio/layout.hpp"
@@ -93,27 +97,60 @@ std::optional<std::int64_t> first_time(
 
 } // namespace
 
+// A regular file compressed in a way the tool cannot read: advice to
+// read another such file through a pipe leaves it out, since it needs a
+// pipe of its own.
+bool needs_a_pipe_of_its_own(const Source &file)
+{
+	const std::optional<OtherContent> &other = file.verdict().other;
+	return other && other->compression != nullptr &&
+	    !file.decompressible();
+}
+
 History::History(const HistoryFiles &given)
 {
 	const std::vector<std::string> &names = given.names;
-	for (std::size_t i = 0; i < names.size(); i++) {
-		const std::string &path = names[i];
-		Source file = open_history_file(path, given.a_name_is);
+	std::vector<Source> opened;
+	for (const std::string &path : names) {
+		opened.push_back(open_history_file(path, given.a_name_is));
 		// A file given twice, by one name or two, would count every
 		// session twice.
-		const FileFacts facts = file.facts();
-		for (const File &earlier : files_)
-			if (earlier.given.same_file_as(facts))
-				fail_input(earlier.source.name() + " and " +
-				    file.name() +
+		for (std::size_t i = 0; i + 1 < opened.size(); i++)
+			if (opened[i].facts().same_file_as(opened.back().facts()))
+				fail_input(opened[i].name() + " and " +
+				    opened.back().name() +
 				    " are the same file: give it once");
+	}
+	std::vector<bool> own_pipe;
+	for (const Source &s : opened)
+		own_pipe.push_back(needs_a_pipe_of_its_own(s));
+	// The other files, as the command reads them with this one through a
+	// pipe: not standard input, which the pipe takes, nor another file
+	// that needs a pipe of its own.
+	auto advice = [&](std::size_t index) {
+		std::vector<std::string> others;
+		std::size_t at = 0;
+		for (std::size_t i = 0; i < names.size(); i++) {
+			if (i == index)
+				at = others.size();
+			else if (names[i] == "-" || own_pipe[i])
+				continue;
+			others.push_back(names[i]);
+		}
+		return given.through_a_pipe(others, at);
+	};
+	for (std::size_t i = 0; i < names.size(); i++) {
+		const FileFacts facts = opened[i].facts();
+		Source file = std::move(opened[i]);
 		// A stream is read once, whole, into a file of the tool's
 		// own, and then read from its end as a file is.
 		if (facts.stream())
 			file = Source::copied(file, given.max_copy);
+		// A compressed file is read as it lies, decompressed first.
+		if (given.layout_check && file.decompressible())
+			file = Source::decompressed(file, given.max_copy);
 		if (auto r = refusal(file, Use::history, given.layout_check))
-			fail_file(
-			    file.name(), r->told(given.through_a_pipe(i)));
+			fail_file(file.name(), r->told(advice(i)));
 		recordio::ByteOrder read_in = order_to_read(file, given.order);
 		std::optional<Span> span;
 		if (auto first = first_time(file, read_in, false))
@@ -122,6 +159,7 @@ History::History(const HistoryFiles &given)
 	}
 	put_in_time_order();
 	current_ = files_.size();
+	back_in_time_.assign(files_.size(), 0);
 }
 
 // Rotated files pair right only oldest first: they are put in the order
@@ -171,15 +209,83 @@ const char *History::previous()
 	for (;;) {
 		if (reader_)
 			while (const char *r = reader_->previous(name()))
-				if (!zero_record(r))
+				if (!zero_record(r)) {
+					note_the_time(r);
 					return r;
-		if (current_ == 0)
+				}
+		if (current_ == 0) {
+			at_the_start_ = true;
 			return nullptr;
+		}
 		current_--;
+		later_.reset();
 		const FileFacts &f = files_[current_].source.facts();
 		reader_.emplace(files_[current_].source.descriptor(), f.start,
 		    f.size, recordio::layout::record_size, false);
 	}
+}
+
+void History::note_the_time(const char *record)
+{
+	std::int64_t t = recordio::record_time(record, order());
+	bool clock = clock_record(recordio::field_view(record, recordio::layout::line));
+	if (later_ && !clock && !later_->clock &&
+	    t > saturated_add(later_->time, seconds_per_day))
+		back_in_time_[current_]++;
+	later_ = Later{t, clock};
+}
+
+void History::say_what_was_odd(const Window &window) const
+{
+	if (!at_the_start_)
+		return;
+	for (std::size_t i = 0; i < files_.size(); i++)
+		if (back_in_time_[i] > 0)
+			complain(files_[i].source.name() + ": " +
+			    counted(back_in_time_[i], "time", "times") +
+			    " its records go back in time by more than a day "
+			    "where no change of the clock is recorded: files "
+			    "joined out of order, most likely (as zcat "
+			    "wtmp.*.gz joins them); give them apart, and they "
+			    "are read oldest first");
+	// Up to the first reboot or shutdown, the first record on a line that
+	// is a logout ends a session begun before the history.
+	std::unordered_set<std::uint64_t> lines;
+	std::int64_t begun_before = 0;
+	std::optional<std::int64_t> first;
+	bool more = false;
+	for (const File &f : files_) {
+		bool going = each_from_the_start(f.source, f.source.facts().size,
+		    [&](const char *r) {
+			    std::string_view line = recordio::field_view(r, recordio::layout::line);
+			    std::string_view name = recordio::field_view(r, recordio::layout::name);
+			    if (line == system_line)
+				    return !ends_every_session(line, name);
+			    if (clock_record(line) || !lines.insert(line_key(line)).second)
+				    return true;
+			    if (lines.size() > most_held) {
+				    more = true;
+				    return false;
+			    }
+			    std::int64_t t = recordio::record_time(r, f.order);
+			    if (name.empty() && window.overlaps(INT64_MIN, t)) {
+				    begun_before++;
+				    first = std::min(t, first.value_or(t));
+			    }
+			    return true;
+		    });
+		if (!going)
+			break;
+	}
+	if (begun_before > 0)
+		complain((more ? "at least " : "") +
+		    counted(begun_before, "logout ends a session",
+		        "logouts end sessions") +
+		    " that no login in the history begins (the first at " +
+		    format_time(*first) +
+		    "): the history may start after " +
+		    (begun_before == 1 ? "it" : "they") +
+		    " began; give the previous rotation too");
 }
 
 void History::look_back(const std::function<bool(const char *)> &visit) const

@@ -12,6 +12,7 @@
 #include "input/source.hpp"
 #include "recordio/recordio.hpp"
 #include "rules/pairing.hpp"
+#include "rules/selection.hpp"
 
 namespace loginrec {
 
@@ -25,10 +26,11 @@ struct HistoryFiles {
 	// other only.
 	std::optional<recordio::ByteOrder> order;
 	std::int64_t max_copy = default_max_copy; // of a pipe or FIFO
-	// The command that reads the file at an index through a pipe, and
-	// what the --name of a word taken for a file does: the command's
-	// advice.
-	std::function<ShellCommand(std::size_t)> through_a_pipe;
+	// The command that reads files, the one at an index through a pipe,
+	// and what the --name of a word taken for a file does: the
+	// command's advice.
+	std::function<ShellCommand(const std::vector<std::string> &, std::size_t)>
+	    through_a_pipe;
 	const char *a_name_is = "to show a user's sessions";
 };
 
@@ -57,6 +59,14 @@ public:
 	void look_back(const std::function<bool(const char *)> &visit) const;
 	void look_forward(const std::function<bool(const char *)> &visit) const;
 
+	// Once previous() has reached the start of the history: what the
+	// walk found odd, said on the standard error.  Where a file's
+	// records go back in time by more than a day, with no change of the
+	// clock recorded there, its files were likely joined out of order;
+	// and logouts the window holds that end sessions no login in the
+	// history begins mean that it starts after they began.
+	void say_what_was_odd(const Window &window) const;
+
 private:
 	// The times of a file's first and last records.
 	struct Span {
@@ -70,10 +80,20 @@ private:
 	};
 
 	void put_in_time_order();
+	void note_the_time(const char *record);
 
 	std::vector<File> files_;
 	std::size_t current_ = 0;
 	std::optional<RecordsBackward> reader_;
+	// The record handed out last, later in its file than the next: its
+	// time, and whether it records a change of the clock.
+	struct Later {
+		std::int64_t time;
+		bool clock;
+	};
+	std::optional<Later> later_;
+	std::vector<std::int64_t> back_in_time_; // per file, as it is put
+	bool at_the_start_ = false;
 };
 
 // The sessions and events of a history, newest login first: each

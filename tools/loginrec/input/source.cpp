@@ -16,6 +16,7 @@
 #include "input/blocks.hpp"
 #include "input/byte_order.hpp"
 #include "input/content.hpp"
+#include "input/decompress.hpp"
 #include "input/reader.hpp"
 #include "recordio/layout.hpp"
 
@@ -178,18 +179,28 @@ CopyBound bound_of_copy(int copy, std::int64_t most)
 	return bound;
 }
 
-// Copies a stream into a file of the tool's own, as much as its bound
-// lets it hold.
+// Copies a stream, or a file's decompressed data, into a file of the
+// tool's own, as much as its bound lets it hold.
 class StreamCopy {
 public:
-	StreamCopy(const Source &stream, int copy, std::int64_t most)
-	    : stream_(stream), copy_(copy), bound_(bound_of_copy(copy, most))
+	StreamCopy(const Source &stream, int copy, std::int64_t most,
+	    const char *doing = "copying")
+	    : stream_(stream), copy_(copy), bound_(bound_of_copy(copy, most)),
+	      doing_(doing)
 	{}
 
 	void copy()
 	{
 		if (!spliced())
 			copy_in_blocks();
+	}
+
+	// Bytes made of the stream's.
+	void write(std::string_view bytes)
+	{
+		count(static_cast<ssize_t>(bytes.size()));
+		if (!write_all(copy_, bytes))
+			fail_copy(stream_, errno);
 	}
 
 private:
@@ -206,8 +217,8 @@ private:
 	{
 		copied_ += moved;
 		if (copied_ > bound_.most)
-			fail_file(stream_.name() +
-			    ": copying it to a temporary file in " +
+			fail_file(stream_.name() + ": " + doing_ +
+			    " it to a temporary file in " +
 			    temporary_directory() + ": more than " +
 			    std::to_string(bound_.most) + " bytes, " +
 			    bound_.why);
@@ -254,6 +265,7 @@ private:
 	const Source &stream_;
 	int copy_;
 	CopyBound bound_;
+	const char *doing_;
 	std::int64_t copied_ = 0;
 };
 
@@ -266,6 +278,22 @@ Source Source::copied(const Source &stream, std::int64_t most)
 		fail_system(stream.name(), errno);
 	StreamCopy(stream, copy.get(), most).copy();
 	return Source(stream, std::move(copy));
+}
+
+Source Source::decompressed(const Source &file, std::int64_t most)
+{
+	FileDescriptor copy = open_temporary_file();
+	StreamCopy into(file, copy.get(), most, "decompressing");
+	decompress(file.verdict().other->compression, file.descriptor(),
+	    file.facts().start, file.name(),
+	    [&](std::string_view bytes) { into.write(bytes); });
+	return Source(file, std::move(copy));
+}
+
+bool Source::decompressible() const
+{
+	return verdict_.other && verdict_.other->compression != nullptr &&
+	    reads_compressed(verdict_.other->compression);
 }
 
 Source::Source(const Source &stream, FileDescriptor copy)
@@ -357,12 +385,13 @@ void Source::judge()
 	if (auto why = not_records(
 	        std::string_view(head_).substr(0, content_looked_at), path_))
 		verdict_.other = OtherContent{OtherContent::Kind::content, *why,
-		    decompressor(head_, path_)};
+		    compression_of_head(head_), decompressor(head_, path_)};
 	// Before any rule of 40-byte records: a file of that layout is
 	// seldom a whole number of them, and is not a damaged file.
 	else if (foreign_records(head_, facts_.length()))
 		verdict_.other = OtherContent{OtherContent::Kind::layout,
-		    foreign_layout_text(facts_.length(), path_), std::nullopt};
+		    foreign_layout_text(facts_.length(), path_), nullptr,
+		    std::nullopt};
 }
 
 TimesFit Source::times_fit() const

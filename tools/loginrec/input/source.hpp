@@ -57,7 +57,9 @@ struct FileFacts {
 struct OtherContent {
 	enum class Kind { content, layout } kind;
 	std::string why;
-	// For a compressed file: what writes its records to a pipe.
+	// For a compressed file: how it is compressed ("gzip"), and what
+	// writes its records to a pipe.
+	const char *compression = nullptr;
 	std::optional<ShellCommand> decompressor;
 
 	const char *what() const
@@ -96,6 +98,13 @@ public:
 	// cannot be read, the copy written (a full disk), or the stream is
 	// longer than the copy may be; the copy is then gone.
 	static Source copied(const Source &stream, std::int64_t most);
+	// A compressed file the tool reads itself, decompressed whole into
+	// an unlinked temporary file as a stream is copied, within the same
+	// bounds, and judged as the regular file it then is.  Throws a file
+	// failure when its data is damaged or longer than the copy may be.
+	static Source decompressed(const Source &file, std::int64_t most);
+	// Whether it is a compressed file the tool reads itself.
+	bool decompressible() const;
 	Source(Source &&) = default;
 	Source &operator=(Source &&) = default;
 

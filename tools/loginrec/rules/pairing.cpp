@@ -18,34 +18,8 @@ namespace {
 
 namespace layout = recordio::layout;
 
-constexpr std::string_view system_line = "~";
-
-// The lines of a change of the clock: the time before it, and after.
-bool clock_line(std::string_view line)
-{
-	return line == "|" || line == "{" || line == "}";
-}
-
-// A reboot or a shutdown: what ends every session before it.
-bool ends_everything(std::string_view line, std::string_view name)
-{
-	return line == system_line && (name == "reboot" || name == "shutdown");
-}
-
 // The lines in use are written down every so many records.
 constexpr std::size_t records_between_lists = most_lines_at_once;
-
-// The line as a number: its bytes up to the first zero, zero-padded, so
-// that what follows a terminator does not tell two lines apart.
-std::uint64_t line_key(std::string_view line)
-{
-	static_assert(layout::line.width == sizeof(std::uint64_t));
-	unsigned char bytes[sizeof(std::uint64_t)] = {};
-	std::memcpy(bytes, line.data(), line.size());
-	return std::accumulate(std::begin(bytes), std::end(bytes),
-	    std::uint64_t{0},
-	    [](std::uint64_t key, unsigned char b) { return key << 8 | b; });
-}
 
 [[noreturn]] void fail_too_many_lines()
 {
@@ -114,7 +88,7 @@ bool Pairing::look_back_for_lines_in_use()
 		std::string_view name =
 		    recordio::field_view(record, layout::name);
 		if (line == system_line)
-			return !ends_everything(line, name);
+			return !ends_every_session(line, name);
 		Pending *entry = pending_.find(line_key(line));
 		if (entry == nullptr)
 			return true;
@@ -175,10 +149,10 @@ void Pairing::write_down_lines_in_use()
 		    recordio::field_view(record, layout::line);
 		std::string_view name =
 		    recordio::field_view(record, layout::name);
-		if (ends_everything(line, name)) {
+		if (ends_every_session(line, name)) {
 			in_use.clear();
 			at.clear();
-		} else if (line != system_line && !clock_line(line)) {
+		} else if (line != system_line && !clock_record(line)) {
 			std::uint64_t key = line_key(line);
 			if (name.empty())
 				erase(key);
@@ -230,8 +204,8 @@ std::optional<Session> Pairing::pair(const char *record, std::int64_t time)
 	std::string_view line = recordio::field_view(record, layout::line);
 	std::string_view name = recordio::field_view(record, layout::name);
 	Session s;
-	if (clock_line(line) ||
-	    (line == system_line && !ends_everything(line, name))) {
+	if (clock_record(line) ||
+	    (line == system_line && !ends_every_session(line, name))) {
 		// An event of its own, a change of the clock or of the run
 		// level: it neither opens nor ends a session.
 		s.event = s.system = true;

@@ -1,6 +1,21 @@
 #include "rules/session.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <numeric>
+
 namespace loginrec {
+
+std::uint64_t line_key(std::string_view line)
+{
+	static_assert(recordio::layout::line.width == sizeof(std::uint64_t));
+	unsigned char bytes[sizeof(std::uint64_t)] = {};
+	std::memcpy(bytes, line.data(), std::min(line.size(), sizeof bytes));
+	return std::accumulate(std::begin(bytes), std::end(bytes),
+	    std::uint64_t{0},
+	    [](std::uint64_t key, unsigned char b) { return key << 8 | b; });
+}
 
 const char *name_of(End end)
 {

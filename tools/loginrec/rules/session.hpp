@@ -4,10 +4,28 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "recordio/recordio.hpp"
 
 namespace loginrec {
+
+// What the records of a history are, by their line and name: a login
+// has a name on a line other than "~", a logout an empty name; on "~",
+// a reboot or a shutdown ends every session, and "|", "{" and "}" are
+// the clock before and after a change of it.
+inline constexpr std::string_view system_line = "~";
+inline bool clock_record(std::string_view line)
+{
+	return line == "|" || line == "{" || line == "}";
+}
+inline bool ends_every_session(std::string_view line, std::string_view name)
+{
+	return line == system_line && (name == "reboot" || name == "shutdown");
+}
+// The line as a number: its bytes up to the first zero, zero-padded, so
+// that what follows a terminator does not tell two lines apart.
+std::uint64_t line_key(std::string_view line);
 
 enum class End : std::uint8_t { logout, gone, crash, down, open, running };
 

@@ -1,0 +1,204 @@
+// Rotated and compressed histories read as they lie: a file compressed
+// with gzip, xz or zstd (each where the build reads it) answers as the
+// same records uncompressed, rotations are put in time order whatever
+// order the shell's glob gives, a damaged or endless one is refused, and
+// what the walk finds odd is said: records that go back in time, files
+// joined out of order; logouts of sessions begun before the history.
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "run_tool.hpp"
+
+namespace test {
+namespace {
+
+constexpr std::int64_t t0 = 1797811200; // 2026-12-21T00:00:00Z
+constexpr std::int64_t t1 = t0 + 3 * 86400;
+
+// A week in two rotations: bob's session begun in the older and ended
+// in the newer.
+const std::vector<Record> older = {{"~", "reboot", "6.1", t0},
+    {"tty1", "alice", "", t0 + 100}, {"tty1", "", "", t0 + 7300},
+    {"pts/0", "bob", "h", t0 + 9000}};
+const std::vector<Record> newer = {{"pts/0", "", "", t1 + 400},
+    {"tty1", "carol", "", t1 + 500}, {"tty1", "", "", t1 + 4100}};
+
+struct Format {
+	const char *name, *program, *suffix;
+};
+constexpr Format formats[] = {{"gzip", "gzip -c", ".gz"},
+    {"xz", "xz -c", ".xz"}, {"zstd", "zstd -q -c", ".zst"}};
+
+bool build_reads(std::string_view format)
+{
+	std::string_view read = LOGINREC_READS_COMPRESSED;
+	for (std::size_t at = 0; at < read.size();) {
+		std::size_t end = std::min(read.find(',', at), read.size());
+		if (read.substr(at, end - at) == format)
+			return true;
+		at = end + 1;
+	}
+	return false;
+}
+
+class Compressed : public ToolTest {
+protected:
+	// plain, compressed into name with program; false where that
+	// program is not installed.
+	bool compress(const char *program, const std::string &plain,
+	    const std::string &name)
+	{
+		std::string command = std::string(program) + " < '" + path(plain) +
+		    "' > '" + path(name) + "'";
+		int status = system(command.c_str());
+		return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+	}
+};
+
+TEST_F(Compressed, FilesAnswerAsTheirRecordsUncompressed)
+{
+	std::vector<Record> all = older;
+	all.insert(all.end(), newer.begin(), newer.end());
+	write("plain", all);
+	for (const Format &f : formats) {
+		SCOPED_TRACE(f.name);
+		std::string name = std::string("wtmp") + f.suffix;
+		if (!compress(f.program, "plain", name))
+			continue;
+		for (std::vector<std::string> args :
+		    std::vector<std::vector<std::string>>{{"usage", "--by", "user,day"},
+		        {"sessions", "--json"}, {"list", "--all"}}) {
+			args.push_back("plain");
+			ToolResult plain = run(args);
+			args.back() = name;
+			ToolResult read = run(args);
+			if (!build_reads(f.name)) {
+				EXPECT_EQ(read.status, 1);
+				EXPECT_NE(read.err.find(std::string(f.name) + " -dc < "),
+				    std::string::npos)
+				    << read.err;
+				continue;
+			}
+			EXPECT_EQ(read.status, plain.status) << read.err;
+			EXPECT_EQ(read.out, plain.out) << args[0];
+			EXPECT_EQ(read.err, plain.err) << args[0];
+			// From a pipe too, as the rotation is often fed; list reads
+			// what a pipe brings as it comes.
+			if (args[0] == "list")
+				continue;
+			args.back() = "-";
+			ToolResult piped;
+			ToolEnvironment env;
+			env.stdin_pipe = true;
+			piped = run(args, read_file(path(name)), env);
+			EXPECT_EQ(piped.out, plain.out) << args[0] << " from a pipe";
+		}
+	}
+}
+
+// As the shell's glob gives them, newest first: read oldest first, and
+// said so.
+TEST_F(Compressed, RotationsArePutInTimeOrderWhateverTheOrderGiven)
+{
+	if (!build_reads("gzip")) {
+		GTEST_SKIP() << "this build reads no gzip";
+	}
+	std::vector<Record> all = older;
+	all.insert(all.end(), newer.begin(), newer.end());
+	write("whole", all);
+	write("wtmp.1", older);
+	write("wtmp", newer);
+	ASSERT_TRUE(compress("gzip -c", "wtmp.1", "wtmp.1.gz"));
+	ToolResult whole = run({"usage", "--by", "user,day", "whole"});
+	ToolResult rotated =
+	    run({"usage", "--by", "user,day", "wtmp", "wtmp.1.gz"});
+	EXPECT_EQ(rotated.status, 0) << rotated.err;
+	EXPECT_EQ(rotated.out, whole.out);
+	EXPECT_TRUE(rotated.err.starts_with(
+	    "loginrec: reading wtmp.1.gz wtmp, oldest first, in the order of "
+	    "their first records\n"))
+	    << rotated.err;
+}
+
+TEST_F(Compressed, DamagedEndlessOrCutShortIsRefused)
+{
+	if (!build_reads("gzip")) {
+		GTEST_SKIP() << "this build reads no gzip";
+	}
+	write("wtmp", std::vector<Record>(100000, newer[1]));
+	ASSERT_TRUE(compress("gzip -c", "wtmp", "big.gz"));
+	std::string gz = read_file(path("big.gz"));
+	write_bytes("cut.gz", gz.substr(0, gz.size() / 2));
+	std::string damaged = gz;
+	damaged[gz.size() / 2] ^= 0x55;
+	write_bytes("damaged.gz", damaged);
+	const struct {
+		std::vector<std::string> args;
+		std::string err;
+	} cases[] = {
+	    {{"usage", "cut.gz"},
+	        "loginrec: cut.gz: gzip data that cannot be read: it ends "
+	        "before its data is whole\n"},
+	    {{"list", "damaged.gz"}, "loginrec: damaged.gz: gzip data that cannot "
+	                             "be read: "},
+	    // 4,000,000 bytes from a few thousand: no further than the bound.
+	    {{"usage", "--max-copy", "1M", "big.gz"},
+	        "loginrec: big.gz: decompressing it to a temporary file in "},
+	};
+	for (const auto &c : cases) {
+		ToolResult r = run(c.args);
+		EXPECT_EQ(r.status, 1) << c.args[1];
+		EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+		EXPECT_EQ(r.out, "");
+	}
+	ToolResult bound = run({"usage", "--max-copy", "1M", "big.gz"});
+	EXPECT_TRUE(bound.err.ends_with(
+	    ": more than 1048576 bytes, the bound --max-copy sets\n"))
+	    << bound.err;
+}
+
+// Rotations joined in the wrong order into one pipe go back in time
+// where no change of the clock was recorded; the newer file alone ends
+// a session its history does not begin.
+TEST_F(Compressed, WhatTheWalkFindsOddIsSaid)
+{
+	write("wtmp.1", older);
+	write("wtmp", newer);
+	ToolEnvironment piped;
+	piped.stdin_pipe = true;
+	ToolResult joined = run({"usage", "-"},
+	    read_file(path("wtmp")) + read_file(path("wtmp.1")), piped);
+	EXPECT_EQ(joined.status, 0) << joined.err;
+	EXPECT_NE(joined.err.find("loginrec: <stdin>: 1 time its records go "
+	                          "back in time by more than a day where no "
+	                          "change of the clock is recorded: files "
+	                          "joined out of order, most likely"),
+	    std::string::npos)
+	    << joined.err;
+	ToolResult in_order = run({"usage", "wtmp.1", "wtmp"});
+	EXPECT_EQ(in_order.err.find("back in time"), std::string::npos)
+	    << in_order.err;
+	EXPECT_EQ(in_order.err.find("no login in the history"), std::string::npos)
+	    << in_order.err;
+
+	for (const char *command : {"usage", "sessions"}) {
+		ToolResult alone = run({command, "wtmp"});
+		EXPECT_NE(alone.err.find("loginrec: 1 logout ends a session that "
+		                         "no login in the history begins (the "
+		                         "first at 2026-12-24T00:06:40Z): the "
+		                         "history may start after it began; give "
+		                         "the previous rotation too\n"),
+		    std::string::npos)
+		    << command << ": " << alone.err;
+	}
+	// A window that starts after that logout does not hold the session.
+	ToolResult later = run({"usage", "--since", "2026-12-24 01:00", "wtmp"});
+	EXPECT_EQ(later.err.find("no login in the history"), std::string::npos)
+	    << later.err;
+}
+
+} // namespace
+} // namespace test
