@@ -21,15 +21,21 @@ function(loginrec_zlib_from_binutils_source)
   set(into ${CMAKE_BINARY_DIR}/zlib-from-binutils)
   set(sources adler32.c crc32.c inffast.c inflate.c inftrees.c zutil.c)
   if(NOT EXISTS ${into}/zlib/inflate.c)
-    get_filename_component(top ${tarball} NAME_WE)
-    string(REGEX REPLACE "\\.tar$" "" top ${top})
+    get_filename_component(top ${tarball} NAME)
+    string(REGEX REPLACE "\\.tar\\.xz$" "" top ${top})
     set(wanted "")
     foreach(f IN LISTS sources ITEMS crc32.h deflate.h gzguts.h inffast.h
         inffixed.h inflate.h inftrees.h zconf.h zlib.h zutil.h)
       list(APPEND wanted ${top}/zlib/${f})
     endforeach()
+    # CMake's own tar stops at the tarball's hard links; the system's
+    # does not.
+    find_program(LOGINREC_TAR tar)
+    if(NOT LOGINREC_TAR)
+      return()
+    endif()
     file(MAKE_DIRECTORY ${into})
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xJf ${tarball} ${wanted}
+    execute_process(COMMAND ${LOGINREC_TAR} -xJf ${tarball} ${wanted}
       WORKING_DIRECTORY ${into} RESULT_VARIABLE failed)
     if(failed)
       return()
