@@ -1,6 +1,7 @@
 #include "base/calendar.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -206,17 +207,55 @@ std::int64_t first_of_day(
 
 // The local clock's midnight of the day, the first of two where it
 // repeats; where a change of offset skips it, the instant of the change.
-std::int64_t start_of_day(std::int64_t day, Zone zone)
+namespace {
+
+// Where a day starts on the local clock, found anew.
+std::int64_t start_of_local_day(std::int64_t day, std::int64_t midnight)
 {
-	std::int64_t midnight = utc_day_start(day);
-	if (zone == Zone::utc || midnight == INT64_MIN || midnight == INT64_MAX)
-		return midnight;
 	WallInstants at = local_instants(midnight);
 	if (!at.instants.empty())
 		return at.instants.front();
 	std::int64_t skipped = saturated_add(midnight, -at.before);
-	return first_of_day(
-	    saturated_add(skipped, -seconds_per_day), skipped, day, zone);
+	return first_of_day(saturated_add(skipped, -seconds_per_day), skipped,
+	    day, Zone::local);
+}
+
+// The local days' starts found, by day, while TZ names the same zone:
+// the days of a history are asked for again and again.
+class LocalDayStarts {
+public:
+	std::int64_t of(std::int64_t day, std::int64_t midnight)
+	{
+		const char *tz = std::getenv("TZ");
+		if ((tz == nullptr) != !tz_ || (tz != nullptr && *tz_ != tz)) {
+			tz_ = tz == nullptr ? std::nullopt
+			                    : std::optional<std::string>(tz);
+			known_.fill({});
+		}
+		Known &k = known_[static_cast<std::uint64_t>(day) % known_.size()];
+		if (!k.held || k.day != day)
+			k = {true, day, start_of_local_day(day, midnight)};
+		return k.start;
+	}
+
+private:
+	struct Known {
+		bool held = false;
+		std::int64_t day = 0, start = 0;
+	};
+	std::optional<std::string> tz_;
+	std::array<Known, 1024> known_{};
+};
+
+} // namespace
+
+std::int64_t start_of_day(std::int64_t day, Zone zone)
+{
+	static LocalDayStarts local;
+	std::int64_t midnight = utc_day_start(day);
+	if (zone == Zone::utc || midnight == INT64_MIN || midnight == INT64_MAX)
+		return midnight;
+	return local.of(day, midnight);
 }
 
 std::int64_t next_start_of(std::int64_t t, std::int64_t day, Zone zone)
@@ -282,26 +321,37 @@ std::int64_t first_change(std::int64_t lo, std::int64_t hi, std::int64_t offset)
 	return hi;
 }
 
-// The changes of the local clock from from to to, oldest first: its
-// offset looked at every few hours, and each difference bisected to its
-// second.  A zone's changes may lie days apart or hours apart; two that
-// undo each other between two looks are not seen.
-std::vector<Change> changes_between(std::int64_t from, std::int64_t to)
+// The changes of the local clock from from to to, oldest first, as many
+// as fit: where its offset at the two ends and between them is the
+// same, none; else the offset looked at every few hours, and each
+// difference bisected to its second.  A zone's changes may lie days
+// apart or hours apart; two that undo each other within one of those
+// spans are not seen.
+struct Changes {
+	std::array<Change, 8> at;
+	std::size_t count = 0;
+};
+
+Changes changes_between(std::int64_t from, std::int64_t to)
 {
 	constexpr std::int64_t look_every = 3 * 3600;
-	std::vector<Change> changes;
+	Changes changes;
 	std::int64_t offset = offset_at(from);
+	std::int64_t middle = from + (to - from) / 2;
+	if (offset_at(middle) == offset && offset_at(to) == offset)
+		return changes;
 	for (std::int64_t t = from; t < to;) {
 		std::int64_t next = std::min(saturated_add(t, look_every), to);
 		std::int64_t then = offset_at(next);
-		while (then != offset) {
+		while (then != offset && changes.count < changes.at.size()) {
 			std::int64_t c = first_change(t, next, offset);
 			std::int64_t now = offset_at(c);
-			changes.push_back({c, offset, now});
+			changes.at[changes.count++] = {c, offset, now};
 			t = c;
 			offset = now;
 		}
 		t = next;
+		offset = then;
 	}
 	return changes;
 }
@@ -318,30 +368,39 @@ WallInstants local_instants(std::int64_t wall)
 	constexpr std::int64_t reach = 26 * 3600;
 	std::int64_t from = saturated_add(wall, -reach);
 	std::int64_t to = saturated_add(wall, reach);
-	std::vector<Change> changes = changes_between(from, to);
-	std::vector<std::int64_t> offsets = {offset_at(from)};
-	for (const Change &c : changes)
-		offsets.push_back(c.after);
+	Changes changes = changes_between(from, to);
+	const Change *first = changes.at.data();
+	const Change *last = first + changes.count;
+	std::int64_t offset_before = offset_at(from);
 	WallInstants w;
-	for (std::int64_t offset : offsets) {
+	// Each offset in force there, and the instant it makes show wall.
+	auto try_offset = [&](std::int64_t offset) {
 		std::int64_t t = saturated_add(wall, -offset);
-		if (offset_at(t) == offset &&
-		    std::find(w.instants.begin(), w.instants.end(), t) ==
+		if (offset_at(t) != offset ||
+		    std::find(w.instants.begin(), w.instants.end(), t) !=
 		        w.instants.end())
+			return;
+		if (w.instants.empty() || t > w.instants.back()) {
 			w.instants.push_back(t);
-	}
-	std::sort(w.instants.begin(), w.instants.end());
-	if (!w.instants.empty()) {
-		w.before = offset_at(w.instants.front());
-		w.after = offset_at(w.instants.back());
+			w.after = offset;
+			if (w.instants.size() == 1)
+				w.before = offset;
+		} else {
+			w.instants.insert(w.instants.begin(), t);
+			w.before = offset;
+		}
+	};
+	try_offset(offset_before);
+	for (const Change *c = first; c != last; c++)
+		try_offset(c->after);
+	if (!w.instants.empty())
 		return w;
-	}
-	w.before = w.after = offsets.front();
-	for (const Change &c : changes)
-		if (saturated_add(c.at - 1, c.before) < wall &&
-		    saturated_add(c.at, c.after) > wall) {
-			w.before = c.before;
-			w.after = c.after;
+	w.before = w.after = offset_before;
+	for (const Change *c = first; c != last; c++)
+		if (saturated_add(c->at - 1, c->before) < wall &&
+		    saturated_add(c->at, c->after) > wall) {
+			w.before = c->before;
+			w.after = c->after;
 		}
 	return w;
 }
