@@ -512,7 +512,7 @@ bool work_in_a_detached_tree(const std::string &dir)
 {
 	std::string mnt = dir + "/mnt";
 	if (unshare(CLONE_NEWNS) != 0 ||
-	    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+	    mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
 	    mount("detached", mnt.c_str(), "tmpfs", 0, nullptr) != 0)
 		return false;
 	std::error_code error;
