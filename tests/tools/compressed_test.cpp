@@ -4,6 +4,8 @@
 // order the shell's glob gives, a damaged or endless one is refused, and
 // what the walk finds odd is said: records that go back in time, files
 // joined out of order; logouts of sessions begun before the history.
+#include <fcntl.h>
+#include <spawn.h>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
@@ -16,7 +18,7 @@ namespace test {
 namespace {
 
 constexpr std::int64_t t0 = 1797811200; // 2026-12-21T00:00:00Z
-constexpr std::int64_t t1 = t0 + 3 * 86400;
+constexpr std::int64_t t1 = t0 + std::int64_t{3} * 86400;
 
 // A week in two rotations: bob's session begun in the older and ended
 // in the newer.
@@ -51,10 +53,20 @@ protected:
 	bool compress(const char *program, const std::string &plain,
 	    const std::string &name)
 	{
-		std::string command = std::string(program) + " < '" + path(plain) +
-		    "' > '" + path(name) + "'";
-		int status = system(command.c_str());
-		return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+		posix_spawn_file_actions_t files;
+		posix_spawn_file_actions_init(&files);
+		posix_spawn_file_actions_addopen(
+		    &files, 0, path(plain).c_str(), O_RDONLY, 0);
+		posix_spawn_file_actions_addopen(&files, 1, path(name).c_str(),
+		    O_WRONLY | O_CREAT | O_TRUNC, 0600);
+		char *argv[] = {const_cast<char *>(program), nullptr};
+		pid_t pid = 0;
+		int failed =
+		    posix_spawnp(&pid, program, &files, nullptr, argv, environ);
+		posix_spawn_file_actions_destroy(&files);
+		int status = 0;
+		return failed == 0 && waitpid(pid, &status, 0) == pid &&
+		    WIFEXITED(status) && WEXITSTATUS(status) == 0;
 	}
 };
 
@@ -69,15 +81,17 @@ TEST_F(Compressed, FilesAnswerAsTheirRecordsUncompressed)
 		if (!compress(f.program, "plain", name))
 			continue;
 		for (std::vector<std::string> args :
-		    std::vector<std::vector<std::string>>{{"usage", "--by", "user,day"},
-		        {"sessions", "--json"}, {"list", "--all"}}) {
+		    std::vector<std::vector<std::string>>{
+		        {"usage", "--by", "user,day"}, {"sessions", "--json"},
+		        {"list", "--all"}}) {
 			args.push_back("plain");
 			ToolResult plain = run(args);
 			args.back() = name;
 			ToolResult read = run(args);
 			if (!build_reads(f.name)) {
 				EXPECT_EQ(read.status, 1);
-				EXPECT_NE(read.err.find(std::string(f.name) + " -dc < "),
+				EXPECT_NE(read.err.find(
+				              std::string(f.name) + " -dc < "),
 				    std::string::npos)
 				    << read.err;
 				continue;
@@ -85,8 +99,8 @@ TEST_F(Compressed, FilesAnswerAsTheirRecordsUncompressed)
 			EXPECT_EQ(read.status, plain.status) << read.err;
 			EXPECT_EQ(read.out, plain.out) << args[0];
 			EXPECT_EQ(read.err, plain.err) << args[0];
-			// From a pipe too, as the rotation is often fed; list reads
-			// what a pipe brings as it comes.
+			// From a pipe too, as the rotation is often fed; list
+			// reads what a pipe brings as it comes.
 			if (args[0] == "list")
 				continue;
 			args.back() = "-";
@@ -94,7 +108,8 @@ TEST_F(Compressed, FilesAnswerAsTheirRecordsUncompressed)
 			ToolEnvironment env;
 			env.stdin_pipe = true;
 			piped = run(args, read_file(path(name)), env);
-			EXPECT_EQ(piped.out, plain.out) << args[0] << " from a pipe";
+			EXPECT_EQ(piped.out, plain.out)
+			    << args[0] << " from a pipe";
 		}
 	}
 }
@@ -142,8 +157,9 @@ TEST_F(Compressed, DamagedEndlessOrCutShortIsRefused)
 	    {{"usage", "cut.gz"},
 	        "loginrec: cut.gz: gzip data that cannot be read: it ends "
 	        "before its data is whole\n"},
-	    {{"list", "damaged.gz"}, "loginrec: damaged.gz: gzip data that cannot "
-	                             "be read: "},
+	    {{"list", "damaged.gz"},
+	        "loginrec: damaged.gz: gzip data that cannot "
+	        "be read: "},
 	    // 4,000,000 bytes from a few thousand: no further than the bound.
 	    {{"usage", "--max-copy", "1M", "big.gz"},
 	        "loginrec: big.gz: decompressing it to a temporary file in "},
@@ -181,21 +197,24 @@ TEST_F(Compressed, WhatTheWalkFindsOddIsSaid)
 	ToolResult in_order = run({"usage", "wtmp.1", "wtmp"});
 	EXPECT_EQ(in_order.err.find("back in time"), std::string::npos)
 	    << in_order.err;
-	EXPECT_EQ(in_order.err.find("no login in the history"), std::string::npos)
+	EXPECT_EQ(
+	    in_order.err.find("no login in the history"), std::string::npos)
 	    << in_order.err;
 
 	for (const char *command : {"usage", "sessions"}) {
 		ToolResult alone = run({command, "wtmp"});
-		EXPECT_NE(alone.err.find("loginrec: 1 logout ends a session that "
-		                         "no login in the history begins (the "
-		                         "first at 2026-12-24T00:06:40Z): the "
-		                         "history may start after it began; give "
-		                         "the previous rotation too\n"),
+		EXPECT_NE(
+		    alone.err.find("loginrec: 1 logout ends a session that "
+		                   "no login in the history begins (the "
+		                   "first at 2026-12-24T00:06:40Z): the "
+		                   "history may start after it began; give "
+		                   "the previous rotation too\n"),
 		    std::string::npos)
 		    << command << ": " << alone.err;
 	}
 	// A window that starts after that logout does not hold the session.
-	ToolResult later = run({"usage", "--since", "2026-12-24 01:00", "wtmp"});
+	ToolResult later =
+	    run({"usage", "--since", "2026-12-24 01:00", "wtmp"});
 	EXPECT_EQ(later.err.find("no login in the history"), std::string::npos)
 	    << later.err;
 }

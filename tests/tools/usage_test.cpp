@@ -69,7 +69,7 @@ TEST_P(UsageSums, AreTheClippedSessionsOfEachKey)
 	EXPECT_EQ(tallies(r.out), c.expected);
 }
 
-constexpr std::int64_t day = 86400;
+constexpr std::int64_t day = 86400, hour = 3600;
 
 // 2026-12-21 and 22: alice half an hour on the first day, bob ten
 // minutes on it and two half hours on the second.
@@ -365,7 +365,8 @@ std::vector<TableCase> table_cases()
 	    // A session over midnight counts on both days, and once in its
 	    // group; with two periods a group's rows are in time order.
 	    {{"a_group_counts_each_session_once"},
-	        {{"tty1", "alice", "", monday - 3600}, {"tty1", "", "", monday + 7200},
+	        {{"tty1", "alice", "", monday - 3600},
+	            {"tty1", "", "", monday + 7200},
 	            {"tty2", "alice", "", monday + 10800},
 	            {"tty2", "", "", monday + 11400}},
 	        {"--by", "user,day", "--no-header"},
@@ -375,7 +376,8 @@ std::vector<TableCase> table_cases()
 	        "(all)                               03:10       2\n",
 	        ""},
 	    {{"two_periods_in_time_order"},
-	        {{"tty1", "alice", "", monday - 3600}, {"tty1", "", "", monday + 7200},
+	        {{"tty1", "alice", "", monday - 3600},
+	            {"tty1", "", "", monday + 7200},
 	            {"tty2", "bob", "", monday + 72000},
 	            {"tty2", "", "", monday + 86400 + 82800}},
 	        {"--by", "week,day", "--no-header"},
@@ -418,11 +420,11 @@ std::vector<TableCase> table_cases()
 	    // 03:00 lie before the window, so it does not hold their
 	    // sessions; frank's, from 08:00 back to 07:00, it does.
 	    {{"backward_sessions_said_where_the_window_holds_them"},
-	        {{"tty1", "dave", "", 5 * 3600},
-	            {"tty1", "", "", 4 * 3600 + 1800},
-	            {"tty2", "erin", "", 6 * 3600}, {"tty2", "", "", 3 * 3600},
-	            {"tty3", "frank", "", 8 * 3600},
-	            {"tty3", "", "", 7 * 3600}},
+	        {{"tty1", "dave", "", 5 * hour},
+	            {"tty1", "", "", 4 * hour + 1800},
+	            {"tty2", "erin", "", 6 * hour}, {"tty2", "", "", 3 * hour},
+	            {"tty3", "frank", "", 8 * hour},
+	            {"tty3", "", "", 7 * hour}},
 	        {"--no-header", "--since", "@17100", "--until", "@32400"},
 	        "(all)             00:00       0\n",
 	        "loginrec: 1 session that ends before it begins is not "

@@ -232,7 +232,8 @@ public:
 			                    : std::optional<std::string>(tz);
 			known_.fill({});
 		}
-		Known &k = known_[static_cast<std::uint64_t>(day) % known_.size()];
+		Known &k =
+		    known_[static_cast<std::uint64_t>(day) % known_.size()];
 		if (!k.held || k.day != day)
 			k = {true, day, start_of_local_day(day, midnight)};
 		return k.start;
@@ -334,7 +335,7 @@ struct Changes {
 
 Changes changes_between(std::int64_t from, std::int64_t to)
 {
-	constexpr std::int64_t look_every = 3 * 3600;
+	constexpr std::int64_t look_every = std::int64_t{3} * 3600;
 	Changes changes;
 	std::int64_t offset = offset_at(from);
 	std::int64_t middle = from + (to - from) / 2;
@@ -365,7 +366,7 @@ Changes changes_between(std::int64_t from, std::int64_t to)
 // gives the offsets either side.
 WallInstants local_instants(std::int64_t wall)
 {
-	constexpr std::int64_t reach = 26 * 3600;
+	constexpr std::int64_t reach = std::int64_t{26} * 3600;
 	std::int64_t from = saturated_add(wall, -reach);
 	std::int64_t to = saturated_add(wall, reach);
 	Changes changes = changes_between(from, to);

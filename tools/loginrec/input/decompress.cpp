@@ -39,11 +39,12 @@ public:
 		return {block_.data(), static_cast<std::size_t>(got)};
 	}
 
-	[[noreturn]] void damaged(std::string_view format, std::string_view why) const
+	[[noreturn]] void damaged(
+	    std::string_view format, std::string_view why) const
 	{
 		fail_file(name_,
-		    std::string(format) + " data that cannot be read: " +
-		        std::string(why));
+		    std::string(format) +
+		        " data that cannot be read: " + std::string(why));
 	}
 
 private:
@@ -64,7 +65,8 @@ void gunzip(Input &in, const std::function<void(std::string_view)> &write)
 	bool in_a_member = false;
 	for (std::string_view block = in.next(); !block.empty();
 	     block = in.next()) {
-		z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.data()));
+		z.next_in =
+		    reinterpret_cast<Bytef *>(const_cast<char *>(block.data()));
 		z.avail_in = static_cast<uInt>(block.size());
 		while (z.avail_in > 0) {
 			z.next_out = out.data();
@@ -74,9 +76,11 @@ void gunzip(Input &in, const std::function<void(std::string_view)> &write)
 			    out.size() - z.avail_out});
 			in_a_member = status != Z_STREAM_END;
 			if (status == Z_STREAM_END)
-				inflateReset(&z); // the next member, as gzip -dc
+				inflateReset(
+				    &z); // the next member, as gzip -dc
 			else if (status != Z_OK && status != Z_BUF_ERROR) {
-				std::string why = z.msg != nullptr ? z.msg : "damaged";
+				std::string why =
+				    z.msg != nullptr ? z.msg : "damaged";
 				inflateEnd(&z);
 				in.damaged("gzip", why);
 			}
@@ -105,15 +109,18 @@ void unxz(Input &in, const std::function<void(std::string_view)> &write)
 			    out.size() - x.avail_out});
 			if (status != LZMA_OK && status != LZMA_STREAM_END) {
 				lzma_end(&x);
-				in.damaged("xz", status == LZMA_BUF_ERROR
+				in.damaged("xz",
+				    status == LZMA_BUF_ERROR
 				        ? "it ends before its data is whole"
 				        : "damaged");
 			}
-		} while (x.avail_in > 0 || (x.avail_out == 0 && status == LZMA_OK));
+		} while (
+		    x.avail_in > 0 || (x.avail_out == 0 && status == LZMA_OK));
 	};
 	for (std::string_view block = in.next(); !block.empty();
 	     block = in.next()) {
-		x.next_in = reinterpret_cast<const std::uint8_t *>(block.data());
+		x.next_in =
+		    reinterpret_cast<const std::uint8_t *>(block.data());
 		x.avail_in = block.size();
 		run(LZMA_RUN);
 	}
@@ -173,8 +180,7 @@ bool reads_compressed(std::string_view format)
 }
 
 void decompress(std::string_view format, int fd, std::int64_t offset,
-    const std::string &name,
-    const std::function<void(std::string_view)> &write)
+    const std::string &name, const std::function<void(std::string_view)> &write)
 {
 	Input in(fd, offset, name);
 #ifdef LOGINREC_WITH_ZLIB

@@ -11,11 +11,12 @@
 
 #include "base/calendar.hpp"
 #include "base/failure.hpp"
-#include "rules/bounds.hpp"
-#include "rules/session.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
 #include "recordio/layout.hpp"
+#include "rules/bounds.hpp"
+#include "rules/line_table.hpp"
+#include "rules/session.hpp"
 #include "text/messages.hpp"
 #include "text/shell_word.hpp"
 #include "text/time_text.hpp"
@@ -103,8 +104,7 @@ std::optional<std::int64_t> first_time(
 bool needs_a_pipe_of_its_own(const Source &file)
 {
 	const std::optional<OtherContent> &other = file.verdict().other;
-	return other && other->compression != nullptr &&
-	    !file.decompressible();
+	return other && other->compression != nullptr && !file.decompressible();
 }
 
 History::History(const HistoryFiles &given)
@@ -116,12 +116,14 @@ History::History(const HistoryFiles &given)
 		// A file given twice, by one name or two, would count every
 		// session twice.
 		for (std::size_t i = 0; i + 1 < opened.size(); i++)
-			if (opened[i].facts().same_file_as(opened.back().facts()))
+			if (opened[i].facts().same_file_as(
+			        opened.back().facts()))
 				fail_input(opened[i].name() + " and " +
 				    opened.back().name() +
 				    " are the same file: give it once");
 	}
 	std::vector<bool> own_pipe;
+	own_pipe.reserve(opened.size());
 	for (const Source &s : opened)
 		own_pipe.push_back(needs_a_pipe_of_its_own(s));
 	// The other files, as the command reads them with this one through a
@@ -228,7 +230,8 @@ const char *History::previous()
 void History::note_the_time(const char *record)
 {
 	std::int64_t t = recordio::record_time(record, order());
-	bool clock = clock_record(recordio::field_view(record, recordio::layout::line));
+	bool clock =
+	    clock_record(recordio::field_view(record, recordio::layout::line));
 	if (later_ && !clock && !later_->clock &&
 	    t > saturated_add(later_->time, seconds_per_day))
 		back_in_time_[current_]++;
@@ -250,18 +253,21 @@ void History::say_what_was_odd(const Window &window) const
 			    "are read oldest first");
 	// Up to the first reboot or shutdown, the first record on a line that
 	// is a logout ends a session begun before the history.
-	std::unordered_set<std::uint64_t> lines;
+	std::unordered_set<std::uint64_t, LineHash> lines;
 	std::int64_t begun_before = 0;
 	std::optional<std::int64_t> first;
 	bool more = false;
 	for (const File &f : files_) {
-		bool going = each_from_the_start(f.source, f.source.facts().size,
-		    [&](const char *r) {
-			    std::string_view line = recordio::field_view(r, recordio::layout::line);
-			    std::string_view name = recordio::field_view(r, recordio::layout::name);
+		bool going = each_from_the_start(
+		    f.source, f.source.facts().size, [&](const char *r) {
+			    std::string_view line =
+			        recordio::field_view(r, recordio::layout::line);
+			    std::string_view name =
+			        recordio::field_view(r, recordio::layout::name);
 			    if (line == system_line)
 				    return !ends_every_session(line, name);
-			    if (clock_record(line) || !lines.insert(line_key(line)).second)
+			    if (clock_record(line) ||
+			        !lines.insert(line_key(line)).second)
 				    return true;
 			    if (lines.size() > most_held) {
 				    more = true;
@@ -282,8 +288,7 @@ void History::say_what_was_odd(const Window &window) const
 		    counted(begun_before, "logout ends a session",
 		        "logouts end sessions") +
 		    " that no login in the history begins (the first at " +
-		    format_time(*first) +
-		    "): the history may start after " +
+		    format_time(*first) + "): the history may start after " +
 		    (begun_before == 1 ? "it" : "they") +
 		    " began; give the previous rotation too");
 }

@@ -29,7 +29,8 @@ struct HistoryFiles {
 	// The command that reads files, the one at an index through a pipe,
 	// and what the --name of a word taken for a file does: the
 	// command's advice.
-	std::function<ShellCommand(const std::vector<std::string> &, std::size_t)>
+	std::function<ShellCommand(
+	    const std::vector<std::string> &, std::size_t)>
 	    through_a_pipe;
 	const char *a_name_is = "to show a user's sessions";
 };

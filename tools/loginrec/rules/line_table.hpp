@@ -10,6 +10,19 @@
 
 namespace loginrec {
 
+// A line's number spread over every bit of a std::size_t.  The bytes of
+// a short line lie in the number's high bits, which a std::size_t of 32
+// bits would drop: std::hash would give every such line one place.
+struct LineHash {
+	std::size_t operator()(std::uint64_t key) const noexcept
+	{
+		key ^= key >> 33;
+		key *= 0xff51afd7ed558ccdULL;
+		key ^= key >> 33;
+		return static_cast<std::size_t>(key);
+	}
+};
+
 template <typename Entry> class LineTable {
 public:
 	LineTable() : keys_(64), values_(64), used_(64) {}
@@ -65,10 +78,8 @@ public:
 private:
 	static std::size_t slot_of(std::uint64_t key, std::size_t mask)
 	{
-		key ^= key >> 33;
-		key *= 0xff51afd7ed558ccdULL;
-		key ^= key >> 33;
-		return static_cast<std::size_t>(key) & mask;
+		std::size_t hash = LineHash{}(key);
+		return hash & mask;
 	}
 
 	void grow()

@@ -119,7 +119,8 @@ void Pairing::write_down_lines_in_use()
 {
 	Spool &out = written_down_.emplace(earlier_.spool());
 	std::vector<std::uint64_t> in_use;
-	std::unordered_map<std::uint64_t, std::size_t> at; // in in_use
+	std::unordered_map<std::uint64_t, std::size_t, LineHash>
+	    at; // in in_use
 	auto write_down = [&] {
 		if (in_use.size() > most_lines_at_once)
 			fail_too_many_lines();

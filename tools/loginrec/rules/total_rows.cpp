@@ -58,11 +58,13 @@ public:
 	    std::optional<Totals::Counted> counted, Period period)
 	{
 		// Without a session, a window of two ends still has periods.
-		if (!how.zeros || (!counted && !(how.window.since && how.window.until)))
+		if (!how.zeros ||
+		    (!counted && !(how.window.since && how.window.until)))
 			return;
 		all_ = periods_between(
 		    how.window.from(counted ? counted->first : 0),
-		    how.window.to(counted ? counted->last : 0), period, how.zone);
+		    how.window.to(counted ? counted->last : 0), period,
+		    how.zone);
 		known_.insert(all_.begin(), all_.end());
 	}
 
@@ -102,8 +104,8 @@ TotalAnswer one_part(const Keys &keys, const Arrangement &how,
 	if (!period || how.top)
 		by_total(answer.rows);
 	if (how.top && answer.rows.size() > *how.top) {
-		answer.left_out = with_time(answer.rows.begin() +
-		        static_cast<std::ptrdiff_t>(*how.top),
+		answer.left_out = with_time(
+		    answer.rows.begin() + static_cast<std::ptrdiff_t>(*how.top),
 		    answer.rows.end());
 		answer.rows.resize(*how.top);
 	}
@@ -142,8 +144,8 @@ TotalAnswer two_parts(const Keys &keys, const Keys &group_totals,
 	std::size_t pairs = 0;
 	for (const std::string &first : firsts) {
 		auto group = group_totals.find(std::string_view(first));
-		Group g{first, group == group_totals.end() ? Tally{} : group->second,
-		    {}};
+		Group g{first,
+		    group == group_totals.end() ? Tally{} : group->second, {}};
 		const std::vector<std::string> &met = seconds[first];
 		for (const std::string &second :
 		    timed == 1 ? periods->with(met) : met) {

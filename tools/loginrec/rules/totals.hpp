@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -47,7 +48,12 @@ struct KeyParts {
 struct Key {
 	std::string first, second;
 
-	auto operator<=>(const Key &) const = default;
+	bool operator==(const Key &) const = default;
+	bool operator<(const Key &other) const
+	{
+		return std::tie(first, second) <
+		    std::tie(other.first, other.second);
+	}
 };
 
 // Orders keys, and finds a key of one part by its text alone, as a
