@@ -1,6 +1,7 @@
 // loginrec usage: connect time per key from a history with known answers,
 // sessions clipped to the window, open ones counted to its end or to the
 // newest record, boots and events never counted.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -496,23 +497,32 @@ TEST_F(Usage, CountsEachDayOnceWhereTheClockChangesTwiceInThreeDays)
 	    << since.out;
 }
 
-TEST_F(Usage, RefusesMoreKeysThanItHolds)
+// A year of a host of 300 users by day, every day shown, fits: some
+// 110,000 keys.  Past a million keys, the periods --zeros fills in
+// alone or in each group are refused, not held; the keys of sessions
+// are refused alike (the module's test holds that, which needs no
+// million sessions).
+TEST_F(Usage, HoldsAYearOfAHostAndRefusesAMillionKeysMore)
 {
+	constexpr std::int64_t new_year = 1767225600; // 2026-01-01
 	std::vector<Record> history;
-	for (int i = 0; i < 65537; i++) {
-		history.push_back({"t", std::to_string(i), "", 100});
-		history.push_back({"t", "", "", 200});
-	}
+	for (std::int64_t day : {std::int64_t{0}, std::int64_t{364}})
+		for (int u = 0; u < 300; u++) {
+			std::string line = "p" + std::to_string(u);
+			std::int64_t t = new_year + day * 86400 + hour + u;
+			history.push_back(
+			    {line, "u" + std::to_string(u), "", t});
+			history.push_back({line, "", "", t + 60});
+		}
 	write("wtmp", history);
-	ToolResult r = run({"usage", "--json", "wtmp"});
-	EXPECT_EQ(r.status, 2);
-	EXPECT_EQ(r.err,
-	    "loginrec: more than 65536 keys to sum up; narrow the window or "
-	    "the "
-	    "filters\n");
-	EXPECT_EQ(r.out, "");
+	ToolResult year = run(
+	    {"usage", "--by", "user,day", "--zeros", "--no-header", "wtmp"});
+	EXPECT_EQ(year.status, 0) << year.err;
+	// Each user's 365 days and their (all) row, then the last line.
+	EXPECT_EQ(
+	    std::count(year.out.begin(), year.out.end(), '\n'), 300 * 366 + 1);
+	EXPECT_EQ(year.err, "");
 
-	// The periods --zeros fills in count too, alone or in each group.
 	write("wtmp",
 	    {{"t", "alice", "", 100}, {"t", "", "", 200}, {"u", "bob", "", 100},
 	        {"u", "", "", 200}});
@@ -520,16 +530,16 @@ TEST_F(Usage, RefusesMoreKeysThanItHolds)
 		std::vector<std::string> args;
 		const char *message;
 	} zeros[] = {
-	    {{"usage", "--by", "day", "--zeros", "--until", "@6000000000",
+	    // 1,157,407 days.
+	    {{"usage", "--by", "day", "--zeros", "--until", "@100000000000",
 	         "wtmp"},
-	        "loginrec: more than 65536 periods to show with --zeros; "
-	        "narrow "
-	        "the window\n"},
-	    {{"usage", "--by", "user,day", "--zeros", "--until", "@3000000000",
+	        "loginrec: more than 1048576 periods to show with --zeros; "
+	        "narrow the window\n"},
+	    // 694,444 days for each of two users.
+	    {{"usage", "--by", "user,day", "--zeros", "--until", "@60000000000",
 	         "wtmp"},
-	        "loginrec: more than 65536 keys to show with --zeros; narrow "
-	        "the "
-	        "window or the filters\n"},
+	        "loginrec: more than 1048576 keys to show with --zeros; "
+	        "narrow the window or the filters\n"},
 	};
 	for (const auto &c : zeros) {
 		ToolResult z = run(c.args);

@@ -73,14 +73,17 @@ void Tally::add(std::optional<std::int64_t> more)
 	seconds.reset();
 }
 
-Totals::Totals(const KeyParts &key, const Window &window, Zone zone)
-    : key_(key), group_key_{{key.parts.front()}}, window_(window), zone_(zone)
+Totals::Totals(
+    const KeyParts &key, const Window &window, Zone zone, std::size_t most_keys)
+    : key_(key), group_key_{{key.parts.front()}}, window_(window), zone_(zone),
+      most_keys_(most_keys)
 {
 	for (TotalKey part : key_.parts)
 		if (auto p = period_of(part))
 			periods_.push_back(*p);
 	if (key_.size() == 2)
-		groups_ = std::make_unique<Totals>(group_key_, window_, zone_);
+		groups_ = std::make_unique<Totals>(
+		    group_key_, window_, zone_, most_keys_);
 }
 
 const Keys *Totals::groups()
@@ -214,7 +217,7 @@ void Totals::cover(const Key &fields, std::int64_t at, bool starting)
 	// Each point starts a piece that is counted: past twice the keys'
 	// bound (a day may come twice where the clock goes back over
 	// midnight), there are more keys than the bound.
-	if (added && ++whole_points_ > 2 * most_usage_keys)
+	if (added && ++whole_points_ > 2 * most_keys_)
 		fail_too_many_keys();
 }
 
@@ -283,16 +286,16 @@ Tally &Totals::tally_of(const Key &key)
 
 Tally &Totals::added(Key key)
 {
-	if (keys_.size() >= most_usage_keys)
+	if (keys_.size() >= most_keys_)
 		fail_too_many_keys();
 	return keys_.emplace(std::move(key), Tally{}).first->second;
 }
 
-void Totals::fail_too_many_keys()
+void Totals::fail_too_many_keys() const
 {
 	fail_input(fmt::format(
 	    "more than {} keys to sum up; narrow the window or the filters",
-	    most_usage_keys));
+	    most_keys_));
 }
 
 } // namespace loginrec

@@ -24,8 +24,6 @@
 
 namespace loginrec {
 
-inline constexpr std::size_t most_usage_keys = most_held;
-
 enum class TotalKey { user, day, week, month, line, host };
 
 // The period a part of a key is, if it is one.
@@ -87,10 +85,11 @@ using Keys = std::map<Key, Tally, KeyOrder>;
 class Totals {
 public:
 	// Periods are zone's.
-	Totals(const KeyParts &key, const Window &window, Zone zone);
+	Totals(const KeyParts &key, const Window &window, Zone zone,
+	    std::size_t most_keys = most_usage_keys);
 
 	// The session s from start to end; false when none of it lies in the
-	// window.  Throws an input failure past most_usage_keys keys.
+	// window.  Throws an input failure past most_keys keys.
 	bool add(const Session &s, std::int64_t start, std::int64_t end);
 
 	// Every session's, once they are all added.
@@ -124,7 +123,7 @@ private:
 	Tally &tally_of(std::string_view field);
 	Tally &tally_of(const Key &key);
 	Tally &added(Key key);
-	[[noreturn]] static void fail_too_many_keys();
+	[[noreturn]] void fail_too_many_keys() const;
 
 	const KeyParts &key_;
 	// The first part alone, for a key of two.
@@ -133,6 +132,7 @@ private:
 	std::vector<Period> periods_;
 	const Window &window_;
 	Zone zone_;
+	std::size_t most_keys_;
 	Keys keys_;
 	Tally all_;
 	std::optional<Counted> counted_;

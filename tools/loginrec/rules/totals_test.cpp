@@ -122,12 +122,15 @@ TEST(DayTotals, ManySessionsOverManyDaysAreCountedInBulk)
 	Spans far_apart = {{0, 3 * day}, {far, far + 3 * day}};
 	EXPECT_EQ(summed(far_apart, Zone::utc).size(), 6u);
 
+	// As many days as the bound are summed; one more is refused.
 	const Window window;
 	const KeyParts by_day{{TotalKey::day}};
-	Totals too_many(by_day, window, Zone::utc);
 	const Session s{};
-	too_many.add(
-	    s, 0, (static_cast<std::int64_t>(most_usage_keys) + 1) * day);
+	Totals as_many(by_day, window, Zone::utc, 1000);
+	as_many.add(s, 0, 1000 * day);
+	EXPECT_EQ(as_many.keys().size(), 1000u);
+	Totals too_many(by_day, window, Zone::utc, 1000);
+	too_many.add(s, 0, 1001 * day);
 	EXPECT_THROW(too_many.keys(), Failure);
 }
 
