@@ -126,7 +126,7 @@ TEST_F(Compressed, RotationsArePutInTimeOrderWhateverTheOrderGiven)
 	write("whole", all);
 	write("wtmp.1", older);
 	write("wtmp", newer);
-	ASSERT_TRUE(compress("gzip -c", "wtmp.1", "wtmp.1.gz"));
+	ASSERT_TRUE(compress("gzip", "wtmp.1", "wtmp.1.gz"));
 	ToolResult whole = run({"usage", "--by", "user,day", "whole"});
 	ToolResult rotated =
 	    run({"usage", "--by", "user,day", "wtmp", "wtmp.1.gz"});
@@ -144,7 +144,7 @@ TEST_F(Compressed, DamagedEndlessOrCutShortIsRefused)
 		GTEST_SKIP() << "this build reads no gzip";
 	}
 	write("wtmp", std::vector<Record>(100000, newer[1]));
-	ASSERT_TRUE(compress("gzip -c", "wtmp", "big.gz"));
+	ASSERT_TRUE(compress("gzip", "wtmp", "big.gz"));
 	std::string gz = read_file(path("big.gz"));
 	write_bytes("cut.gz", gz.substr(0, gz.size() / 2));
 	std::string damaged = gz;

@@ -508,10 +508,11 @@ TEST_F(Usage, HoldsAYearOfAHostAndRefusesAMillionKeysMore)
 	std::vector<Record> history;
 	for (std::int64_t day : {std::int64_t{0}, std::int64_t{364}})
 		for (int u = 0; u < 300; u++) {
-			std::string line = "p" + std::to_string(u);
+			std::string number = std::to_string(u);
+			std::string line = std::string("p").append(number);
+			std::string name = std::string("u").append(number);
 			std::int64_t t = new_year + day * 86400 + hour + u;
-			history.push_back(
-			    {line, "u" + std::to_string(u), "", t});
+			history.push_back({line, name, "", t});
 			history.push_back({line, "", "", t + 60});
 		}
 	write("wtmp", history);

@@ -129,17 +129,21 @@ std::vector<std::size_t> picked_from(const std::string &shown,
 
 } // namespace
 
-void add_json_option(
+void add_output_options(
     CLI::App &app, ReadingArguments &given, const ReadingHelp &help)
 {
-	app.add_flag("--json", given.json, help.json);
+	CLI::Option *json = app.add_flag("--json", given.json, help.json);
+	app.add_flag("--csv", given.csv,
+	       "Comma-separated values: a header line, then a row for each "
+	       "object --json gives")
+	    ->excludes(json);
 }
 
 void add_reading_options(
     CLI::App &app, ReadingArguments &given, const ReadingHelp &help)
 {
 	app.add_flag("--no-header", given.no_header,
-	    "Leave out the table's header line");
+	    "Leave out the header line of the table or CSV");
 	app.add_flag("--local", given.local,
 	    "Show times in the local zone (TZ), with its offset");
 	add_layout_check(app, given.no_layout_check);
@@ -166,7 +170,9 @@ Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
 		r.files.emplace_back(default_file);
 	r.order = given.order;
 	r.layout_check = !given.no_layout_check;
-	r.print.layout = given.json ? Layout::json : Layout::table;
+	r.print.layout = given.json ? Layout::json
+	    : given.csv             ? Layout::csv
+	                            : Layout::table;
 	r.print.header = !given.no_header;
 	if (given.local) {
 		r.print.time.zone = Zone::local;

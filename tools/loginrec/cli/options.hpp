@@ -33,6 +33,7 @@ struct ReadingArguments {
 	std::optional<recordio::ByteOrder> order;
 	bool no_layout_check = false; // read another layout as records
 	bool json = false;
+	bool csv = false;
 	bool no_header = false;
 	bool local = false; // times in the local zone, with their offset
 	FieldFilter fields;
@@ -62,10 +63,10 @@ struct ReadingHelp {
 	const char *files;
 };
 
-// --json, first; then --no-header, --local, --no-layout-check,
+// --json and --csv, first; then --no-header, --local, --no-layout-check,
 // --byte-order, the field filters, -s and -t; and the files, which are
 // added last by add_reading_files() once the command's own options are.
-void add_json_option(
+void add_output_options(
     CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
 void add_reading_options(
     CLI::App &app, ReadingArguments &given, const ReadingHelp &help);

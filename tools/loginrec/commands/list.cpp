@@ -177,15 +177,16 @@ Run add_list(CLI::App &command)
 	auto given = std::make_shared<ReadingArguments>();
 	auto all = std::make_shared<bool>(false);
 	auto run = std::make_shared<ListRun>();
-	add_json_option(command, *given, help);
+	add_output_options(command, *given, help);
 	command.add_flag("--all", *all, "Show free slots (empty name) too");
 	add_reading_options(command, *given, help);
 	add_max_copy(command, given->max_copy);
 	add_reading_files(command, *given, help);
 	command.final_callback([&command, given, all, run] {
 		run->reading = resolve_reading(*given, command, _PATH_UTMP);
+		// Programs are given every record, free slots too.
 		run->selection = {run->reading.fields, run->reading.window,
-		    *all || given->json};
+		    *all || run->reading.print.layout != Layout::table};
 	});
 	return [run] { return list(*run); };
 }

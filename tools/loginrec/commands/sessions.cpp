@@ -129,7 +129,7 @@ Run add_sessions(CLI::App &command)
 	    history_path + ")");
 	auto given = std::make_shared<SessionsArguments>();
 	auto run = std::make_shared<SessionsRun>();
-	add_json_option(command, given->reading, help);
+	add_output_options(command, given->reading, help);
 	command.add_flag("--reverse", given->reverse, "Oldest login first");
 	add_reading_options(command, given->reading, help);
 	add_time_option(command, "-p,--present", given->present,

@@ -62,7 +62,7 @@ Run add_usage(CLI::App &command)
 	    history_path + ")");
 	auto given = std::make_shared<UsageArguments>();
 	auto run = std::make_shared<UsageRun>();
-	add_json_option(command, given->reading, help);
+	add_output_options(command, given->reading, help);
 	add_choice_list(command, "--by", total_keys, 2, given->by,
 	    "What to sum per: user (the default), day, week, month, line or "
 	    "host; or two, as user,day");
@@ -72,7 +72,8 @@ Run add_usage(CLI::App &command)
 	    "Only the N largest totals (of a two-part key: its N largest "
 	    "first parts)");
 	command.add_flag("--hours", given->hours,
-	    "Totals in hours to the hundredth, 20.12 (JSON keeps seconds)");
+	    "Totals in hours to the hundredth, 20.12 (JSON and CSV keep "
+	    "seconds)");
 	add_reading_options(command, given->reading, help);
 	add_max_copy(command, given->reading.max_copy);
 	add_reading_files(command, given->reading, help);

@@ -120,6 +120,35 @@ char *put_json_escaped(char *out, std::string_view bytes)
 	return out;
 }
 
+char *put_csv_escaped(char *out, std::string_view bytes)
+{
+	bool quoted = bytes.find_first_of(",\"") != std::string_view::npos ||
+	    (!bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' '));
+	if (quoted)
+		*out++ = '"';
+	if (!bytes.empty() &&
+	    std::string_view("=+-@").find(bytes.front()) !=
+	        std::string_view::npos) {
+		out = put_hex_escape(
+		    out, static_cast<unsigned char>(bytes.front()), "\\");
+		bytes.remove_prefix(1);
+	}
+	if (!quoted)
+		return put_escaped(out, bytes);
+	for (char ch : bytes) {
+		auto c = static_cast<unsigned char>(ch);
+		if (!shown_plain(c)) {
+			out = put_hex_escape(out, c, "\\");
+			continue;
+		}
+		if (c == '"')
+			*out++ = '"';
+		*out++ = ch;
+	}
+	*out++ = '"';
+	return out;
+}
+
 void append_escaped(std::string &out, std::string_view bytes)
 {
 	std::size_t start = out.size();

@@ -29,6 +29,15 @@ char *put_cell_escaped(char *out, std::string_view bytes);
 inline constexpr std::size_t json_size_per_byte = 5;
 char *put_json_escaped(char *out, std::string_view bytes);
 
+// The escaped bytes as a CSV cell: quoted, its quotes doubled, where it
+// holds a comma or a double quote or starts or ends with a space (which
+// some readers trim).  A first byte a spreadsheet would take for the
+// start of a formula, = + - @, is escaped, so that the cell is read as
+// text and still reads back as the bytes.  At most four bytes for each
+// byte shown, and two.
+inline constexpr std::size_t csv_size_per_byte = 4;
+char *put_csv_escaped(char *out, std::string_view bytes);
+
 // The inverse of escape: \xHH (either case of hex digit) gives that
 // byte, \\ a backslash; any other byte stands for itself.  False, or
 // empty, on a malformed escape.

@@ -56,6 +56,37 @@ TEST(Escape, JsonFormIsTheEscapedFormInsideAString)
 		}
 }
 
+// A CSV cell is the escaped form, quoted where a reader would split or
+// trim it, its first byte escaped where a spreadsheet would run it.
+TEST(Escape, CsvCellIsTheEscapedFormQuotedWhereNeeded)
+{
+	const struct {
+		std::string bytes, cell;
+	} cases[] = {
+	    {"", ""},
+	    {"pts/0", "pts/0"},
+	    {"a,b", "\"a,b\""},
+	    {"say \"hi\"", "\"say \"\"hi\"\"\""},
+	    {" root", "\" root\""},
+	    {"root ", "\"root \""},
+	    {"a\nb\r", "a\\x0ab\\x0d"},
+	    {"back\\slash", "back\\x5cslash"},
+	    {"=cmd()", "\\x3dcmd()"},
+	    {"+1", "\\x2b1"},
+	    {"-x", "\\x2dx"},
+	    {"@SUM(A1)", "\\x40SUM(A1)"},
+	    {"a=b", "a=b"},
+	    {"=a,b", "\"\\x3da,b\""},
+	    {std::string("\0\xff", 2), "\\x00\\xff"},
+	};
+	for (const auto &c : cases) {
+		char out[64];
+		std::string cell(out, put_csv_escaped(out, c.bytes));
+		EXPECT_EQ(cell, c.cell) << escape(c.bytes);
+		EXPECT_LE(cell.size(), csv_size_per_byte * c.bytes.size() + 2);
+	}
+}
+
 TEST(Unescape, RefusesMalformedEscapes)
 {
 	for (const char *text :

@@ -1,18 +1,18 @@
 // How a command prints what it finds, decided once from its command
-// line: a table for people, with its header line or not, or a line of
-// JSON per item for programs; and its times.
+// line: a table for people, with its header line or not, or for
+// programs a line of JSON per item or a row of CSV under a header line;
+// and its times.
 #pragma once
 
 #include "text/time_text.hpp"
 
 namespace loginrec {
 
-enum class Layout { table, json };
+enum class Layout { table, json, csv };
 
 struct PrintStyle {
 	Layout layout = Layout::table;
-	// The table's header line: kept when the output is not a terminal,
-	// since the columns mean nothing without it.
+	// The header line of a table or of CSV.
 	bool header = true;
 	TimeStyle time;
 };

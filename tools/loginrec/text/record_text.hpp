@@ -7,6 +7,7 @@
 
 #include "recordio/layout.hpp"
 #include "text/escape.hpp"
+#include "text/item.hpp"
 #include "text/table.hpp"
 #include "text/time_text.hpp"
 
@@ -33,5 +34,8 @@ char *put_json_fields(char *out, const char *record, Fields fields);
 char *put_record_row(
     char *out, const char *record, std::int64_t time, const TimeStyle &style);
 char *put_record_json(char *out, const char *record, std::int64_t time);
+// The record's members as the JSON line holds them, for CSV: its row, or
+// with a header, their names.
+char *put_record_item(Item item, const char *record, std::int64_t time);
 
 } // namespace loginrec

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "recordio/recordio.hpp"
 #include "text/duration.hpp"
 #include "text/record_text.hpp"
 #include "text/table.hpp"
@@ -23,7 +24,14 @@ SessionPrinter::SessionPrinter(const PrintStyle &style, Output &out)
 
 void SessionPrinter::begin()
 {
-	if (style_.layout != Layout::table || !style_.header)
+	if (!style_.header)
+		return;
+	if (style_.layout == Layout::csv) {
+		out_.wrote(put_item(
+		    Item(ItemForm::csv_header, out_.room(longest_item)), {}));
+		return;
+	}
+	if (style_.layout != Layout::table)
 		return;
 	std::size_t time_width = style_.time.column();
 	char *end = out_.room(longest_row);
@@ -38,10 +46,12 @@ void SessionPrinter::begin()
 
 void SessionPrinter::session(const Session &s)
 {
-	if (style_.layout == Layout::json)
-		json(s);
-	else
+	if (style_.layout == Layout::table)
 		row(s);
+	else
+		out_.wrote(put_item(
+		    Item(item_form(style_.layout), out_.room(longest_item)),
+		    s));
 }
 
 char *SessionPrinter::put_when(char *out, std::int64_t time) const
@@ -72,26 +82,21 @@ void SessionPrinter::row(const Session &s)
 	out_.wrote(end);
 }
 
-void SessionPrinter::json(const Session &s)
+char *SessionPrinter::put_item(Item item, const Session &s)
 {
-	char *end = put_json_fields(
-	    put(out_.room(longest_json), "{"), record_of(s), shown_fields);
-	end = put_number(put(end, "\"login\":"), s.login);
-	end = put(end, ",\"logout\":");
-	if (s.ended())
-		end = put_number(end, s.end_time);
-	else
-		end = put(end, "null");
-	end = put(end, ",\"end\":");
-	end = s.event ? put(end, "null")
-	              : put(put(put(end, "\""), name_of(s.end)), "\"");
-	end = put(end, ",\"duration\":");
-	if (auto d = s.duration())
-		end = put_number(end, *d);
-	else
-		end = put(end, "null");
-	end = put(end, "}\n");
-	out_.wrote(end);
+	const char *record = record_of(s);
+	for (const layout::Field &f : shown_fields)
+		item.text(f.name, recordio::field_bytes(record, f));
+	std::optional<std::string_view> end;
+	if (!s.event)
+		end = name_of(s.end);
+	return item.number("login", s.login)
+	    .number("logout",
+	        s.ended() ? std::optional<std::int64_t>(s.end_time)
+	                  : std::nullopt)
+	    .word("end", end)
+	    .number("duration", s.duration())
+	    .end();
 }
 
 } // namespace loginrec

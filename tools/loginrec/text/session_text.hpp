@@ -1,5 +1,5 @@
 // Sessions as the sessions command prints them: a table row each, under
-// a header, or one JSON object per line.
+// a header, or one JSON object per line, or a CSV row each.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include "recordio/layout.hpp"
 #include "rules/session.hpp"
 #include "text/escape.hpp"
+#include "text/item.hpp"
 #include "text/print_style.hpp"
 #include "text/table.hpp"
 #include "text/time_text.hpp"
@@ -34,12 +35,13 @@ private:
 	    escaped_size_per_byte * field_bytes + 3 * column_gap +
 	    2 * (longest_local_time + column_gap) + 24 + 1;
 	// Their members, four more, and their numbers.
-	static constexpr std::size_t longest_json =
+	static constexpr std::size_t longest_item =
 	    json_size_per_byte * field_bytes + 128;
 
 	char *put_when(char *out, std::int64_t time) const;
 	void row(const Session &s);
-	void json(const Session &s);
+	// A session's members, or with a header, their names.
+	static char *put_item(Item item, const Session &s);
 
 	const PrintStyle &style_;
 	Output &out_;

@@ -8,6 +8,7 @@
 #include "base/decimal.hpp"
 #include "text/duration.hpp"
 #include "text/escape.hpp"
+#include "text/item.hpp"
 #include "text/messages.hpp"
 #include "text/table.hpp"
 
@@ -139,28 +140,33 @@ private:
 	std::size_t count_width_ = 0;
 };
 
-void print_json(
-    const TotalAnswer &answer, const TotalsFormat &format, Output &out)
+// A row's members, or with a header, their names.
+char *put_item(Item item, const TotalRow &r, const TotalsFormat &format)
 {
-	for (const TotalRow &r : answer.rows) {
-		if (r.group_total)
-			continue;
-		char *end = put(out.room(2 * 5 * 256 + 128), "{");
-		for (std::size_t i = 0; i < r.parts.size(); i++) {
-			end = put(end, "\"");
-			end = put(end,
-			    format.key.size() == 1 ? "key"
-			                           : part_name(format.key[i]));
-			end = put(end, "\":\"");
-			end = put_json_escaped(end, r.parts[i]);
-			end = put(end, "\",");
-		}
-		end = put(end, "\"seconds\":");
-		end = r.tally.seconds ? put_number(end, *r.tally.seconds)
-		                      : put(end, "null");
-		end = put_number(put(end, ",\"sessions\":"), r.tally.sessions);
-		out.wrote(put(end, "}\n"));
-	}
+	for (std::size_t i = 0; i < format.key.size(); i++)
+		item.text(
+		    format.key.size() == 1 ? "key" : part_name(format.key[i]),
+		    i < r.parts.size() ? std::string_view(r.parts[i]) : "");
+	return item.number("seconds", r.tally.seconds)
+	    .number("sessions", r.tally.sessions)
+	    .end();
+}
+
+// Each key's row, for programs: its group's total and every session's
+// are left to them.
+void print_items(const TotalAnswer &answer, const PrintStyle &style,
+    const TotalsFormat &format, Output &out)
+{
+	constexpr std::size_t longest_item = 2 * 5 * 256 + 128;
+	if (style.layout == Layout::csv && style.header)
+		out.wrote(
+		    put_item(Item(ItemForm::csv_header, out.room(longest_item)),
+		        TotalRow{}, format));
+	for (const TotalRow &r : answer.rows)
+		if (!r.group_total)
+			out.wrote(put_item(Item(item_form(style.layout),
+			                       out.room(longest_item)),
+			    r, format));
 }
 
 } // namespace
@@ -187,8 +193,8 @@ const char *part_name(TotalKey part)
 void print_totals(const TotalAnswer &answer, const Tally &all,
     const PrintStyle &style, const TotalsFormat &format, Output &out)
 {
-	if (style.layout == Layout::json) {
-		print_json(answer, format, out);
+	if (style.layout != Layout::table) {
+		print_items(answer, style, format, out);
 		return;
 	}
 	Table table(answer, format);

@@ -1,5 +1,5 @@
 // usage's answer as people read it, a table with the connect time of
-// each key (and bars for periods), or as JSON lines.
+// each key (and bars for periods), or as JSON lines or CSV.
 #pragma once
 
 #include <cstddef>
