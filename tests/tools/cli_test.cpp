@@ -135,7 +135,22 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
             2, "+5: not a count"},
         ToolFailure{{"name_filter_too_long"},
             {"list", "--name", "ninechars", "good"}, "", 2,
-            "longer than 8 bytes"}),
+            "longer than 8 bytes"},
+        ToolFailure{{"excluded_line_too_long"},
+            {"sessions", "--not-line", "ninechars", "good"}, "", 2,
+            "sessions: --not-line: ninechars: longer than 8 bytes\n"},
+        ToolFailure{{"host_too_long_to_be_one"},
+            {"list", "--host", "seventeen-bytes.x", "good"}, "", 2,
+            "--host: seventeen-bytes.x: longer than 16 bytes"},
+        ToolFailure{{"prefix_longer_than_its_address"},
+            {"usage", "--host", "10.0.0.0/33", "good"}, "", 2,
+            "usage: --host: 10.0.0.0/33: a prefix of IPv4 needs a length "
+            "from 0 to 32 after its slash\n"},
+        ToolFailure{{"prefix_without_its_length"},
+            {"sessions", "--not-host", "2001:db8::/", "good"}, "", 2,
+            "2001:db8::/: a prefix of IPv6 needs a length from 0 to 128"},
+        ToolFailure{{"end_not_a_way_to_end"},
+            {"sessions", "--end", "closed", "good"}, "", 2, "closed"}),
     by_label);
 
 TEST_F(Cli, DiagnosticsShowHostileBytesOnlyEscaped)

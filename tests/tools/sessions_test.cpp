@@ -350,6 +350,53 @@ TEST_F(Sessions, TheSampleHistoryIsTheGoldenTable)
 	}
 }
 
+// The questions admins ask of the sample's week: how sessions ended,
+// which came from a network or a domain, and all but some.  Each row is
+// the names shown, newest first.
+TEST_F(Sessions, FiltersAdminsAskForTakeTheirSessions)
+{
+	const struct {
+		std::vector<std::string> filters;
+		std::vector<std::string> names;
+	} cases[] = {
+	    {{"--end", "crash"}, {"bob", "alice", "reboot"}},
+	    {{"--end", "crash", "--end", "down"},
+	        {"maintain", "reboot", "bob", "alice", "reboot"}},
+	    {{"--end", "gone"}, {"frank"}},
+	    // Open: the sessions, never the running boot.
+	    {{"--end", "open"}, {"ivan"}},
+	    {{"--end", "running"}, {"reboot"}},
+	    {{"--end", "logout", "--name", "root"}, {"root", "root"}},
+	    {{"--host", "10.0.0.0/8"}, {"bob", "bob", "bob", "bob"}},
+	    {{"--host", "10.0.4.17/32", "--end", "crash"}, {"bob"}},
+	    {{"--host", "2001:db8::/32"}, {"heidi"}},
+	    {{"--host", "192.168.0.0/16", "--host", "*.lan"},
+	        {"grace", "frank", "erin"}},
+	    {{"--host", "*.example.org"}, {"ivan", "dave", "carol"}},
+	    {{"--not-host", "*.example.org", "--not-host", "10.0.0.0/8",
+	         "--no-system"},
+	        {"root", "alice", "maintain", "heidi", "grace", "frank",
+	            "alice", "erin", "alice", "alice", "root"}},
+	    {{"--not-name", "alice", "--not-name", "bob", "--not-line", "~",
+	         "--not-line", "console"},
+	        {"ivan", "maintain", "heidi", "grace", "frank", "erin", "dave",
+	            "carol"}},
+	};
+	for (const auto &c : cases) {
+		std::vector<std::string> args = {"sessions", "--json"};
+		args.insert(args.end(), c.filters.begin(), c.filters.end());
+		args.push_back(LOGINREC_HISTORY);
+		ToolResult r = run(args);
+		EXPECT_EQ(r.status, 0) << r.err;
+		std::vector<std::string> names;
+		std::istringstream lines(r.out);
+		for (std::string line; std::getline(lines, line);)
+			names.push_back(nlohmann::json::parse(line)["name"]);
+		EXPECT_EQ(names, c.names)
+		    << c.filters[0] << " " << c.filters[1];
+	}
+}
+
 // The bound is on lines in use at once, not on lines a history names:
 // sessions one after another on ever new lines, or logouts with nothing
 // open, pass it however many; more lines open at once than it holds are

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -444,6 +445,48 @@ std::vector<TableCase> table_cases()
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, UsageTable, testing::ValuesIn(table_cases()), by_label);
+
+// Counting only the sessions that ended one way gives, per user, the
+// sum of the durations sessions shows for them, and the filters of
+// sessions narrow it as they narrow those.
+TEST_F(Usage, CountsTheSessionsTheEndAndFiltersTake)
+{
+	const std::vector<std::vector<std::string>> filters = {
+	    {"--end", "crash"}, {"--end", "logout"},
+	    {"--end", "gone", "--end", "down"},
+	    {"--end", "logout", "--not-name", "alice"},
+	    {"--end", "logout", "--host", "10.0.0.0/8"},
+	    {"--not-host", "*.example.org", "--end", "crash"}};
+	for (const auto &f : filters) {
+		std::vector<std::string> sessions = {"sessions", "--json",
+		                             "--no-system"},
+		                         usage = {"usage", "--json"};
+		for (auto *args : {&sessions, &usage}) {
+			args->insert(args->end(), f.begin(), f.end());
+			args->push_back(LOGINREC_HISTORY);
+		}
+		std::map<std::string, std::pair<std::int64_t, std::int64_t>>
+		    want, got;
+		ToolResult listed = run(sessions);
+		ASSERT_EQ(listed.status, 0) << listed.err;
+		std::istringstream lines(listed.out);
+		for (std::string line; std::getline(lines, line);) {
+			nlohmann::json s = nlohmann::json::parse(line);
+			want[s["name"]].first +=
+			    s["duration"].get<std::int64_t>();
+			want[s["name"]].second++;
+		}
+		ToolResult counted = run(usage);
+		ASSERT_EQ(counted.status, 0) << counted.err;
+		std::istringstream rows(counted.out);
+		for (std::string line; std::getline(rows, line);) {
+			nlohmann::json k = nlohmann::json::parse(line);
+			got[k["key"]] = {k["seconds"], k["sessions"]};
+		}
+		EXPECT_FALSE(want.empty()) << f[1];
+		EXPECT_EQ(got, want) << f[0] << " " << f[1];
+	}
+}
 
 TEST_F(Usage, TableSaysOverflowForATotalPast64Bits)
 {

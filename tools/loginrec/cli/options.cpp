@@ -35,32 +35,72 @@ std::string choice_key(const CLI::App &command, const CLI::Option &option)
 	return command.get_name() + " " + option.get_name();
 }
 
-void add_field_filter(CLI::App &app, const layout::Field &field,
-    std::vector<std::string> &values, const std::string &what)
+// A value of a field filter, its escapes undone, that would never match
+// a field of width bytes.
+void check_width(const std::string &flag, const std::string &text,
+    const std::string &bytes, std::size_t width)
 {
-	std::string flag = "--" + std::string(field.name);
-	std::size_t width = field.width;
+	if (bytes.size() > width)
+		throw CLI::ValidationError(flag,
+		    text + ": longer than " + std::to_string(width) + " bytes");
+}
+
+// Adds flag, as often as wanted; keep is given each value as typed and
+// with its escapes undone.
+void add_filter_option(CLI::App &app, const std::string &flag,
+    const std::function<void(const std::string &, std::string)> &keep,
+    const std::string &what)
+{
 	app.add_option_function<std::vector<std::string>>(
 	       flag,
-	       [=, &values](const std::vector<std::string> &texts) {
+	       [=](const std::vector<std::string> &texts) {
 		       for (const std::string &text : texts) {
 			       std::optional<std::string> bytes =
 			           unescape(text);
 			       if (!bytes)
 				       throw CLI::ValidationError(flag,
 				           text + ": malformed hex escape");
-			       if (bytes->size() > width)
-				       throw CLI::ValidationError(flag,
-				           text + ": longer than " +
-				               std::to_string(width) +
-				               " bytes");
-			       values.push_back(*bytes);
+			       keep(text, std::move(*bytes));
 		       }
 	       },
 	       what)
 	    ->option_text("TEXT")
 	    ->allow_extra_args(false)
 	    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+// --line or --name, or the same with --not-: the field exactly.
+void add_text_filter(CLI::App &app, const std::string &flag, std::size_t width,
+    std::vector<std::string> &values, const std::string &what)
+{
+	add_filter_option(
+	    app, flag,
+	    [flag, width, &values](const std::string &text, std::string bytes) {
+		    check_width(flag, text, bytes, width);
+		    values.push_back(std::move(bytes));
+	    },
+	    what);
+}
+
+// --host or --not-host: a host, a glob or an address prefix.
+void add_host_filter(CLI::App &app, const std::string &flag,
+    std::vector<HostPattern> &patterns, const std::string &what)
+{
+	add_filter_option(
+	    app, flag,
+	    [flag, &patterns](
+	        const std::string &text, const std::string &bytes) {
+		    std::string problem;
+		    std::optional<HostPattern> p =
+		        HostPattern::read(bytes, problem);
+		    if (!p)
+			    throw CLI::ValidationError(
+			        flag, text + ": " + problem);
+		    if (p->exact())
+			    check_width(flag, text, bytes, layout::host.width);
+		    patterns.push_back(std::move(*p));
+	    },
+	    what);
 }
 
 // Names are files, or "-" for a standard stream: an empty one is a
@@ -91,10 +131,21 @@ std::string joined(const std::vector<std::string> &words, const char *between)
 void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 {
 	std::string only = std::string("Only ") + what + " whose ";
-	const char *any = " is exactly TEXT (again for any of several)";
-	add_field_filter(app, layout::line, filter.lines, only + "line" + any);
-	add_field_filter(app, layout::name, filter.names, only + "name" + any);
-	add_field_filter(app, layout::host, filter.hosts, only + "host" + any);
+	std::string but = std::string("Leave out ") + what + " whose ";
+	const char *any = " (again for any of several)";
+	const std::string host =
+	    "host is TEXT, or a host the glob TEXT (*.example.org) matches, "
+	    "or an address in the prefix TEXT (10.0.0.0/8)";
+	add_text_filter(app, "--line", layout::line.width, filter.lines,
+	    only + "line is exactly TEXT" + any);
+	add_text_filter(app, "--name", layout::name.width, filter.names,
+	    only + "name is exactly TEXT" + any);
+	add_host_filter(app, "--host", filter.hosts, only + host + any);
+	add_text_filter(app, "--not-line", layout::line.width, filter.not_lines,
+	    but + "line is exactly TEXT" + any);
+	add_text_filter(app, "--not-name", layout::name.width, filter.not_names,
+	    but + "name is exactly TEXT" + any);
+	add_host_filter(app, "--not-host", filter.not_hosts, but + host + any);
 }
 
 // The indices of the words of a comma list among names, or why not.
@@ -225,6 +276,42 @@ void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,
 	        ->check(CLI::IsMember(names))
 	        ->option_text(joined(names, "|"));
 	choice_words()[choice_key(app, *option)] = std::move(names);
+}
+
+void add_repeated_choice(CLI::App &app, const char *flag,
+    std::vector<std::string> names, const std::function<void(std::size_t)> &add,
+    const char *what)
+{
+	CLI::Option *option =
+	    app.add_option_function<std::vector<std::string>>(
+	           flag,
+	           [names, add](const std::vector<std::string> &words) {
+		           for (const std::string &word : words) {
+			           auto at = std::find(
+			               names.begin(), names.end(), word);
+			           add(static_cast<std::size_t>(
+			               at - names.begin()));
+		           }
+	           },
+	           what)
+	        ->check(CLI::IsMember(names))
+	        ->option_text(joined(names, "|"))
+	        ->allow_extra_args(false)
+	        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+	choice_words()[choice_key(app, *option)] = std::move(names);
+}
+
+void add_end_filter(CLI::App &app, EndFilter &filter, const char *what)
+{
+	static constexpr Choice<End> ends[] = {{"logout", End::logout},
+	    {"gone", End::gone}, {"crash", End::crash}, {"down", End::down},
+	    {"open", End::open}, {"running", End::running}};
+	add_repeated_choice(
+	    app, "--end", choice_names(ends),
+	    [&filter](std::size_t i) { filter.ends.push_back(ends[i].value); },
+	    what);
+	// The words are in the help's text: the column would not hold them.
+	app.get_option("--end")->option_text("END");
 }
 
 void add_time_option(CLI::App &app, const char *flag,

@@ -17,6 +17,7 @@
 #include "input/source.hpp"
 #include "recordio/recordio.hpp"
 #include "rules/selection.hpp"
+#include "rules/session_filter.hpp"
 #include "text/print_style.hpp"
 
 namespace CLI {
@@ -116,6 +117,13 @@ void add_choice(CLI::App &app, const char *flag,
 	    [&choices, &into](std::size_t i) { into = choices[i].value; },
 	    what);
 }
+// The same for an option given as often as wanted, each time one of the
+// words; add is given each one's index.
+void add_repeated_choice(CLI::App &app, const char *flag,
+    std::vector<std::string> names, const std::function<void(std::size_t)> &add,
+    const char *what);
+// --end, as often as wanted: the ways sessions end that filter takes.
+void add_end_filter(CLI::App &app, EndFilter &filter, const char *what);
 // The same for a value of one to most of the words joined by commas,
 // "user,day", none twice; set is given their indices in that order.
 void add_choice_list(CLI::App &app, const char *flag,

@@ -97,6 +97,7 @@ const ReadingHelp help = {"One JSON object per session", "sessions",
 
 struct SessionsArguments {
 	ReadingArguments reading;
+	EndFilter ends;
 	std::optional<std::string> present;
 	bool reverse = false, no_system = false, system = false;
 	std::optional<std::size_t> limit;
@@ -116,6 +117,7 @@ SessionsRun resolved(const SessionsArguments &given, const CLI::App &command)
 	run.filter.system = given.system ? Rows::alone
 	    : given.no_system            ? Rows::left_out
 	                                 : Rows::shown;
+	run.filter.ends = given.ends;
 	run.reverse = given.reverse;
 	run.limit = given.limit;
 	return run;
@@ -141,6 +143,9 @@ Run add_sessions(CLI::App &command)
 	    "level and of the clock (not with --system)");
 	command.add_flag("--system", given->system,
 	    "Show only the system's rows (not with --no-system)");
+	add_end_filter(command, given->ends,
+	    "Only sessions and boots that ended END: logout, gone, crash or "
+	    "down; or open, or running (again for any of several)");
 	add_max_copy(command, given->reading.max_copy);
 	add_reading_files(command, given->reading, help);
 	command.final_callback(

@@ -31,6 +31,7 @@ const ReadingHelp help = {"One JSON object per key", "sessions",
 
 struct UsageArguments {
 	ReadingArguments reading;
+	EndFilter ends;
 	std::vector<TotalKey> by = {TotalKey::user};
 	bool zeros = false, hours = false;
 	std::optional<std::size_t> top;
@@ -50,6 +51,7 @@ UsageRun resolved(const UsageArguments &given, const CLI::App &command)
 	run.hours = given.hours;
 	run.zeros = given.zeros;
 	run.top = given.top;
+	run.ends = given.ends;
 	return run;
 }
 
@@ -75,6 +77,9 @@ Run add_usage(CLI::App &command)
 	    "Totals in hours to the hundredth, 20.12 (JSON and CSV keep "
 	    "seconds)");
 	add_reading_options(command, given->reading, help);
+	add_end_filter(command, given->ends,
+	    "Count only sessions that ended END: logout, gone, crash or down; "
+	    "or open (again for any of several)");
 	add_max_copy(command, given->reading.max_copy);
 	add_reading_files(command, given->reading, help);
 	command.final_callback(
@@ -97,7 +102,7 @@ Outcome usage(const UsageRun &run)
 		if (!newest)
 			newest = walk.time();
 		const std::optional<Session> &s = walk.session();
-		if (!s || s->system || s->event ||
+		if (!s || s->system || s->event || !run.ends.matches(*s) ||
 		    !reading.fields.matches(record_of(*s)))
 			continue;
 		if (s->ended() && s->end_time < s->login) {

@@ -22,6 +22,7 @@ struct UsageRun {
 	bool hours = false; // totals as decimal hours
 	bool zeros = false; // periods without a session too
 	std::optional<std::size_t> top;
+	EndFilter ends; // only sessions that ended so
 };
 
 Outcome usage(const UsageRun &run);

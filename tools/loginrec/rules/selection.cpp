@@ -10,21 +10,40 @@ namespace {
 
 namespace layout = recordio::layout;
 
-bool any_is(const std::vector<std::string> &values, std::string_view field)
+bool is_any(const std::vector<std::string> &values, std::string_view field)
 {
-	return values.empty() ||
-	    std::find(values.begin(), values.end(), field) != values.end();
+	return std::find(values.begin(), values.end(), field) != values.end();
+}
+
+bool is_any(const std::vector<HostPattern> &patterns, std::string_view host)
+{
+	return std::any_of(patterns.begin(), patterns.end(),
+	    [host](const HostPattern &p) { return p.matches(host); });
+}
+
+// Whether a field is one of the values given, if any, and none of those
+// given not to be.
+template <typename Values>
+bool field_matches(
+    const Values &only, const Values &not_to_be, std::string_view field)
+{
+	return (only.empty() || is_any(only, field)) &&
+	    (not_to_be.empty() || !is_any(not_to_be, field));
 }
 
 } // namespace
 
 bool FieldFilter::matches(const char *record) const
 {
-	if (lines.empty() && names.empty() && hosts.empty())
+	if (lines.empty() && names.empty() && hosts.empty() &&
+	    not_lines.empty() && not_names.empty() && not_hosts.empty())
 		return true;
-	return any_is(lines, recordio::field_view(record, layout::line)) &&
-	    any_is(names, recordio::field_view(record, layout::name)) &&
-	    any_is(hosts, recordio::field_view(record, layout::host));
+	return field_matches(lines, not_lines,
+	           recordio::field_view(record, layout::line)) &&
+	    field_matches(
+	        names, not_names, recordio::field_view(record, layout::name)) &&
+	    field_matches(
+	        hosts, not_hosts, recordio::field_view(record, layout::host));
 }
 
 bool RecordSelection::shows(const char *record, std::int64_t time) const

@@ -10,13 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "rules/host_pattern.hpp"
+
 namespace loginrec {
 
-// --line, --name and --host, each as often as wanted: a record matches
-// when, for every field given, its bytes up to the terminating zero are
-// exactly one of the values given.
+// --line, --name and --host, and --not-line, --not-name and --not-host,
+// each as often as wanted: a record matches when, for every field
+// given, its bytes up to the terminating zero are one of the values
+// given, and are none of those given not to be.  A line or a name is
+// matched exactly, a host as its pattern says.
 struct FieldFilter {
-	std::vector<std::string> lines, names, hosts;
+	std::vector<std::string> lines = {}, names = {};
+	std::vector<HostPattern> hosts = {};
+	std::vector<std::string> not_lines = {}, not_names = {};
+	std::vector<HostPattern> not_hosts = {};
 
 	bool matches(const char *record) const;
 };

@@ -11,7 +11,7 @@ bool shown_by(const Session &s, const SessionFilter &f,
 	if ((s.system && f.system == Rows::left_out) ||
 	    (!s.system && f.system == Rows::alone))
 		return false;
-	if (!fields.matches(record_of(s)))
+	if (!f.ends.matches(s) || !fields.matches(record_of(s)))
 		return false;
 	// An event is an instant: inside the window or not, never present.
 	if (s.event)

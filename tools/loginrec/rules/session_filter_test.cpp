@@ -6,6 +6,7 @@
 
 #include "labelled.hpp"
 #include "recordio/recordio.hpp"
+#include "rules/host_pattern.hpp"
 #include "rules/session_filter.hpp"
 
 namespace loginrec {
@@ -55,6 +56,12 @@ TEST_P(SessionsShown, AreThoseTheFiltersHold)
 
 using Rows = SessionFilter::SystemRows;
 
+HostPattern host(const char *pattern)
+{
+	std::string problem;
+	return *HostPattern::read(pattern, problem);
+}
+
 const FilterCase filter_cases[] = {
     {{"none"}, {}, {}, {}, {"open", "bob", "alice", "reboot", "shutdown"}},
     {{"name"}, {}, {{}, {"alice"}, {}}, {}, {"alice"}},
@@ -84,6 +91,20 @@ const FilterCase filter_cases[] = {
         {"open", "bob", "alice"}},
     {{"system_rows_alone"}, {{}, Rows::alone}, {}, {}, {"reboot", "shutdown"}},
     {{"filters_combine"}, {250}, {{}, {"alice"}, {}}, {}, {"alice"}},
+    {{"ended_by_a_logout"}, {{}, Rows::shown, {{End::logout}}}, {}, {},
+        {"bob", "alice"}},
+    // Neither the running boot nor the event, which has no end.
+    {{"open_alone"}, {{}, Rows::shown, {{End::open}}}, {}, {}, {"open"}},
+    {{"running_or_a_logout"}, {{}, Rows::shown, {{End::running, End::logout}}},
+        {}, {}, {"bob", "alice", "reboot"}},
+    {{"all_but_a_name"}, {}, {{}, {}, {}, {}, {"alice", "open"}}, {},
+        {"bob", "reboot", "shutdown"}},
+    {{"all_but_a_line"}, {}, {{}, {}, {}, {"~"}}, {}, {"open", "bob", "alice"}},
+    {{"hosts_a_glob_matches"}, {}, {{}, {}, {host("?")}}, {}, {"bob"}},
+    {{"all_but_hosts_a_glob_matches"}, {}, {{}, {}, {}, {}, {}, {host("*?")}},
+        {}, {"open", "alice", "reboot", "shutdown"}},
+    {{"a_name_but_not_on_a_line"}, {}, {{}, {"bob", "alice"}, {}, {"tty1"}}, {},
+        {"bob"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(

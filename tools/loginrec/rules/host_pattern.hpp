@@ -1,0 +1,40 @@
+// What a --host value matches: the host as it stands, any host a shell
+// glob matches ("*.example.org"), or any address within a prefix
+// ("10.0.0.0/8", "2001:db8::/32").
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace loginrec {
+
+class HostPattern {
+public:
+	// The pattern text stands for (its escapes undone): a prefix where
+	// it is an address, a slash and a length; a glob where it holds *, ?
+	// or [; else the host itself.  None, and why in problem, for a
+	// prefix longer than its address.
+	static std::optional<HostPattern> read(
+	    const std::string &text, std::string &problem);
+
+	bool matches(std::string_view host) const;
+	// A pattern that matches one host alone: no wider than the field,
+	// whose width it must fit.
+	bool exact() const { return kind_ == Kind::exact; }
+	const std::string &text() const { return text_; }
+
+private:
+	enum class Kind { exact, glob, prefix };
+	// An IPv4 address is held as IPv6 holds it mapped, ::ffff:a.b.c.d.
+	using Address = std::array<unsigned char, 16>;
+	static std::optional<Address> address_of(std::string_view text);
+
+	Kind kind_ = Kind::exact;
+	std::string text_;
+	Address prefix_{};
+	unsigned bits_ = 0;
+};
+
+} // namespace loginrec
