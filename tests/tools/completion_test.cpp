@@ -248,7 +248,7 @@ TEST_F(ToolTest, BashCompletesAValueAfterTheEqualsSign)
 	    std::set<std::string>{"big"});
 	EXPECT_EQ(bash_offers("loginrec usage --by=", dir()),
 	    (std::set<std::string>{
-	        "user", "day", "week", "month", "line", "host"}));
+	        "user", "day", "week", "month", "line", "host", "hour"}));
 }
 
 TEST_F(ToolTest, ZshLoadsTheCompletion)

@@ -350,6 +350,25 @@ TEST_F(Sessions, TheSampleHistoryIsTheGoldenTable)
 	}
 }
 
+// --seconds shows each duration to the second, as other session
+// listers can; without it, to the minute, as last(1) does.
+TEST_F(Sessions, ShowDurationsToTheSecondOnRequest)
+{
+	write(
+	    "wtmp", {{"tty1", "alice", "", 0}, {"tty1", "", "", 86400 + 3723}});
+	for (auto [options, duration] :
+	    {std::pair{std::vector<std::string>{}, "1+01:02\n"},
+	        std::pair{
+	            std::vector<std::string>{"--seconds"}, "1+01:02:03\n"}}) {
+		std::vector<std::string> args = {"sessions", "--no-header"};
+		args.insert(args.end(), options.begin(), options.end());
+		args.push_back("wtmp");
+		ToolResult r = run(args);
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_TRUE(r.out.ends_with(duration)) << r.out;
+	}
+}
+
 // The questions admins ask of the sample's week: how sessions ended,
 // which came from a network or a domain, and all but some.  Each row is
 // the names shown, newest first.

@@ -87,7 +87,35 @@ std::vector<UsageCase> usage_cases()
 	const std::vector<Record> two_users = {{"tty1", "alice", "", 100},
 	    {"pts/0", "bob", "h", 150}, {"pts/0", "", "", 200},
 	    {"tty1", "", "", 300}};
+	// alice from 23:00 to 02:00, bob from 08:30 to 09:15 (UTC).
+	const std::vector<Record> night_and_morning = {
+	    {"tty1", "alice", "", monday - hour},
+	    {"tty1", "", "", monday + 2 * hour},
+	    {"pts/0", "bob", "h", monday + 8 * hour + 1800},
+	    {"pts/0", "", "", monday + 9 * hour + 900}};
+	std::vector<std::string> every_hour;
+	for (int h = 0; h < 24; h++) {
+		std::string name = std::to_string(100 + h).substr(1);
+		every_hour.push_back(name.append(h == 1 ? "=3600/1" : "=0/0"));
+	}
 	return {
+	    {{"by_hour_of_the_day_in_order"}, night_and_morning,
+	        {"--by", "hour"},
+	        {"00=3600/1", "01=3600/1", "08=1800/1", "09=900/1",
+	            "23=3600/1"}},
+	    {{"by_hour_of_the_local_clock"}, night_and_morning,
+	        {"--by", "hour", "--local"},
+	        {"00=3600/1", "01=3600/1", "02=3600/1", "09=1800/1",
+	            "10=900/1"},
+	        "CET-1CEST,M3.5.0,M10.5.0/3"},
+	    {{"by_user_and_hour"}, night_and_morning, {"--by", "user,hour"},
+	        {"user:alice hour:00=3600/1", "user:alice hour:01=3600/1",
+	            "user:alice hour:23=3600/1", "user:bob hour:08=1800/1",
+	            "user:bob hour:09=900/1"}},
+	    {{"every_hour_with_zeros"},
+	        {{"tty1", "alice", "", monday + hour},
+	            {"tty1", "", "", monday + 2 * hour}},
+	        {"--by", "hour", "--zeros"}, every_hour},
 	    {{"per_user_largest_first"}, two_users, {},
 	        {"alice=200/1", "bob=50/1"}},
 	    {{"crash_and_down_count_up_to_the_event"},
@@ -260,6 +288,32 @@ std::vector<TableCase> table_cases()
 	        "########################################\n"
 	        "1970-01-02        00:30       1  ####################\n"
 	        "(all)             01:30       2\n",
+	        ""},
+	    {{"hours_head_their_column"},
+	        {{"tty1", "alice", "", 0}, {"tty1", "", "", 5400 + 45}},
+	        {"--hours"},
+	        "USER              HOURS       SESSIONS\n"
+	        "alice             1.51        1\n"
+	        "(all)             1.51        1\n",
+	        ""},
+	    {{"totals_to_the_second"},
+	        {{"tty1", "alice", "", 0}, {"tty2", "bob", "", 0},
+	            {"tty2", "", "", 59}, {"tty1", "", "", day + 5400 + 45}},
+	        {"--seconds"},
+	        "USER              TOTAL       SESSIONS\n"
+	        "alice             1+01:30:45  1\n"
+	        "bob               00:00:59    1\n"
+	        "(all)             1+01:31:44  2\n",
+	        ""},
+	    {{"busy_hours_of_the_day"},
+	        {{"tty1", "alice", "", 8 * 3600}, {"tty1", "", "", 10 * 3600},
+	            {"tty1", "bob", "", day + 9 * 3600},
+	            {"tty1", "", "", day + 9 * 3600 + 1800}},
+	        {"--by", "hour", "--no-header"},
+	        "08                01:00       1  ##########################\n"
+	        "09                01:30       2  "
+	        "########################################\n"
+	        "(all)             02:30       2\n",
 	        ""},
 	    {{"users_without_a_header"}, two_days, {"--no-header"},
 	        "alice             01:00       1\n"

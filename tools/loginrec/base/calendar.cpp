@@ -359,6 +359,19 @@ Changes changes_between(std::int64_t from, std::int64_t to)
 
 } // namespace
 
+std::int64_t next_offset_change(std::int64_t t, std::int64_t until)
+{
+	std::int64_t offset = offset_at(t);
+	while (t < until) {
+		std::int64_t next =
+		    std::min(saturated_add(t, seconds_per_day), until);
+		if (offset_at(next) != offset)
+			return first_change(t, next, offset);
+		t = next;
+	}
+	return until;
+}
+
 // An instant t shows wall where t + offset_at(t) = wall; offsets lie
 // within a day and an hour of UTC, so t lies within as much of wall.
 // Each offset in force there gives a candidate, kept where the clock

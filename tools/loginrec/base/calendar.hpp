@@ -40,6 +40,11 @@ Date date_of(std::int64_t days);
 // Seconds east of UTC in force at t in the local zone; 0 where the
 // system cannot tell.
 std::int64_t offset_at(std::int64_t t);
+// The first instant after t, up to until, whose offset differs from
+// t's: until where none does.  The offset is looked at a day apart and
+// each difference bisected to its second; a change undone within a day
+// is not seen.
+std::int64_t next_offset_change(std::int64_t t, std::int64_t until);
 // "+01:00", "-00:19:32": an offset as the tool prints it, the seconds
 // only for a zone seconds away from UTC, as historic zones are.
 char *put_offset(char *out, std::int64_t offset); // room for 9 bytes

@@ -206,6 +206,12 @@ void add_reading_options(
 	add_time_option(app, "-t,--until", given.until, help.until);
 }
 
+CLI::Option *add_seconds_option(CLI::App &app, ReadingArguments &given)
+{
+	return app.add_flag(
+	    "--seconds", given.seconds, "Durations to the second, 04:05:06");
+}
+
 void add_reading_files(
     CLI::App &app, ReadingArguments &given, const ReadingHelp &help)
 {
@@ -225,6 +231,7 @@ Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
 	    : given.csv             ? Layout::csv
 	                            : Layout::table;
 	r.print.header = !given.no_header;
+	r.print.seconds = given.seconds;
 	if (given.local) {
 		r.print.time.zone = Zone::local;
 		if (auto warning = take_local_zone())

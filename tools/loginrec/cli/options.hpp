@@ -36,7 +36,8 @@ struct ReadingArguments {
 	bool json = false;
 	bool csv = false;
 	bool no_header = false;
-	bool local = false; // times in the local zone, with their offset
+	bool local = false;   // times in the local zone, with their offset
+	bool seconds = false; // durations to the second
 	FieldFilter fields;
 	std::optional<std::string> since, until; // as typed
 	// The most a copy of a pipe or FIFO, or of a compressed file's data,
@@ -71,6 +72,8 @@ void add_output_options(
     CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
 void add_reading_options(
     CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
+// --seconds, for the commands that show durations.
+CLI::Option *add_seconds_option(CLI::App &app, ReadingArguments &given);
 void add_reading_files(
     CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
 

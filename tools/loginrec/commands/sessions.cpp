@@ -134,6 +134,7 @@ Run add_sessions(CLI::App &command)
 	add_output_options(command, given->reading, help);
 	command.add_flag("--reverse", given->reverse, "Oldest login first");
 	add_reading_options(command, given->reading, help);
+	add_seconds_option(command, given->reading);
 	add_time_option(command, "-p,--present", given->present,
 	    "Only sessions open at TIME");
 	add_count_option(command, "-n,--limit", given->limit,

@@ -22,7 +22,7 @@ namespace {
 constexpr Choice<TotalKey> total_keys[] = {{"user", TotalKey::user},
     {"day", TotalKey::day}, {"week", TotalKey::week},
     {"month", TotalKey::month}, {"line", TotalKey::line},
-    {"host", TotalKey::host}};
+    {"host", TotalKey::host}, {"hour", TotalKey::hour}};
 
 const ReadingHelp help = {"One JSON object per key", "sessions",
     "Count only from TIME on",
@@ -40,11 +40,18 @@ struct UsageArguments {
 // --zeros fills in the periods of the one period part of the key.
 UsageRun resolved(const UsageArguments &given, const CLI::App &command)
 {
-	if (given.zeros &&
-	    std::count_if(given.by.begin(), given.by.end(),
-	        [](TotalKey part) { return period_of(part).has_value(); }) != 1)
+	auto timed = std::count_if(given.by.begin(), given.by.end(),
+	    [](TotalKey part) { return in_time_order(part); });
+	if (timed > 1 &&
+	    std::find(given.by.begin(), given.by.end(), TotalKey::hour) !=
+	        given.by.end())
+		throw CLI::ValidationError("--by",
+		    "hour goes with user, line or host, not with day, week or "
+		    "month");
+	if (given.zeros && timed != 1)
 		throw CLI::ValidationError("--zeros",
-		    "needs one of day, week or month in --by, and only one");
+		    "needs one of day, week, month or hour in --by, and only "
+		    "one");
 	UsageRun run;
 	run.reading = resolve_reading(given.reading, command, history_path);
 	run.key = {given.by};
@@ -66,17 +73,18 @@ Run add_usage(CLI::App &command)
 	auto run = std::make_shared<UsageRun>();
 	add_output_options(command, given->reading, help);
 	add_choice_list(command, "--by", total_keys, 2, given->by,
-	    "What to sum per: user (the default), day, week, month, line or "
-	    "host; or two, as user,day");
+	    "What to sum per: user (the default), day, week, month, line, "
+	    "host or hour of the day; or two, as user,day");
 	command.add_flag("--zeros", given->zeros,
-	    "Show the days, weeks or months without a session too");
+	    "Show the days, weeks, months or hours without a session too");
 	add_count_option(command, "-n,--top", given->top,
 	    "Only the N largest totals (of a two-part key: its N largest "
 	    "first parts)");
-	command.add_flag("--hours", given->hours,
+	CLI::Option *hours = command.add_flag("--hours", given->hours,
 	    "Totals in hours to the hundredth, 20.12 (JSON and CSV keep "
 	    "seconds)");
 	add_reading_options(command, given->reading, help);
+	add_seconds_option(command, given->reading)->excludes(hours);
 	add_end_filter(command, given->ends,
 	    "Count only sessions that ended END: logout, gone, crash or down; "
 	    "or open (again for any of several)");
@@ -129,7 +137,8 @@ Outcome usage(const UsageRun &run)
 	    totals, {run.key, run.zeros, run.top, reading.window, zone});
 	notes.left_out = answer.left_out;
 	Output out(STDOUT_FILENO);
-	const TotalsFormat format{run.key, run.hours};
+	const TotalsFormat format{
+	    run.key, run.hours, run.reading.print.seconds};
 	print_totals(answer, totals.all(), reading.print, format, out);
 	finish_standard_output(out);
 	notes.say(format, reading.print.time);

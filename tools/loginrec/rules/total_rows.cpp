@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/failure.hpp"
+#include "rules/hours.hpp"
 
 namespace loginrec {
 namespace {
@@ -55,8 +56,16 @@ std::vector<std::string> periods_between(
 class PeriodNames {
 public:
 	PeriodNames(const Arrangement &how,
-	    std::optional<Totals::Counted> counted, Period period)
+	    std::optional<Totals::Counted> counted, TotalKey part)
 	{
+		if (part == TotalKey::hour) {
+			if (how.zeros)
+				for (std::size_t h = 0; h < 24; h++)
+					all_.push_back(hour_name(h));
+			known_.insert(all_.begin(), all_.end());
+			return;
+		}
+		Period period = *period_of(part);
 		// Without a session, a window of two ends still has periods.
 		if (!how.zeros ||
 		    (!counted && !(how.window.since && how.window.until)))
@@ -90,18 +99,18 @@ TotalAnswer one_part(const Keys &keys, const Arrangement &how,
     std::optional<Totals::Counted> counted)
 {
 	TotalAnswer answer;
-	std::optional<Period> period = period_of(how.key[0]);
+	bool in_time = in_time_order(how.key[0]);
 	std::vector<std::string> met;
 	for (const auto &[key, tally] : keys)
 		met.push_back(key.first);
 	std::vector<std::string> names =
-	    period ? PeriodNames(how, counted, *period).with(met) : met;
+	    in_time ? PeriodNames(how, counted, how.key[0]).with(met) : met;
 	for (const std::string &name : names) {
 		auto it = keys.find(std::string_view(name));
 		answer.rows.push_back(
 		    {{name}, it == keys.end() ? Tally{} : it->second, false});
 	}
-	if (!period || how.top)
+	if (!in_time || how.top)
 		by_total(answer.rows);
 	if (how.top && answer.rows.size() > *how.top) {
 		answer.left_out = with_time(
@@ -123,12 +132,12 @@ struct Group {
 TotalAnswer two_parts(const Keys &keys, const Keys &group_totals,
     const Arrangement &how, std::optional<Totals::Counted> counted)
 {
-	std::optional<std::size_t> timed = how.key.period_part();
+	std::optional<std::size_t> timed = how.key.timed_part();
 	std::optional<PeriodNames> periods;
 	if (timed)
-		periods.emplace(how, counted, *period_of(how.key[*timed]));
-	bool first_in_time = period_of(how.key[0]).has_value();
-	bool second_in_time = period_of(how.key[1]).has_value();
+		periods.emplace(how, counted, how.key[*timed]);
+	bool first_in_time = in_time_order(how.key[0]);
+	bool second_in_time = in_time_order(how.key[1]);
 	// The groups in the order of their first parts, each with its
 	// seconds in the order of theirs.
 	std::vector<std::string> firsts;

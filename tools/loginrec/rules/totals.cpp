@@ -9,6 +9,7 @@
 
 #include "base/failure.hpp"
 #include "recordio/recordio.hpp"
+#include "rules/hours.hpp"
 
 namespace loginrec {
 namespace {
@@ -52,15 +53,35 @@ std::optional<Period> period_of(TotalKey part)
 	case TotalKey::user:
 	case TotalKey::line:
 	case TotalKey::host:
+	case TotalKey::hour:
 		break;
 	}
 	return std::nullopt;
+}
+
+bool is_field(TotalKey part)
+{
+	return part == TotalKey::user || part == TotalKey::line ||
+	    part == TotalKey::host;
+}
+
+bool in_time_order(TotalKey part)
+{
+	return part == TotalKey::hour || period_of(part);
 }
 
 std::optional<std::size_t> KeyParts::period_part() const
 {
 	for (std::size_t i = 0; i < parts.size(); i++)
 		if (period_of(parts[i]))
+			return i;
+	return std::nullopt;
+}
+
+std::optional<std::size_t> KeyParts::timed_part() const
+{
+	for (std::size_t i = 0; i < parts.size(); i++)
+		if (in_time_order(parts[i]))
 			return i;
 	return std::nullopt;
 }
@@ -78,9 +99,11 @@ Totals::Totals(
     : key_(key), group_key_{{key.parts.front()}}, window_(window), zone_(zone),
       most_keys_(most_keys)
 {
-	for (TotalKey part : key_.parts)
-		if (auto p = period_of(part))
+	for (std::size_t i = 0; i < key_.size(); i++)
+		if (auto p = period_of(key_[i]))
 			periods_.push_back(*p);
+		else if (key_[i] == TotalKey::hour)
+			hour_part_ = i;
 	if (key_.size() == 2)
 		groups_ = std::make_unique<Totals>(
 		    group_key_, window_, zone_, most_keys_);
@@ -105,6 +128,10 @@ bool Totals::add(const Session &s, std::int64_t from, std::int64_t to)
 	                          std::max(counted_->last, end - 1)}
 	                    : Counted{start, end - 1};
 	const char *record = record_of(s);
+	if (hour_part_) {
+		count_hours(fields_of(record), start, end);
+		return true;
+	}
 	if (!periods_.empty()) {
 		count_pieces(fields_of(record), start, end);
 		return true;
@@ -124,7 +151,7 @@ Key Totals::fields_of(const char *record) const
 	Key fields;
 	std::string *next = &fields.first;
 	for (TotalKey part : key_.parts)
-		if (!period_of(part)) {
+		if (is_field(part)) {
 			*next = recordio::field_view(record, field_of(part));
 			next = &fields.second;
 		}
@@ -141,6 +168,8 @@ Key Totals::key_at(const Key &fields, std::int64_t t) const
 			part = period_name(t, *p, zone_);
 			continue;
 		}
+		if (key_[i] == TotalKey::hour)
+			continue;
 		part = *field;
 		field = &fields.second;
 	}
@@ -208,6 +237,45 @@ void Totals::count_piece(
 	}
 	last_tally_->add(seconds);
 	last_tally_->sessions++;
+}
+
+// Each hour of the day the session has time in counts it once.  On the
+// local clock a session costs a look at each of its days, bounded over
+// the run as the keys are.
+void Totals::count_hours(
+    const Key &fields, std::int64_t start, std::int64_t end)
+{
+	std::optional<std::int64_t> length = span(start, end);
+	if (zone_ == Zone::local) {
+		days_looked_ = saturated_add(days_looked_,
+		    length ? *length / seconds_per_day + 1 : INT64_MAX);
+		if (days_looked_ > static_cast<std::int64_t>(16 * most_keys_))
+			fail_input(
+			    fmt::format("sessions of more than {} days to "
+			                "count by the hour of the local "
+			                "clock; narrow the window or the "
+			                "filters",
+			        16 * most_keys_));
+	}
+	if (!length) {
+		for (std::size_t h = 0; h < 24; h++)
+			count_piece_at_hour(fields, h, std::nullopt);
+		return;
+	}
+	HourSeconds hours = seconds_per_hour(start, end, zone_);
+	for (std::size_t h = 0; h < hours.size(); h++)
+		if (hours[h] > 0)
+			count_piece_at_hour(fields, h, hours[h]);
+}
+
+void Totals::count_piece_at_hour(
+    const Key &fields, std::size_t hour, std::optional<std::int64_t> seconds)
+{
+	Key key = key_at(fields, 0);
+	(*hour_part_ == 0 ? key.first : key.second) = hour_name(hour);
+	Tally &t = tally_of(key);
+	t.add(seconds);
+	t.sessions++;
 }
 
 void Totals::cover(const Key &fields, std::int64_t at, bool starting)

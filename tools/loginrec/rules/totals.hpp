@@ -24,10 +24,15 @@
 
 namespace loginrec {
 
-enum class TotalKey { user, day, week, month, line, host };
+enum class TotalKey { user, day, week, month, line, host, hour };
 
-// The period a part of a key is, if it is one.
+// The period of the calendar a part of a key is, if it is one.
 std::optional<Period> period_of(TotalKey part);
+// Whether a part is a field of the records, user, line or host.
+bool is_field(TotalKey part);
+// Whether the keys of a part are times, shown in their order: a period,
+// or the hour of the day.
+bool in_time_order(TotalKey part);
 
 // What usage sums per: one part or two, in the order --by gives them,
 // none twice.  The run holds it once; the totals, their arrangement and
@@ -39,6 +44,8 @@ struct KeyParts {
 	TotalKey operator[](std::size_t i) const { return parts[i]; }
 	// Which part is a period, if one is.
 	std::optional<std::size_t> period_part() const;
+	// Which part is in time order, a period or the hour, if one is.
+	std::optional<std::size_t> timed_part() const;
 };
 
 // A key of the answer: its first part, and its second where there are
@@ -119,6 +126,10 @@ private:
 	    std::optional<std::int64_t> seconds);
 	void cover(const Key &fields, std::int64_t at, bool starting);
 	void count_whole_pieces();
+	void count_hours(
+	    const Key &fields, std::int64_t start, std::int64_t end);
+	void count_piece_at_hour(const Key &fields, std::size_t hour,
+	    std::optional<std::int64_t> seconds);
 	// A key of one part found by its text, or any key.
 	Tally &tally_of(std::string_view field);
 	Tally &tally_of(const Key &key);
@@ -130,6 +141,10 @@ private:
 	KeyParts group_key_;
 	std::unique_ptr<Totals> groups_;
 	std::vector<Period> periods_;
+	std::optional<std::size_t> hour_part_;
+	// The days of sessions looked at for their hours on the local clock,
+	// bounded as the keys are.
+	std::int64_t days_looked_ = 0;
 	const Window &window_;
 	Zone zone_;
 	std::size_t most_keys_;

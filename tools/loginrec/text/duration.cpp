@@ -1,31 +1,33 @@
 #include "text/duration.hpp"
 
-#include <climits>
+#include <cstdint>
 
 #include "base/calendar.hpp"
+#include "base/decimal.hpp"
 #include "base/output.hpp"
 
 namespace loginrec {
 
-char *put_duration(char *out, std::int64_t seconds)
+char *put_duration(char *out, std::int64_t seconds, bool to_the_second)
 {
+	// The magnitude as unsigned, so that INT64_MIN has one.
+	auto left = static_cast<std::uint64_t>(seconds);
 	if (seconds < 0) {
 		*out++ = '-';
-		seconds = seconds == INT64_MIN ? INT64_MAX : -seconds;
+		left = 0 - left;
 	}
-	constexpr std::int64_t day = seconds_per_day;
-	if (seconds >= day) {
-		out = put_number(out, seconds / day);
+	constexpr std::uint64_t day = seconds_per_day;
+	if (left >= day) {
+		out = put_number(out, left / day);
 		*out++ = '+';
 	}
-	auto hours = static_cast<int>(seconds % day / 3600);
-	auto mins = static_cast<int>(seconds % 3600 / 60);
-	*out++ = static_cast<char>('0' + hours / 10);
-	*out++ = static_cast<char>('0' + hours % 10);
+	out = put_two_digits(out, static_cast<unsigned>(left % day / 3600));
 	*out++ = ':';
-	*out++ = static_cast<char>('0' + mins / 10);
-	*out++ = static_cast<char>('0' + mins % 10);
-	return out;
+	out = put_two_digits(out, static_cast<unsigned>(left % 3600 / 60));
+	if (!to_the_second)
+		return out;
+	*out++ = ':';
+	return put_two_digits(out, static_cast<unsigned>(left % 60));
 }
 
 } // namespace loginrec

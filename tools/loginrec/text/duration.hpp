@@ -5,9 +5,9 @@
 
 namespace loginrec {
 
-// "04:05" under a day, "3+04:05" from a day on: days, hours and minutes;
-// negative when the end was recorded before the start.  Room for 24
-// bytes.
-char *put_duration(char *out, std::int64_t seconds);
+// "04:05" under a day, "3+04:05" from a day on: days, hours and minutes,
+// and with to_the_second its seconds, "3+04:05:06"; negative when the
+// end was recorded before the start.  Room for 28 bytes.
+char *put_duration(char *out, std::int64_t seconds, bool to_the_second);
 
 } // namespace loginrec

@@ -15,6 +15,7 @@ struct PrintStyle {
 	// The header line of a table or of CSV.
 	bool header = true;
 	TimeStyle time;
+	bool seconds = false; // durations to the second, "04:05:06"
 };
 
 } // namespace loginrec

@@ -76,7 +76,8 @@ void SessionPrinter::row(const Session &s)
 	if (s.ended()) {
 		end = pad(start, end, time_width);
 		auto d = s.duration();
-		end = d ? put_duration(end, *d) : put(end, "overflow");
+		end = d ? put_duration(end, *d, style_.seconds)
+		        : put(end, "overflow");
 	}
 	*end++ = '\n';
 	out_.wrote(end);

@@ -30,10 +30,10 @@ private:
 	    recordio::layout::name.width + recordio::layout::line.width +
 	    recordio::layout::host.width;
 	// Their cells escaped, padded and spaced, two times, and an end or a
-	// duration of at most 24 bytes.
+	// duration of at most 28 bytes.
 	static constexpr std::size_t longest_row =
 	    escaped_size_per_byte * field_bytes + 3 * column_gap +
-	    2 * (longest_local_time + column_gap) + 24 + 1;
+	    2 * (longest_local_time + column_gap) + 28 + 1;
 	// Their members, four more, and their numbers.
 	static constexpr std::size_t longest_item =
 	    json_size_per_byte * field_bytes + 128;

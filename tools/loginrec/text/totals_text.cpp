@@ -43,7 +43,7 @@ class Table {
 public:
 	Table(const TotalAnswer &answer, const TotalsFormat &format)
 	    : format_(format),
-	      bars_(format.key.size() == 1 && period_of(format.key[0]))
+	      bars_(format.key.size() == 1 && in_time_order(format.key[0]))
 	{
 		for (const TotalRow &r : answer.rows) {
 			busiest_ = std::max(busiest_, r.tally.shown());
@@ -62,7 +62,8 @@ public:
 			line +=
 			    name + std::string(key_width - name.size(), ' ');
 		}
-		out.append(line + "TOTAL       SESSIONS\n");
+		out.append(line + (format_.hours ? "HOURS" : "TOTAL") +
+		    "       SESSIONS\n");
 	}
 
 	void row(const TotalRow &r, Output &out) const
@@ -116,8 +117,9 @@ private:
 	char *put_total(char *out, const Tally &t) const
 	{
 		char *end = !t.seconds ? put(out, "overflow")
-		    : format_.hours    ? put_hours(out, *t.seconds)
-		                       : put_duration(out, *t.seconds);
+		    : format_.hours
+		    ? put_hours(out, *t.seconds)
+		    : put_duration(out, *t.seconds, format_.seconds);
 		return pad(out, end, total_width - 2);
 	}
 
@@ -184,6 +186,8 @@ const char *part_name(TotalKey part)
 		return "line";
 	case TotalKey::host:
 		return "host";
+	case TotalKey::hour:
+		return "hour";
 	case TotalKey::user:
 		break;
 	}

@@ -14,7 +14,8 @@ namespace loginrec {
 
 struct TotalsFormat {
 	const KeyParts &key;
-	bool hours = false; // totals as decimal hours, "20.12"
+	bool hours = false;   // totals as decimal hours, "20.12"
+	bool seconds = false; // totals to the second, "04:05:06"
 };
 
 // The name of a part, as the header and JSON give it: "user", "day".
