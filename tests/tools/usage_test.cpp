@@ -306,9 +306,9 @@ std::vector<TableCase> table_cases()
 	        "(all)             1+01:31:44  2\n",
 	        ""},
 	    {{"busy_hours_of_the_day"},
-	        {{"tty1", "alice", "", 8 * 3600}, {"tty1", "", "", 10 * 3600},
-	            {"tty1", "bob", "", day + 9 * 3600},
-	            {"tty1", "", "", day + 9 * 3600 + 1800}},
+	        {{"tty1", "alice", "", 8 * hour}, {"tty1", "", "", 10 * hour},
+	            {"tty1", "bob", "", day + 9 * hour},
+	            {"tty1", "", "", day + 9 * hour + 1800}},
 	        {"--by", "hour", "--no-header"},
 	        "08                01:00       1  ##########################\n"
 	        "09                01:30       2  "
