@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #ifdef LOGINREC_WITH_ZLIB
@@ -55,9 +56,20 @@ private:
 };
 
 #ifdef LOGINREC_WITH_ZLIB
+// A stream ended however its reading does: a write past the bound or a
+// failed read throws.
+struct Inflating {
+	z_stream z{};
+	Inflating() = default;
+	Inflating(const Inflating &) = delete;
+	Inflating &operator=(const Inflating &) = delete;
+	~Inflating() { inflateEnd(&z); }
+};
+
 void gunzip(Input &in, const std::function<void(std::string_view)> &write)
 {
-	z_stream z{};
+	Inflating stream;
+	z_stream &z = stream.z;
 	// A gzip header, and only that.
 	if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
 		in.damaged("gzip", "no memory");
@@ -79,23 +91,29 @@ void gunzip(Input &in, const std::function<void(std::string_view)> &write)
 				inflateReset(
 				    &z); // the next member, as gzip -dc
 			else if (status != Z_OK && status != Z_BUF_ERROR) {
-				std::string why =
-				    z.msg != nullptr ? z.msg : "damaged";
-				inflateEnd(&z);
-				in.damaged("gzip", why);
+				in.damaged("gzip",
+				    z.msg != nullptr ? z.msg : "damaged");
 			}
 		}
 	}
-	inflateEnd(&z);
 	if (in_a_member)
 		in.damaged("gzip", "it ends before its data is whole");
 }
 #endif
 
 #ifdef LOGINREC_WITH_LZMA
+struct Unxz {
+	lzma_stream x = LZMA_STREAM_INIT;
+	Unxz() = default;
+	Unxz(const Unxz &) = delete;
+	Unxz &operator=(const Unxz &) = delete;
+	~Unxz() { lzma_end(&x); }
+};
+
 void unxz(Input &in, const std::function<void(std::string_view)> &write)
 {
-	lzma_stream x = LZMA_STREAM_INIT;
+	Unxz stream;
+	lzma_stream &x = stream.x;
 	if (lzma_stream_decoder(&x, UINT64_MAX, LZMA_CONCATENATED) != LZMA_OK)
 		in.damaged("xz", "no memory");
 	std::vector<std::uint8_t> out(io_block_size);
@@ -108,7 +126,6 @@ void unxz(Input &in, const std::function<void(std::string_view)> &write)
 			write({reinterpret_cast<const char *>(out.data()),
 			    out.size() - x.avail_out});
 			if (status != LZMA_OK && status != LZMA_STREAM_END) {
-				lzma_end(&x);
 				in.damaged("xz",
 				    status == LZMA_BUF_ERROR
 				        ? "it ends before its data is whole"
@@ -125,7 +142,6 @@ void unxz(Input &in, const std::function<void(std::string_view)> &write)
 		run(LZMA_RUN);
 	}
 	run(LZMA_FINISH);
-	lzma_end(&x);
 	if (status != LZMA_STREAM_END)
 		in.damaged("xz", "it ends before its data is whole");
 }
@@ -134,7 +150,9 @@ void unxz(Input &in, const std::function<void(std::string_view)> &write)
 #ifdef LOGINREC_WITH_ZSTD
 void unzstd(Input &in, const std::function<void(std::string_view)> &write)
 {
-	ZSTD_DStream *z = ZSTD_createDStream();
+	std::unique_ptr<ZSTD_DStream, std::size_t (*)(ZSTD_DStream *)> stream(
+	    ZSTD_createDStream(), ZSTD_freeDStream);
+	ZSTD_DStream *z = stream.get();
 	if (z == nullptr)
 		in.damaged("zstd", "no memory");
 	std::vector<char> out(ZSTD_DStreamOutSize());
@@ -145,15 +163,11 @@ void unzstd(Input &in, const std::function<void(std::string_view)> &write)
 		while (from.pos < from.size) {
 			ZSTD_outBuffer to{out.data(), out.size(), 0};
 			left = ZSTD_decompressStream(z, &to, &from);
-			if (ZSTD_isError(left)) {
-				std::string why = ZSTD_getErrorName(left);
-				ZSTD_freeDStream(z);
-				in.damaged("zstd", why);
-			}
+			if (ZSTD_isError(left))
+				in.damaged("zstd", ZSTD_getErrorName(left));
 			write({out.data(), to.pos});
 		}
 	}
-	ZSTD_freeDStream(z);
 	if (left != 0)
 		in.damaged("zstd", "it ends before its data is whole");
 }
