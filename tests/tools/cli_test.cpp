@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
                         "mean 'list'?\nTry 'loginrec --help'.\n"},
         ToolFailure{{"unknown_command"}, {"frobnicate"}, "", 2,
             "'frobnicate' is not a loginrec command (list, sessions, usage, "
-            "make, "
-            "check)"},
+            "lastlog, make, check)"},
         ToolFailure{{"list_an_empty_name"}, {"list", ""}, "", 2,
             "an empty name names no file"},
         ToolFailure{{"check_an_empty_name"}, {"check", ""}, "", 2,
@@ -43,9 +42,8 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
         ToolFailure{{"make_to_an_empty_name"}, {"make", "-o", ""}, "", 2,
             "an empty name names no file"},
         ToolFailure{{"no_subcommand"}, {}, "", 2,
-            "a command is required: list, sessions, usage, make or check\nTry "
-            "'loginrec "
-            "--help'.\n"},
+            "a command is required: list, sessions, usage, lastlog, make or "
+            "check\nTry 'loginrec --help'.\n"},
         ToolFailure{{"option_before_any_command"}, {"--colour"}, "", 2,
             "loginrec: unknown option '--colour'\nTry 'loginrec --help'.\n"},
         ToolFailure{{"misspelt_option_of_the_program"}, {"--versoin"}, "", 2,
@@ -229,10 +227,18 @@ TEST_F(Cli, TheSynopsisNamesEveryOption)
 	std::string all = text.str();
 	std::string synopsis = all.substr(all.find(".Sh SYNOPSIS"),
 	    all.find(".Sh DESCRIPTION") - all.find(".Sh SYNOPSIS"));
-	for (const char *command :
-	    {"list", "sessions", "usage", "make", "check"}) {
-		std::size_t from =
-		    synopsis.find(".Cm " + std::string(command) + "\n");
+	// Every command the help lists.
+	std::vector<std::string> commands;
+	std::istringstream help(run({"--help"}).out);
+	for (std::string line; std::getline(help, line);)
+		if (line == "Subcommands:")
+			commands.clear();
+		else if (line.starts_with("  ") && line[2] != '-')
+			commands.push_back(
+			    line.substr(2, line.find(' ', 2) - 2));
+	ASSERT_GE(commands.size(), 6u);
+	for (const std::string &command : commands) {
+		std::size_t from = synopsis.find(".Cm " + command + "\n");
 		ASSERT_NE(from, std::string::npos) << command;
 		std::string block =
 		    synopsis.substr(from, synopsis.find("\n.Nm", from) - from);

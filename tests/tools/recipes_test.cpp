@@ -161,6 +161,8 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	std::string script = recipe(c.heading);
 	ASSERT_FALSE(script.empty()) << "no recipe after " << c.heading;
 	script = replaced(script, " now", " 2026-12-24T00:00:00Z");
+	// Ninety days of a host are nine of the sample's, back from its now.
+	script = replaced(script, " 90d", " 2026-12-15T00:00:00Z");
 	std::filesystem::create_directory(path("bin"));
 	for (const char *program : c.needs)
 		if (run_recipe(dir(),
@@ -184,7 +186,7 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	const std::string on_the_sample =
 	    "case $1 in\n"
 	    "list) set -- \"$@\" sample.utmp ;;\n"
-	    "sessions|usage)\n"
+	    "sessions|usage|lastlog)\n"
 	    "\tcase \" $* \" in *\" - \"*|*history.wtmp*) ;; "
 	    "*) set -- \"$@\" history.wtmp ;; esac ;;\n"
 	    "esac\n"
@@ -213,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Page, Cookbook,
             "cut-short.txt"},
         CookbookCase{{"office_network"},
             "Each user's time from the office network", "office-network.txt"},
+        CookbookCase{{"dormant_accounts"},
+            "The accounts not used for ninety days", "dormant-accounts.txt"},
         CookbookCase{{"hours_per_user"}, "Hours spent per user",
             "hours-per-user.txt", {"sqlite3"}},
         CookbookCase{{"keep_the_whole_records"}, "Keep the whole records",

@@ -20,6 +20,7 @@
 #include "cli/command.hpp"
 #include "cli/parse_problem.hpp"
 #include "commands/check.hpp"
+#include "commands/lastlog.hpp"
 #include "commands/list.hpp"
 #include "commands/make.hpp"
 #include "commands/sessions.hpp"
@@ -50,7 +51,8 @@ int exit_status(Outcome outcome)
 // The tool's commands, in the order the help lists them.
 const Command *const commands[] = {&loginrec::list_command,
     &loginrec::sessions_command, &loginrec::usage_command,
-    &loginrec::make_command, &loginrec::check_command};
+    &loginrec::lastlog_command, &loginrec::make_command,
+    &loginrec::check_command};
 
 std::vector<std::string> command_names()
 {

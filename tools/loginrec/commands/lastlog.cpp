@@ -1,0 +1,127 @@
+// lastlog: the history read from its end, the first login of each user
+// met there being their last.  One login record is held per user, the
+// users bounded as usage's keys are, and printed by name as list prints
+// records.
+#include "commands/lastlog.hpp"
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <ctime>
+#include <fmt/format.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "base/failure.hpp"
+#include "base/output.hpp"
+#include "commands/sessions.hpp"
+#include "input/history.hpp"
+#include "rules/bounds.hpp"
+#include "text/record_printer.hpp"
+#include "text/time_parse.hpp"
+
+namespace loginrec {
+namespace {
+
+const ReadingHelp help = {"One JSON object per user, as list --json prints "
+                          "the login",
+    "logins", "Only logins from TIME on", "Only logins up to TIME",
+    "History files, oldest first, or - for standard input"};
+
+struct LastlogArguments {
+	ReadingArguments reading;
+	std::optional<std::string> before;
+};
+
+// A time, or a span alone, "90d", for that long before now: the
+// accounts not used for ninety days.
+std::int64_t resolve_before(const std::string &text, const TimeStyle &style)
+{
+	if (!text.empty() &&
+	    std::isdigit(static_cast<unsigned char>(text[0]))) {
+		TimeReading ago =
+		    read_time("-" + text, style.zone, std::time(nullptr));
+		if (ago.time)
+			return *ago.time;
+	}
+	return resolve_time("--before", text, style, Bound::upper);
+}
+
+LastlogRun resolved(const LastlogArguments &given, const CLI::App &command)
+{
+	LastlogRun run;
+	run.reading = resolve_reading(given.reading, command, history_path);
+	if (given.before)
+		run.before =
+		    resolve_before(*given.before, run.reading.print.time);
+	return run;
+}
+
+Run add_lastlog(CLI::App &command)
+{
+	command.description(
+	    std::string("Print each user's last login in the history, by "
+	                "name (default FILE: ") +
+	    history_path + ")");
+	auto given = std::make_shared<LastlogArguments>();
+	auto run = std::make_shared<LastlogRun>();
+	add_output_options(command, given->reading, help);
+	add_time_option(command, "-b,--before", given->before,
+	    "Only users whose last login came before TIME, or a span before "
+	    "now, as 90d");
+	add_reading_options(command, given->reading, help);
+	add_max_copy(command, given->reading.max_copy);
+	add_reading_files(command, given->reading, help);
+	command.final_callback(
+	    [&command, given, run] { *run = resolved(*given, command); });
+	return [run] { return lastlog(*run); };
+}
+
+// A user's last login: the record, and its time as read.
+struct LastLogin {
+	recordio::Bytes record;
+	std::int64_t time;
+};
+
+} // namespace
+
+Outcome lastlog(const LastlogRun &run)
+{
+	const Reading &reading = run.reading;
+	History history(history_files(reading, "to show a user's last login"));
+	HistorySessions walk(history);
+	std::map<std::string, LastLogin, std::less<>> last;
+	while (walk.next() != nullptr) {
+		const std::optional<Session> &s = walk.session();
+		if (!s || s->system || s->event ||
+		    !reading.window.holds(s->login) ||
+		    !reading.fields.matches(record_of(*s)))
+			continue;
+		std::string_view name =
+		    recordio::field_view(record_of(*s), recordio::layout::name);
+		if (last.find(name) != last.end())
+			continue;
+		if (last.size() >= most_usage_keys)
+			fail_input(fmt::format("more than {} users; narrow the "
+			                       "window or the filters",
+			    most_usage_keys));
+		last.emplace(std::string(name), LastLogin{s->record, s->login});
+	}
+	Output out(STDOUT_FILENO);
+	RecordPrinter printer(reading.print, out);
+	printer.begin();
+	for (const auto &[name, login] : last)
+		if (!run.before || login.time < *run.before)
+			printer.record(
+			    reinterpret_cast<const char *>(login.record.data()),
+			    login.time);
+	printer.end();
+	finish_standard_output(out);
+	history.say_what_was_odd(reading.window);
+	return Outcome::ok;
+}
+
+const Command lastlog_command = {"lastlog", add_lastlog};
+
+} // namespace loginrec
