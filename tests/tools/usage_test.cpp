@@ -289,6 +289,20 @@ std::vector<TableCase> table_cases()
 	        "1970-01-02        00:30       1  ####################\n"
 	        "(all)             01:30       2\n",
 	        ""},
+	    // Held whole, the answer has columns as wide as their widest cell
+	    // as printed: an escaped host moves its column, not its row.
+	    {{"columns_as_wide_as_their_escaped_cells"},
+	        {{"pts/0", "bob", "\x1b" + std::string(14, 'a'), 0},
+	            {"pts/1", "al", "h", 0}, {"pts/0", "", "", 60},
+	            {"pts/1", "", "", 120}},
+	        {"--by", "host,user"},
+	        "HOST                USER              TOTAL       SESSIONS\n"
+	        "h                   al                00:02       1\n"
+	        "h                   (all)             00:02       1\n"
+	        "\\x1baaaaaaaaaaaaaa  bob               00:01       1\n"
+	        "\\x1baaaaaaaaaaaaaa  (all)             00:01       1\n"
+	        "(all)                                 00:03       2\n",
+	        ""},
 	    {{"hours_head_their_column"},
 	        {{"tty1", "alice", "", 0}, {"tty1", "", "", 5400 + 45}},
 	        {"--hours"},

@@ -39,46 +39,58 @@ char *put_hours(char *out, std::int64_t seconds)
 	return put_two_digits(out, static_cast<unsigned>(hundredths));
 }
 
+// The answer is held whole before it is shown, so each column is as
+// wide as its widest cell as printed, escapes and all, and never less
+// than its heading's width: a long key moves its column, not its row.
 class Table {
 public:
-	Table(const TotalAnswer &answer, const TotalsFormat &format)
+	Table(const TotalAnswer &answer, const Tally &all,
+	    const TotalsFormat &format)
 	    : format_(format),
-	      bars_(format.key.size() == 1 && in_time_order(format.key[0]))
+	      bars_(format.key.size() == 1 && in_time_order(format.key[0])),
+	      key_widths_(format.key.size(), key_width - 2)
 	{
+		std::vector<char> scratch(longest_total_row);
+		auto widen = [&](std::size_t &width, const char *end) {
+			width = std::max(width,
+			    static_cast<std::size_t>(end - scratch.data()));
+		};
 		for (const TotalRow &r : answer.rows) {
 			busiest_ = std::max(busiest_, r.tally.shown());
 			count_width_ =
 			    std::max(count_width_, digits(r.tally.sessions));
+			for (std::size_t i = 0; i < key_widths_.size(); i++)
+				widen(key_widths_[i],
+				    put_cell(scratch.data(), r, i));
+			widen(total_width_,
+			    put_total_text(scratch.data(), r.tally));
 		}
+		widen(total_width_, put_total_text(scratch.data(), all));
 	}
 
 	void header(Output &out) const
 	{
 		std::string line;
-		for (TotalKey part : format_.key.parts) {
-			std::string name = part_name(part);
+		for (std::size_t i = 0; i < format_.key.size(); i++) {
+			std::string name = part_name(format_.key[i]);
 			std::transform(name.begin(), name.end(), name.begin(),
 			    [](unsigned char c) { return std::toupper(c); });
-			line +=
-			    name + std::string(key_width - name.size(), ' ');
+			line += name +
+			    std::string(
+			        key_widths_[i] + column_gap - name.size(), ' ');
 		}
-		out.append(line + (format_.hours ? "HOURS" : "TOTAL") +
-		    "       SESSIONS\n");
+		std::string total = format_.hours ? "HOURS" : "TOTAL";
+		out.append(line + total +
+		    std::string(total_width_ + column_gap - total.size(), ' ') +
+		    "SESSIONS\n");
 	}
 
 	void row(const TotalRow &r, Output &out) const
 	{
 		char *start = out.room(longest_total_row);
 		char *end = start;
-		for (std::size_t i = 0; i < format_.key.size(); i++) {
-			char *cell = end;
-			end = pad(cell,
-			    r.group_total && i == 1 ? put(cell, "(all)")
-			        : i < r.parts.size()
-			        ? put_key(cell, format_.key[i], r.parts[i])
-			        : cell,
-			    key_width - 2);
-		}
+		for (std::size_t i = 0; i < format_.key.size(); i++)
+			end = pad(end, put_cell(end, r, i), key_widths_[i]);
 		char *count = put_total(end, r.tally);
 		end = put_number(count, r.tally.sessions);
 		if (bars_ && busiest_ > 0 && r.tally.shown() > 0)
@@ -90,9 +102,9 @@ public:
 	void all_row(const Tally &all, Output &out) const
 	{
 		char *start = out.room(longest_total_row);
-		char *end = pad(start, put(start, "(all)"), key_width - 2);
+		char *end = pad(start, put(start, "(all)"), key_widths_[0]);
 		for (std::size_t i = 1; i < format_.key.size(); i++)
-			end = pad(end, end, key_width - 2);
+			end = pad(end, end, key_widths_[i]);
 		end = put_number(put_total(end, all), all.sessions);
 		*end++ = '\n';
 		out.wrote(end);
@@ -113,14 +125,28 @@ private:
 		return put_cell_escaped(out, key);
 	}
 
-	// The total, padded to its column.
-	char *put_total(char *out, const Tally &t) const
+	// The cell of part i of a row's key.
+	char *put_cell(char *out, const TotalRow &r, std::size_t i) const
 	{
-		char *end = !t.seconds ? put(out, "overflow")
+		if (r.group_total && i == 1)
+			return put(out, "(all)");
+		return i < r.parts.size()
+		    ? put_key(out, format_.key[i], r.parts[i])
+		    : out;
+	}
+
+	char *put_total_text(char *out, const Tally &t) const
+	{
+		return !t.seconds ? put(out, "overflow")
 		    : format_.hours
 		    ? put_hours(out, *t.seconds)
 		    : put_duration(out, *t.seconds, format_.seconds);
-		return pad(out, end, total_width - 2);
+	}
+
+	// The total, padded to its column.
+	char *put_total(char *out, const Tally &t) const
+	{
+		return pad(out, put_total_text(out, t), total_width_);
 	}
 
 	// A bar as long as the total beside the busiest, after the count
@@ -138,6 +164,8 @@ private:
 
 	const TotalsFormat &format_;
 	bool bars_;
+	std::vector<std::size_t> key_widths_;
+	std::size_t total_width_ = total_width - 2;
 	std::int64_t busiest_ = 0;
 	std::size_t count_width_ = 0;
 };
@@ -201,7 +229,7 @@ void print_totals(const TotalAnswer &answer, const Tally &all,
 		print_items(answer, style, format, out);
 		return;
 	}
-	Table table(answer, format);
+	Table table(answer, all, format);
 	if (style.header)
 		table.header(out);
 	for (const TotalRow &r : answer.rows)
