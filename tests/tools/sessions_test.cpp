@@ -534,6 +534,9 @@ TEST_F(Sessions, ReadsARegularFileTheReaderAccepts)
 	    {{"usage", "no one"},
 	        "loginrec: no one: no such file; to count a user's time: "
 	        "--name 'no one'\n"},
+	    {{"lastlog", "alice"},
+	        "loginrec: alice: no such file; to show a user's last login: "
+	        "--name alice\n"},
 	    {{"sessions", "dir/absent"},
 	        "loginrec: dir/absent: no such file\n"},
 	    {{"sessions", "dir"},
