@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "json_lines.hpp"
 #include "labelled.hpp"
 #include "run_tool.hpp"
 
@@ -122,10 +123,8 @@ TEST_P(CsvRows, AreTheJsonObjectsCellForCell)
 	Csv read = read_csv(csv.out);
 	EXPECT_FALSE(read.malformed) << csv.out;
 	EXPECT_FALSE(read.needless_quotes) << csv.out;
-	std::vector<nlohmann::ordered_json> objects;
-	std::istringstream lines(json.out);
-	for (std::string line; std::getline(lines, line);)
-		objects.push_back(nlohmann::ordered_json::parse(line));
+	std::vector<nlohmann::ordered_json> objects =
+	    json_lines<nlohmann::ordered_json>(json.out);
 	ASSERT_FALSE(objects.empty());
 	ASSERT_EQ(read.rows.size(), objects.size() + 1) << csv.out;
 	const Row &header = read.rows[0];

@@ -10,21 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "json_lines.hpp"
 #include "run_tool.hpp"
 
 namespace test {
 namespace {
 
 class Lastlog : public ToolTest {};
-
-std::vector<nlohmann::json> objects_of(const std::string &out)
-{
-	std::vector<nlohmann::json> objects;
-	std::istringstream lines(out);
-	for (std::string line; std::getline(lines, line);)
-		objects.push_back(nlohmann::json::parse(line));
-	return objects;
-}
 
 // Each user's last login is the latest login sessions shows for them,
 // on its line and from its host; boots and logouts are nobody's.
@@ -34,14 +26,14 @@ TEST_F(Lastlog, IsEachUsersLatestLoginByName)
 	    run({"sessions", "--json", "--no-system", LOGINREC_HISTORY});
 	ASSERT_EQ(sessions.status, 0) << sessions.err;
 	std::map<std::string, nlohmann::json> latest;
-	for (const nlohmann::json &s : objects_of(sessions.out)) {
+	for (const nlohmann::json &s : json_lines(sessions.out)) {
 		auto [at, added] = latest.emplace(s["name"], s);
 		if (!added && s["login"] > at->second["login"])
 			at->second = s;
 	}
 	ToolResult r = run({"lastlog", "--json", LOGINREC_HISTORY});
 	ASSERT_EQ(r.status, 0) << r.err;
-	std::vector<nlohmann::json> rows = objects_of(r.out);
+	std::vector<nlohmann::json> rows = json_lines(r.out);
 	ASSERT_EQ(rows.size(), latest.size()) << r.out;
 	auto want = latest.begin();
 	for (const nlohmann::json &row : rows) {
@@ -94,7 +86,7 @@ TEST_F(Lastlog, BeforeFindsTheAccountsNotSeenSince)
 		ToolResult r = run(args);
 		EXPECT_EQ(r.status, 0) << r.err;
 		std::vector<std::string> names;
-		for (const nlohmann::json &row : objects_of(r.out))
+		for (const nlohmann::json &row : json_lines(r.out))
 			names.push_back(row["name"]);
 		EXPECT_EQ(names, c.names)
 		    << (c.options.empty() ? "" : c.options[1]);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foreign_records.hpp"
+#include "json_lines.hpp"
 #include "labelled.hpp"
 #include "run_tool.hpp"
 #include "text/escape.hpp"
@@ -67,15 +68,6 @@ TEST_F(List, HostileRecordNeverReachesTheTerminalRaw)
 		EXPECT_TRUE(only_safe_bytes(r.out)) << flag << ": " << r.out;
 		EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
 	}
-}
-
-std::vector<nlohmann::json> json_lines(const std::string &out)
-{
-	std::vector<nlohmann::json> lines;
-	std::istringstream in(out);
-	for (std::string line; std::getline(in, line);)
-		lines.push_back(nlohmann::json::parse(line));
-	return lines;
 }
 
 TEST_F(List, ColumnsHaveTheFieldsWidthsAndLongerCellsPushTheRowRight)

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "json_lines.hpp"
 #include "labelled.hpp"
 #include "run_tool.hpp"
 
@@ -408,9 +409,8 @@ TEST_F(Sessions, FiltersAdminsAskForTakeTheirSessions)
 		ToolResult r = run(args);
 		EXPECT_EQ(r.status, 0) << r.err;
 		std::vector<std::string> names;
-		std::istringstream lines(r.out);
-		for (std::string line; std::getline(lines, line);)
-			names.push_back(nlohmann::json::parse(line)["name"]);
+		for (const nlohmann::json &s : json_lines(r.out))
+			names.push_back(s["name"]);
 		EXPECT_EQ(names, c.names)
 		    << c.filters[0] << " " << c.filters[1];
 	}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "json_lines.hpp"
 #include "labelled.hpp"
 #include "run_tool.hpp"
 
@@ -537,20 +538,15 @@ TEST_F(Usage, CountsTheSessionsTheEndAndFiltersTake)
 		    want, got;
 		ToolResult listed = run(sessions);
 		ASSERT_EQ(listed.status, 0) << listed.err;
-		std::istringstream lines(listed.out);
-		for (std::string line; std::getline(lines, line);) {
-			nlohmann::json s = nlohmann::json::parse(line);
+		for (const nlohmann::json &s : json_lines(listed.out)) {
 			want[s["name"]].first +=
 			    s["duration"].get<std::int64_t>();
 			want[s["name"]].second++;
 		}
 		ToolResult counted = run(usage);
 		ASSERT_EQ(counted.status, 0) << counted.err;
-		std::istringstream rows(counted.out);
-		for (std::string line; std::getline(rows, line);) {
-			nlohmann::json k = nlohmann::json::parse(line);
+		for (const nlohmann::json &k : json_lines(counted.out))
 			got[k["key"]] = {k["seconds"], k["sessions"]};
-		}
 		EXPECT_FALSE(want.empty()) << f[1];
 		EXPECT_EQ(got, want) << f[0] << " " << f[1];
 	}

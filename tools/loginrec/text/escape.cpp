@@ -101,7 +101,13 @@ char *put_cell_escaped(char *out, std::string_view bytes)
 	return out;
 }
 
-char *put_json_escaped(char *out, std::string_view bytes)
+namespace {
+
+// The escaped bytes inside a string's quotes: each escape's backslash
+// written as backslash_text, and quote_escape before each double quote,
+// as JSON (\\x1b, \") and CSV (\x1b, "") write them.
+char *put_escaped_quoting(char *out, std::string_view bytes,
+    std::string_view backslash_text, char quote_escape)
 {
 	out = copy_plain_words(out, bytes, [](std::uint64_t word) {
 		return plain_word(word) &&
@@ -110,14 +116,21 @@ char *put_json_escaped(char *out, std::string_view bytes)
 	for (char ch : bytes) {
 		auto c = static_cast<unsigned char>(ch);
 		if (!shown_plain(c)) {
-			out = put_hex_escape(out, c, "\\\\");
+			out = put_hex_escape(out, c, backslash_text);
 			continue;
 		}
 		if (c == '"')
-			*out++ = '\\';
+			*out++ = quote_escape;
 		*out++ = ch;
 	}
 	return out;
+}
+
+} // namespace
+
+char *put_json_escaped(char *out, std::string_view bytes)
+{
+	return put_escaped_quoting(out, bytes, "\\\\", '\\');
 }
 
 char *put_csv_escaped(char *out, std::string_view bytes)
@@ -135,16 +148,7 @@ char *put_csv_escaped(char *out, std::string_view bytes)
 	}
 	if (!quoted)
 		return put_escaped(out, bytes);
-	for (char ch : bytes) {
-		auto c = static_cast<unsigned char>(ch);
-		if (!shown_plain(c)) {
-			out = put_hex_escape(out, c, "\\");
-			continue;
-		}
-		if (c == '"')
-			*out++ = '"';
-		*out++ = ch;
-	}
+	out = put_escaped_quoting(out, bytes, "\\", '"');
 	*out++ = '"';
 	return out;
 }
