@@ -20,12 +20,18 @@ Call hooked = Call::count;
 int hooked_nth = 0;
 void (*call_hook)() = nullptr;
 
-std::vector<Made> made;
+// Never destroyed: the wrappers still run after the static destructors,
+// as when coverage counters are written out at exit.
+std::vector<Made> &made()
+{
+	static auto *calls = new std::vector<Made>;
+	return *calls;
+}
 
 // Counts the call and says whether it is the one to fail.
 bool strike(Call c, int fd = -1)
 {
-	made.push_back({c, fd});
+	made().push_back({c, fd});
 	int n = ++counts[static_cast<std::size_t>(c)];
 	if (c == hooked && n == hooked_nth && call_hook != nullptr) {
 		void (*hook)() = call_hook;
@@ -145,13 +151,13 @@ const char *name(Call c)
 
 const std::vector<Made> &calls_made()
 {
-	return made;
+	return made();
 }
 
 void arm(Call c, int nth, int error)
 {
 	counts.fill(0);
-	made.clear();
+	made().clear();
 	planned = c;
 	planned_nth = nth;
 	planned_error = error;
