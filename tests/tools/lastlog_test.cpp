@@ -74,10 +74,14 @@ TEST_F(Lastlog, BeforeFindsTheAccountsNotSeenSince)
 	    {{"--before", "90d"}, {"gone", "old"}},
 	    {{"--before", "96d"}, {"gone"}},
 	    {{"-b", "2 weeks"}, {"gone", "old"}},
-	    {{"--before", "@" + std::to_string(now - 99 * day)}, {"gone"}},
+	    {{"--before",
+	         std::string("@").append(std::to_string(now - 99 * day))},
+	        {"gone"}},
 	    {{"--before", "90d", "--not-name", "gone"}, {"old"}},
 	    // Up to 150 days ago, old's last login is the one 200 days ago.
-	    {{"--until", "@" + std::to_string(now - 150 * day)}, {"old"}},
+	    {{"--until",
+	         std::string("@").append(std::to_string(now - 150 * day))},
+	        {"old"}},
 	};
 	for (const auto &c : cases) {
 		std::vector<std::string> args = {"lastlog", "--json"};

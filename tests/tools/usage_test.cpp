@@ -293,7 +293,7 @@ std::vector<TableCase> table_cases()
 	    // Held whole, the answer has columns as wide as their widest cell
 	    // as printed: an escaped host moves its column, not its row.
 	    {{"columns_as_wide_as_their_escaped_cells"},
-	        {{"pts/0", "bob", "\x1b" + std::string(14, 'a'), 0},
+	        {{"pts/0", "bob", std::string("\x1b").append(14, 'a'), 0},
 	            {"pts/1", "al", "h", 0}, {"pts/0", "", "", 60},
 	            {"pts/1", "", "", 120}},
 	        {"--by", "host,user"},
