@@ -69,15 +69,22 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
             "usage: unknown option '-p'; did you mean '--by user'?\n"},
         ToolFailure{{"inverted_window_of_list"},
             {"list", "--since", "@5", "--until", "@4", "good"}, "", 2,
-            "list: --since 1970-01-01T00:00:05Z is after --until "
-            "1970-01-01T00:00:04Z\n"},
+            "list: --since @5 (1970-01-01T00:00:05Z) is after --until @4 "
+            "(1970-01-01T00:00:04Z)\n"},
+        // Two bounds within one second are compared as typed.
+        ToolFailure{{"inverted_window_within_a_second"},
+            {"list", "--since", "2023-09-06T12:49:27.9Z", "--until",
+                "2023-09-06T12:49:27.284Z", "good"},
+            "", 2,
+            "list: --since 2023-09-06T12:49:27.9Z is after --until "
+            "2023-09-06T12:49:27.284Z\n"},
         ToolFailure{{"inverted_window_of_sessions"},
             {"sessions", "-s", "tomorrow", "-t", "today", "good"}, "", 2,
-            "sessions: --since "},
+            "sessions: --since tomorrow ("},
         ToolFailure{{"inverted_window_of_usage"},
             {"usage", "--local", "--since", "2026-12-22", "--until",
                 "2026-12-21", "good"},
-            "", 2, "usage: --since 2026-12-22T00:00:00"},
+            "", 2, "usage: --since 2026-12-22 (2026-12-22T00:00:00"},
         ToolFailure{{"a_key_part_given_twice"},
             {"usage", "--by", "user,user", "good"}, "", 2,
             "usage: --by: user given twice\n"},
@@ -106,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
             "check: FILE is required\nTry 'loginrec check --help'.\n"},
         ToolFailure{{"bad_since"},
             {"list", "--since", "2026-02-30T00:00:00Z", "good"}, "", 2,
-            "not a time"},
+            "--since: 2026-02-30T00:00:00Z: 2026 has no 30 February\n"},
         ToolFailure{{"bad_name_escape"}, {"list", "--name", "a\\x4", "good"},
             "", 2, "malformed hex escape"},
         ToolFailure{{"count_negative"}, {"sessions", "-n", "-1", "good"}, "", 2,
@@ -335,6 +342,62 @@ TEST_F(Cli, ABadTimeIsOneShortLine)
 	    "loginrec(1)\nTry 'loginrec sessions --help'.\n");
 	ToolResult help = run({"sessions", "--help"});
 	EXPECT_NE(help.out.find("TIMES in loginrec(1)"), std::string::npos);
+
+	std::string pasted = "2026-12-22 16:09:17 " + std::string(100000, 'x');
+	ToolResult long_text = run({"sessions", "--until", pasted, "f"});
+	EXPECT_EQ(long_text.status, 2);
+	EXPECT_EQ(long_text.err,
+	    "loginrec: sessions: --until: 2026-12-22 16:09:17 "
+	    "xxxxxxxxxxxxxxxxx...: unexpected "
+	    "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' after the time\nTry "
+	    "'loginrec sessions --help'.\n");
+}
+
+// The words of an mdoc line: a quoted argument is one word.
+std::vector<std::string> mdoc_words(const std::string &line)
+{
+	std::vector<std::string> words;
+	for (std::size_t at = 0; at < line.size();) {
+		if (line[at] == ' ') {
+			at++;
+			continue;
+		}
+		bool quoted = line[at] == '"';
+		std::size_t end = line.find(quoted ? '"' : ' ', at + 1);
+		end = std::min(end, line.size());
+		words.push_back(line.substr(at + quoted, end - at - quoted));
+		at = end + 1;
+	}
+	return words;
+}
+
+// Every example of a form in TIMES is read as a time by each option
+// that takes one.
+TEST_F(Cli, EveryExampleOfTheTimesPageIsATime)
+{
+	std::ifstream page(LOGINREC_PAGE);
+	std::stringstream text;
+	text << page.rdbuf();
+	std::string all = text.str();
+	std::size_t from = all.find(".Sh TIMES");
+	std::istringstream times(
+	    all.substr(from, all.find(".El", from) - from));
+	write("f", three_records);
+	std::vector<std::string> examples;
+	for (std::string line; std::getline(times, line);) {
+		if (!line.starts_with(".It Li "))
+			continue;
+		for (const std::string &word : mdoc_words(line.substr(4)))
+			if (word != "Li" && word != ",")
+				examples.push_back(word);
+	}
+	ASSERT_GE(examples.size(), 25u);
+	for (const std::string &example : examples)
+		for (const char *option : {"--since", "--until"}) {
+			ToolResult r = run({"list", option, example, "f"});
+			EXPECT_EQ(r.status, 0)
+			    << option << " " << example << ": " << r.err;
+		}
 }
 
 TEST_F(Cli, VersionIsTheProjectsVersion)

@@ -82,6 +82,13 @@ std::vector<PairingCase> pairing_cases()
 	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
 	    {{"filters_combine"}, day, {"--name", "alice", "--present", "@250"},
 	        {"alice@tty1 100-300 logout"}},
+	    // A window within one second meets the sessions of that second.
+	    {{"a_window_within_a_second"}, day,
+	        {"--since", "@150.25", "--until", "@150.75"},
+	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
+	    {{"a_window_of_one_instant_within_a_second"}, day,
+	        {"--since", "@199.5", "--until", "@199.5"},
+	        {"bob@pts/0 150-200 logout", "alice@tty1 100-300 logout"}},
 	};
 }
 

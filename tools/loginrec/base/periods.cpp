@@ -8,10 +8,11 @@
 namespace loginrec {
 namespace {
 
-// Monday is 0: 1970-01-01 was a Thursday.
-std::int64_t weekday(std::int64_t day)
+// The Monday of week 1, the week that holds the year's 4 January.
+std::int64_t first_iso_monday(int year)
 {
-	return day + 3 - 7 * floor_div(day + 3, 7);
+	std::int64_t fourth = *days_of({year, 1, 4});
+	return fourth - weekday(fourth);
 }
 
 // The first and last day of the week or month day lies in, when the
@@ -42,6 +43,21 @@ std::optional<Span> whole_period(std::int64_t day, Period period)
 }
 
 } // namespace
+
+// 1970-01-01 was a Thursday.
+std::int64_t weekday(std::int64_t day)
+{
+	return day + 3 - 7 * floor_div(day + 3, 7);
+}
+
+std::optional<std::int64_t> iso_week_monday(int year, unsigned week)
+{
+	std::int64_t monday = first_iso_monday(year);
+	std::int64_t weeks = (first_iso_monday(year + 1) - monday) / 7;
+	if (week < 1 || week > weeks)
+		return std::nullopt;
+	return monday + 7 * std::int64_t{week - 1};
+}
 
 std::int64_t period_first_day(std::int64_t day, Period period)
 {

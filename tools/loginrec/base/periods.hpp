@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/calendar.hpp"
@@ -13,6 +14,12 @@
 namespace loginrec {
 
 enum class Period { day, week, month };
+
+// The day of the week of day (days since 1970-01-01), Monday 0.
+std::int64_t weekday(std::int64_t day);
+// The Monday of ISO week `week` of year, in days since 1970-01-01, or
+// none where the year has no such week (every year has 52 or 53).
+std::optional<std::int64_t> iso_week_monday(int year, unsigned week);
 
 // The first day (days since 1970-01-01) of the period day lies in, and
 // the first of the period after it.

@@ -178,6 +178,41 @@ std::vector<std::size_t> picked_from(const std::string &shown,
 	return picked;
 }
 
+TimeReading read_time_option(
+    const char *flag, const std::string &text, const TimeStyle &style)
+{
+	TimeReading r = read_time(text, style.zone, std::time(nullptr));
+	if (!r.time)
+		throw CLI::ValidationError(shown_flag(flag),
+		    shortened_time_text(text) + ": " + r.problem);
+	return r;
+}
+
+// Records hold whole seconds: a window starting within a second takes
+// the records from the next one on, one ending within it those up to it.
+std::int64_t whole_second(const char *flag, const std::string &text,
+    const TimeReading &reading, Bound bound)
+{
+	if (reading.fraction.empty() || bound == Bound::upper)
+		return *reading.time;
+	if (*reading.time == INT64_MAX)
+		throw CLI::ValidationError(shown_flag(flag),
+		    shortened_time_text(text) + ": too far from now");
+	return *reading.time + 1;
+}
+
+// A bound of the window as the message about it quotes it: as typed,
+// and as the time it reads as where that says more.
+std::string as_typed(
+    const std::string &text, const TimeReading &reading, const TimeStyle &style)
+{
+	std::string shown = shortened_time_text(text);
+	std::string time = style.text(*reading.time);
+	if (!reading.fraction.empty() || time == text)
+		return shown;
+	return shown + " (" + time + ")";
+}
+
 } // namespace
 
 void add_output_options(
@@ -238,34 +273,34 @@ Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
 			complain(*warning);
 	}
 	r.fields = given.fields;
-	if (given.since)
-		r.window.since = resolve_time(
-		    "-s,--since", *given.since, r.print.time, Bound::lower);
-	if (given.until)
-		r.window.until = resolve_time(
-		    "-t,--until", *given.until, r.print.time, Bound::upper);
-	if (r.window.inverted())
+	std::optional<TimeReading> since, until;
+	if (given.since) {
+		since =
+		    read_time_option("-s,--since", *given.since, r.print.time);
+		r.window.since = whole_second(
+		    "-s,--since", *given.since, *since, Bound::lower);
+	}
+	if (given.until) {
+		until =
+		    read_time_option("-t,--until", *given.until, r.print.time);
+		r.window.until = whole_second(
+		    "-t,--until", *given.until, *until, Bound::upper);
+	}
+	if (since && until && is_after(*since, *until))
 		throw CLI::ValidationError("--since " +
-		    r.print.time.text(*r.window.since) + " is after --until " +
-		    r.print.time.text(*r.window.until));
+		    as_typed(*given.since, *since, r.print.time) +
+		    " is after --until " +
+		    as_typed(*given.until, *until, r.print.time));
 	r.max_copy = given.max_copy;
 	r.line = CommandLine(command);
 	return r;
 }
 
-// Records hold whole seconds: a window starting within a second takes
-// the records from the next one on, one ending within it those up to it.
 std::int64_t resolve_time(const char *flag, const std::string &text,
     const TimeStyle &style, Bound bound)
 {
-	TimeReading r = read_time(text, style.zone, std::time(nullptr));
-	bool up = r.fraction && bound == Bound::lower;
-	if (r.time && up && *r.time == INT64_MAX)
-		r = {std::nullopt, false, "too far from now"};
-	if (!r.time)
-		throw CLI::ValidationError(
-		    shown_flag(flag), text + ": " + r.problem);
-	return up ? *r.time + 1 : *r.time;
+	return whole_second(
+	    flag, text, read_time_option(flag, text, style), bound);
 }
 
 void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,

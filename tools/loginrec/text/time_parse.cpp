@@ -1,201 +1,34 @@
 #include "text/time_parse.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <climits>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <iterator>
 #include <utility>
+#include <vector>
+
+#include "text/time_fields.hpp"
+#include "text/time_forms.hpp"
 
 namespace loginrec {
 namespace {
 
-constexpr const char *not_a_time = "not a time: see TIMES in loginrec(1)";
+using namespace time_fields;
 
 TimeReading refused(std::string problem)
 {
-	return {std::nullopt, false, std::move(problem)};
+	return {std::nullopt, "", std::move(problem)};
 }
 
-bool is_digit(char c)
+std::string_view trimmed(std::string_view t)
 {
-	return c >= '0' && c <= '9';
-}
-
-bool all_digits(std::string_view t)
-{
-	return !t.empty() && std::all_of(t.begin(), t.end(), is_digit);
-}
-
-// Exactly width decimal digits at the start of t, which loses them.
-std::optional<int> take_digits(std::string_view &t, std::size_t width)
-{
-	if (t.size() < width || !all_digits(t.substr(0, width)))
-		return std::nullopt;
-	int value = 0;
-	for (std::size_t i = 0; i < width; i++)
-		value = value * 10 + (t[i] - '0');
-	t.remove_prefix(width);
-	return value;
-}
-
-bool take(std::string_view &t, char c)
-{
-	if (t.empty() || t[0] != c)
-		return false;
-	t.remove_prefix(1);
-	return true;
-}
-
-// A day and a second of it on some clock, whether the instant lies
-// within that second, and the offset the text gave, if any.
-struct Wall {
-	std::int64_t days = 0;
-	std::int64_t second = 0;
-	bool fraction = false;
-	bool day_only = false;
-	std::optional<std::int64_t> offset;
-};
-
-// What a part of the text gave: the wall, or why not.
-struct Part {
-	std::optional<Wall> wall;
-	std::string problem = not_a_time;
-};
-
-// ".284" or ",5" after the seconds: whether any digit is not zero; none
-// for a separator without digits.
-std::optional<bool> take_fraction(std::string_view &t)
-{
-	if (t.empty() || (t[0] != '.' && t[0] != ','))
-		return false;
-	std::size_t end = 1;
-	while (end < t.size() && is_digit(t[end]))
-		end++;
-	if (end == 1)
-		return std::nullopt;
-	bool nonzero = std::any_of(t.begin() + 1,
-	    t.begin() + static_cast<std::ptrdiff_t>(end),
-	    [](char c) { return c != '0'; });
-	t.remove_prefix(end);
-	return nonzero;
-}
-
-// "hh:mm" or "hh:mm:ss", with a fraction of a second after the seconds:
-// the seconds into the day, into wall; or why not.
-std::optional<std::string> take_clock(std::string_view &t, Wall &wall)
-{
-	auto h = take_digits(t, 2);
-	if (!h || !take(t, ':'))
-		return not_a_time;
-	auto mi = take_digits(t, 2);
-	std::optional<int> sec = 0;
-	if (!t.empty() && t[0] == ':') {
-		t.remove_prefix(1);
-		sec = take_digits(t, 2);
-	}
-	if (!mi || !sec)
-		return not_a_time;
-	auto fraction = take_fraction(t);
-	if (!fraction)
-		return not_a_time;
-	if (*h == 24 && *mi == 0 && *sec == 0 && !*fraction)
-		return "24:00 is not taken: give 00:00 of the next day";
-	if (*sec == 60)
-		return "a leap second (:60) is not taken";
-	if (*h > 23 || *mi > 59 || *sec > 59)
-		return not_a_time;
-	wall.second = std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *sec;
-	wall.fraction = *fraction;
-	return std::nullopt;
-}
-
-// What follows a clock: nothing, or a zone, after a space or not: "Z",
-// "UTC", or an offset east of UTC, "+01:00", "+0100", "+01" or with its
-// seconds, "+00:19:32", under 24 hours.
-std::optional<std::string> take_zone(std::string_view t, Wall &wall)
-{
-	if (t.empty())
-		return std::nullopt;
-	take(t, ' ');
-	if (t == "Z" || t == "UTC") {
-		wall.offset = 0;
-		return std::nullopt;
-	}
-	if (!t.empty() && std::all_of(t.begin(), t.end(), [](char c) {
-		    return std::isalpha(static_cast<unsigned char>(c)) != 0;
-	    }))
-		return "a zone's name is not taken: give its offset, as +01:00";
-	char sign = t.empty() ? '\0' : t[0];
-	if (sign != '+' && sign != '-')
-		return not_a_time;
-	t.remove_prefix(1);
-	auto h = take_digits(t, 2);
-	std::optional<int> mi = 0, sec = 0;
-	if (take(t, ':')) {
-		mi = take_digits(t, 2);
-		if (take(t, ':'))
-			sec = take_digits(t, 2);
-	} else if (!t.empty()) {
-		mi = take_digits(t, 2);
-	}
-	if (!h || !mi || !sec || !t.empty() || *mi > 59 || *sec > 59)
-		return not_a_time;
-	if (*h > 23)
-		return "an offset is under 24 hours";
-	std::int64_t east =
-	    std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *sec;
-	wall.offset = sign == '-' ? -east : east;
-	return std::nullopt;
-}
-
-// A date, then "T" or a space and a clock, then a zone.
-Part calendar_time(std::string_view t, bool compact)
-{
-	Part part;
-	std::optional<int> y = take_digits(t, 4);
-	if (!compact && !take(t, '-'))
-		return part;
-	std::optional<int> mo = take_digits(t, 2);
-	if (!compact && !take(t, '-'))
-		return part;
-	std::optional<int> d = take_digits(t, 2);
-	if (!y || !mo || !d)
-		return part;
-	auto days = days_of(
-	    {*y, static_cast<unsigned>(*mo), static_cast<unsigned>(*d)});
-	if (!days)
-		return part;
-	Wall wall;
-	wall.days = *days;
-	if (t.empty()) {
-		wall.day_only = true;
-		part.wall = wall;
-		return part;
-	}
-	if (compact) {
-		// hhmmss, as "hh:mm:ss" without its colons.
-		auto h = take_digits(t, 2), mi = take_digits(t, 2),
-		     s = take_digits(t, 2);
-		if (!h || !mi || !s || !t.empty() || *h > 23 || *mi > 59 ||
-		    *s > 59)
-			return part;
-		wall.second =
-		    std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *s;
-		part.wall = wall;
-		return part;
-	}
-	if (!take(t, 'T') && !take(t, ' '))
-		return part;
-	if (auto problem = take_clock(t, wall)) {
-		part.problem = *problem;
-		return part;
-	}
-	if (auto problem = take_zone(t, wall)) {
-		part.problem = *problem;
-		return part;
-	}
-	part.wall = wall;
-	return part;
+	constexpr const char *spaces = " \t\r\n";
+	std::size_t start = t.find_first_not_of(spaces);
+	if (start == std::string_view::npos)
+		return {};
+	return t.substr(start, t.find_last_not_of(spaces) + 1 - start);
 }
 
 TimeReading instant_of(std::string_view text, const Wall &w, Zone zone)
@@ -206,11 +39,11 @@ TimeReading instant_of(std::string_view text, const Wall &w, Zone zone)
 	if (zone == Zone::utc)
 		return {wall, w.fraction, ""};
 	if (w.day_only)
-		return {start_of_day(w.days, zone), false, ""};
+		return {start_of_day(w.days, zone), "", ""};
 	WallInstants at = local_instants(wall);
-	std::string shown(text);
 	if (at.instants.size() == 1)
 		return {at.instants[0], w.fraction, ""};
+	std::string shown = shortened(text);
 	if (at.instants.empty())
 		return refused("the local clock skips " + shown +
 		    " (it moves from " + offset_text(at.before) + " to " +
@@ -220,7 +53,34 @@ TimeReading instant_of(std::string_view text, const Wall &w, Zone zone)
 	    " to choose");
 }
 
-// The units of a relative time, and their seconds.
+// "now"; "today", "yesterday", "tomorrow", their start or a clock on
+// them ("today 10:30").
+std::optional<TimeReading> keyword_time(
+    std::string_view t, Zone zone, std::int64_t now)
+{
+	if (t == "now")
+		return TimeReading{now, "", ""};
+	for (auto [name, days] : {std::pair{"today", 0},
+	         std::pair{"yesterday", -1}, std::pair{"tomorrow", 1}}) {
+		std::string_view rest = t;
+		if (!rest.starts_with(name))
+			continue;
+		rest.remove_prefix(std::string_view(name).size());
+		if (rest.empty())
+			return TimeReading{
+			    start_of_day(day_of(now, zone) + days, zone), "",
+			    ""};
+		if (!take(rest, ' '))
+			continue;
+		Wall wall;
+		if (auto problem = clock_form(rest, zone, now, days, wall))
+			return refused(*problem);
+		return instant_of(t, wall, zone);
+	}
+	return std::nullopt;
+}
+
+// The units of a span, and their seconds.
 struct Unit {
 	std::string_view name;
 	std::int64_t seconds;
@@ -235,8 +95,40 @@ constexpr Unit units[] = {{"s", 1}, {"sec", 1}, {"secs", 1}, {"second", 1},
 constexpr std::string_view unfixed_units[] = {
     "mo", "mon", "mons", "month", "months", "y", "yr", "yrs", "year", "years"};
 
-// "-5min", "+2 h", "3 days ago": seconds from now, or why not; none when
-// the text is not of that shape.
+// "5min", "2 h": the seconds of one term of a span, off the front of t;
+// none when t holds no such term, and a refusal for one that is
+// refused.
+std::optional<TimeReading> take_term(std::string_view &t)
+{
+	std::size_t digits = 0;
+	while (digits < t.size() && is_digit(t[digits]))
+		digits++;
+	std::string_view number = t.substr(0, digits);
+	t.remove_prefix(digits);
+	take(t, ' ');
+	std::string_view unit = take_word(t);
+	if (number.empty() || unit.empty())
+		return std::nullopt;
+	if (std::find(std::begin(unfixed_units), std::end(unfixed_units),
+	        unit) != std::end(unfixed_units))
+		return refused("months and years have no fixed length: give "
+		               "days or weeks");
+	auto known = std::find_if(std::begin(units), std::end(units),
+	    [&](const Unit &u) { return u.name == unit; });
+	if (known == std::end(units))
+		return std::nullopt;
+	std::int64_t n = 0, seconds = 0;
+	auto [end, error] =
+	    std::from_chars(number.data(), number.data() + number.size(), n);
+	if (error != std::errc{} ||
+	    __builtin_mul_overflow(n, known->seconds, &seconds))
+		return refused("too far from now");
+	return TimeReading{seconds, "", ""};
+}
+
+// "-5min", "+2 h", "-2h30m", "3 days ago", "1 hour 30 minutes ago":
+// seconds from now, or why not; none when the text is not of that
+// shape.
 std::optional<TimeReading> relative_time(std::string_view t, std::int64_t now)
 {
 	bool ago = t.ends_with(" ago");
@@ -247,107 +139,218 @@ std::optional<TimeReading> relative_time(std::string_view t, std::int64_t now)
 		return std::nullopt;
 	if (!ago)
 		t.remove_prefix(1);
-	std::size_t digits = 0;
-	while (digits < t.size() && is_digit(t[digits]))
-		digits++;
-	std::string_view number = t.substr(0, digits), unit = t.substr(digits);
-	if (number.empty())
-		return std::nullopt;
-	if (unit.starts_with(' '))
-		unit.remove_prefix(1);
-	if (unit.empty() && ago)
-		return std::nullopt;
-	if (unit.empty()) {
-		std::string hint = "add a unit: ";
-		hint += sign;
-		hint += number;
-		return refused(hint + "min");
-	}
-	if (std::find(std::begin(unfixed_units), std::end(unfixed_units),
-	        unit) != std::end(unfixed_units))
-		return refused("months and years have no fixed length: give "
-		               "days or weeks");
-	auto known = std::find_if(std::begin(units), std::end(units),
-	    [&](const Unit &u) { return u.name == unit; });
-	if (known == std::end(units))
-		return std::nullopt;
-	std::int64_t n = 0, seconds = 0, t_now = 0;
-	auto [end, error] =
-	    std::from_chars(number.data(), number.data() + number.size(), n);
-	if (error != std::errc{} ||
-	    __builtin_mul_overflow(n, known->seconds, &seconds) ||
-	    __builtin_add_overflow(
-	        now, sign == '-' ? -seconds : seconds, &t_now))
+	if (!ago && all_digits(t))
+		return refused(fmt::format("add a unit: {}{}min", sign, t));
+	std::int64_t span = 0;
+	do {
+		std::optional<TimeReading> term = take_term(t);
+		if (!term || !term->time)
+			return term;
+		if (__builtin_add_overflow(span, *term->time, &span))
+			return refused("too far from now");
+		take(t, ' ');
+	} while (!t.empty());
+	std::int64_t at = 0;
+	if (__builtin_add_overflow(now, sign == '-' ? -span : span, &at))
 		return refused("too far from now");
-	return TimeReading{t_now, false, ""};
+	return TimeReading{at, "", ""};
 }
 
-// "@1797955757", "@-5", "@1348331662.234567", or 9 to 13 digits bare, as
-// date +%s prints: seconds since 1970.
+// The digits of 1 - 0.F, for the fraction F of a second before a
+// negative whole number of seconds.
+std::string complement(std::string digits)
+{
+	for (char &c : digits)
+		c = static_cast<char>('9' - (c - '0'));
+	if (!digits.empty())
+		digits.back()++;
+	return digits;
+}
+
+// "@1797955757", "@-5", "@1348331662.234567": seconds since 1970, or
+// none for a text that is not of that shape; t without the @.
 std::optional<TimeReading> seconds_time(std::string_view t)
 {
-	bool marked = take(t, '@');
-	bool negative = marked && take(t, '-');
+	bool negative = take(t, '-');
 	std::size_t digits = 0;
 	while (digits < t.size() && is_digit(t[digits]))
 		digits++;
 	std::string_view whole = t.substr(0, digits);
-	t.remove_prefix(digits);
-	auto fraction = take_fraction(t);
-	if (whole.empty() || !fraction || !t.empty())
+	std::string_view point = t.substr(digits);
+	Wall fraction;
+	if (whole.empty() ||
+	    !(point.empty() ||
+	        ((point[0] == '.' || point[0] == ',') &&
+	            all_digits(point.substr(1)))))
 		return std::nullopt;
-	if (!marked && (whole.size() < 9 || whole.size() > 13))
-		return std::nullopt;
+	fraction.fraction = point.empty() ? "" : std::string(point.substr(1));
+	fraction.fraction.erase(fraction.fraction.find_last_not_of('0') + 1);
 	std::uint64_t n = 0;
 	auto [end, error] =
 	    std::from_chars(whole.data(), whole.data() + whole.size(), n);
 	constexpr auto most = static_cast<std::uint64_t>(INT64_MAX);
-	if (error != std::errc{} || n > most + (negative ? 1 : 0))
+	bool within = negative ? n <= most + 1 : n <= most;
+	if (error != std::errc{} || !within ||
+	    (negative && n == most + 1 && !fraction.fraction.empty()))
 		return refused("seconds beyond 64 bits");
 	if (!negative)
-		return TimeReading{static_cast<std::int64_t>(n), *fraction, ""};
+		return TimeReading{
+		    static_cast<std::int64_t>(n), fraction.fraction, ""};
 	// -N.f lies within the second before -N.
-	if (*fraction && n == most + 1)
-		return refused("seconds beyond 64 bits");
 	auto t_n =
 	    static_cast<std::int64_t>(-static_cast<std::int64_t>(n - 1) - 1);
-	return TimeReading{*fraction ? t_n - 1 : t_n, *fraction, ""};
+	if (fraction.fraction.empty())
+		return TimeReading{t_n, "", ""};
+	return TimeReading{t_n - 1, complement(fraction.fraction), ""};
 }
 
-// Why a bare number is no time, and what to write instead.
-std::string bare_number_problem(std::string_view t)
+std::string seconds_hint(std::string_view number)
 {
-	std::string hint =
-	    "write @" + std::string(t) + " for seconds since 1970";
-	if (t.size() == 4)
-		return hint + ", or " + std::string(t) + "-01-01";
-	if (t.size() == 6 && t.substr(4) >= "01" && t.substr(4) <= "12")
-		return hint + ", or " + std::string(t.substr(0, 4)) + "-" +
-		    std::string(t.substr(4)) + "-01";
-	return hint;
+	return fmt::format(
+	    "write @{} for seconds since 1970", shortened(number));
 }
 
-bool starts_with_a_weekday(std::string_view t)
+// "2026-12-22", where the first eight digits are a date.
+std::optional<std::string> date_in(std::string_view digits)
 {
-	constexpr std::string_view days[] = {
-	    "mon", "tue", "wed", "thu", "fri", "sat", "sun"};
-	std::string word;
-	for (char c : t) {
-		if (!std::isalpha(static_cast<unsigned char>(c)))
-			break;
-		word += static_cast<char>(
-		    std::tolower(static_cast<unsigned char>(c)));
+	Wall wall;
+	if (digits.size() < 8 || compact_form(digits.substr(0, 8), wall))
+		return std::nullopt;
+	return fmt::format("{}-{}-{}", digits.substr(0, 4), digits.substr(4, 2),
+	    digits.substr(6, 2));
+}
+
+// touch -t's "202612221609" and "202612221609.17", as "2026-12-22
+// 16:09:17".
+std::optional<std::string> touch_form(
+    std::string_view digits, std::string_view seconds)
+{
+	Wall wall;
+	if (digits.size() != 12 || !(seconds.empty() || seconds.size() == 2) ||
+	    compact_form(
+	        fmt::format("{}{}", digits, seconds.empty() ? "00" : seconds),
+	        wall))
+		return std::nullopt;
+	return fmt::format("{} {}:{}{}{}", *date_in(digits),
+	    digits.substr(8, 2), digits.substr(10, 2),
+	    seconds.empty() ? "" : ":", seconds);
+}
+
+// "131015" and "202612": a clock or a month without their separators.
+std::optional<std::string> six_digit_form(std::string_view digits)
+{
+	Wall wall;
+	std::string hms = fmt::format("{}:{}:{}", digits.substr(0, 2),
+	    digits.substr(2, 2), digits.substr(4));
+	std::string_view clock = hms;
+	std::vector<std::string> forms;
+	if (!take_clock(clock, wall))
+		forms.push_back(hms + " for a time of the clock");
+	if (date_in(fmt::format("{}01", digits)))
+		forms.push_back(fmt::format("{}-{} for the month",
+		    digits.substr(0, 4), digits.substr(4)));
+	if (forms.empty())
+		return std::nullopt;
+	return fmt::format("write {}", fmt::join(forms, ", or "));
+}
+
+// What a bare number that is no time most likely meant, said as what to
+// write instead: the date or the clock it spells, the point where its
+// digits are a fraction of seconds, or the @ of seconds.
+std::string bare_number_problem(std::string_view number)
+{
+	std::size_t point = number.find_first_of(".,");
+	std::string_view digits = number.substr(0, point);
+	std::string_view fraction =
+	    point == std::string_view::npos ? "" : number.substr(point + 1);
+	std::size_t n = digits.size();
+	if (auto touch = touch_form(digits, fraction))
+		return fmt::format("write {}", *touch);
+	if (!fraction.empty())
+		return seconds_hint(number);
+	bool cut_date = n == 13 &&
+	    (digits.starts_with("19") || digits.starts_with("20")) &&
+	    date_in(digits);
+	if (!cut_date && (n == 13 || n == 16 || n == 19)) {
+		std::string_view whole = digits.substr(0, 10);
+		return fmt::format("for {} since 1970, write @{}.{}",
+		    n == 13       ? "milliseconds"
+		        : n == 16 ? "microseconds"
+		                  : "nanoseconds",
+		    whole, digits.substr(10));
 	}
-	return word.size() >= 3 && word.size() < t.size() &&
-	    std::find(std::begin(days), std::end(days),
-	        std::string_view(word).substr(0, 3)) != std::end(days);
+	if (n >= 11 && n <= 13)
+		return seconds_hint(number) + ", or a date as " +
+		    date_in(digits).value_or("YYYY-MM-DD");
+	if (n == 4)
+		return seconds_hint(number) +
+		    fmt::format(", or {}-01-01", number);
+	if (n == 6)
+		if (auto form = six_digit_form(digits))
+			return *form;
+	if (n == 7)
+		return "a day of the year is not taken: give the date";
+	if (n > 19)
+		return fmt::format("a number of {} digits is no time", n);
+	return seconds_hint(number);
+}
+
+// A bare number: 8 or 14 digits a compact date, for the caller; 9 or
+// 10, with a fraction or none, seconds since 1970; any other refused;
+// none for a text that is not a number.
+std::optional<TimeReading> bare_number(std::string_view t)
+{
+	std::string_view digits = t.substr(0, t.find_first_of(".,"));
+	std::string_view after = t.substr(digits.size());
+	if (!all_digits(digits) ||
+	    !(after.empty() || all_digits(after.substr(1))))
+		return std::nullopt;
+	if (after.empty() && (digits.size() == 8 || digits.size() == 14))
+		return std::nullopt;
+	if (digits.size() == 9 || digits.size() == 10)
+		return seconds_time(t);
+	return refused(bare_number_problem(t));
+}
+
+// "12/25/2023", "25.12.2023", "2023/12/25": a date with its fields in
+// another order or other separators, as the ISO form to write.
+std::optional<std::string> reordered_date(std::string_view date)
+{
+	char separator = date.find('/') != std::string_view::npos ? '/' : '.';
+	std::vector<std::string_view> parts;
+	for (std::size_t at = 0; at <= date.size();) {
+		std::size_t end =
+		    std::min(date.find(separator, at), date.size());
+		parts.push_back(date.substr(at, end - at));
+		at = end + 1;
+	}
+	if (parts.size() != 3 ||
+	    !std::all_of(parts.begin(), parts.end(), [](std::string_view p) {
+		    return p.size() <= 4 && all_digits(p);
+	    }))
+		return std::nullopt;
+	auto value = [&](int i) { return std::stoi(std::string(parts[i])); };
+	auto iso = [](int y, int m, int d) {
+		return fmt::format("{:04}-{:02}-{:02}", y, m, d);
+	};
+	if (parts[0].size() == 4 && parts[1].size() <= 2 &&
+	    parts[2].size() <= 2)
+		return fmt::format(
+		    "write {}", iso(value(0), value(1), value(2)));
+	if (parts[2].size() != 4 || parts[0].size() > 2 || parts[1].size() > 2)
+		return std::nullopt;
+	int y = value(2), a = value(0), b = value(1);
+	if (separator == '.' || (a > 12 && b <= 12))
+		return fmt::format("write {}", iso(y, b, a));
+	if (b > 12 || a == b)
+		return fmt::format("write {}", iso(y, a, b));
+	return fmt::format("write {} (month first) or {} (day first)",
+	    iso(y, a, b), iso(y, b, a));
 }
 
 // The forms people bring from elsewhere that are not taken, said so.
 std::optional<std::string> known_refusal(std::string_view t)
 {
-	if (starts_with_a_weekday(t))
-		return "a weekday is not taken: give the date alone";
 	std::string_view date =
 	    t.substr(0, std::min(t.size(), t.find_first_of("T ")));
 	auto shaped = [&](std::string_view shape) {
@@ -359,51 +362,46 @@ std::optional<std::string> known_refusal(std::string_view t)
 	};
 	if (shaped("99-99-99") || shaped("99/99/99"))
 		return "write the year with four digits";
-	if (shaped("9999-W99") || shaped("9999-W99-9") || shaped("9999W99") ||
-	    shaped("9999W999"))
-		return "an ISO week date is not taken: give the date";
+	if (shaped("9999W99") || shaped("9999W999"))
+		return fmt::format("write the ISO week as {}-{}{}{}",
+		    date.substr(0, 4), date.substr(4, 3),
+		    date.size() == 8 ? "-" : "", date.substr(7));
 	if (shaped("9999-999"))
 		return "a day of the year is not taken: give the date";
+	if (date.find_first_of("/.") != std::string_view::npos)
+		return reordered_date(date);
 	return std::nullopt;
 }
 
 } // namespace
 
+bool is_after(const TimeReading &a, const TimeReading &b)
+{
+	return *a.time != *b.time ? *a.time > *b.time : a.fraction > b.fraction;
+}
+
 TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
 {
-	if (text == "now")
-		return {now, false, ""};
-	std::int64_t today = day_of(now, zone);
-	for (auto [name, day] :
-	    {std::pair{"today", today}, std::pair{"yesterday", today - 1},
-	        std::pair{"tomorrow", today + 1}})
-		if (text == name)
-			return {start_of_day(day, zone), false, ""};
-	if (auto reading = seconds_time(text))
+	std::string_view t = trimmed(text);
+	if (auto reading = keyword_time(t, zone, now))
 		return *reading;
-	if (auto reading = relative_time(text, now))
+	if (auto reading = relative_time(t, now))
 		return *reading;
-	if (auto problem = known_refusal(text))
+	if (t.starts_with('@'))
+		return seconds_time(t.substr(1))
+		    .value_or(refused(time_fields::not_a_time));
+	if (auto reading = bare_number(t))
+		return *reading;
+	if (auto problem = known_refusal(t))
 		return refused(*problem);
-	bool compact =
-	    (text.size() == 8 || text.size() == 14) && all_digits(text);
-	if (all_digits(text) && !compact)
-		return refused(bare_number_problem(text));
-	Part part;
-	if (text.size() > 2 && text[2] == ':') {
-		Wall wall;
-		wall.days = today;
-		std::string_view rest = text;
-		if (auto problem = take_clock(rest, wall))
-			part.problem = *problem;
-		else if (rest.empty())
-			part.wall = wall;
-	} else {
-		part = calendar_time(text, compact);
-	}
-	if (!part.wall)
-		return refused(part.problem);
-	return instant_of(text, *part.wall, zone);
+	Wall wall;
+	Problem problem = all_digits(t)   ? compact_form(t, wall)
+	    : starts_with_a_name(t)       ? named_form(t, zone, now, wall)
+	    : t.size() > 2 && t[2] == ':' ? clock_form(t, zone, now, 0, wall)
+	                                  : calendar_form(t, wall);
+	if (problem)
+		return refused(*problem);
+	return instant_of(t, wall, zone);
 }
 
 std::optional<std::int64_t> parse_time(
@@ -412,10 +410,9 @@ std::optional<std::int64_t> parse_time(
 	return read_time(text, zone, now).time;
 }
 
-std::string time_problem(std::string_view text, Zone zone, std::int64_t now)
+std::string shortened_time_text(std::string_view text)
 {
-	TimeReading r = read_time(text, zone, now);
-	return r.problem.empty() ? not_a_time : r.problem;
+	return shortened(text);
 }
 
 } // namespace loginrec

@@ -12,32 +12,36 @@
 namespace loginrec {
 
 // What a text reads as: the whole second at or before the instant, and
-// whether the instant lies after it, within that second (fractional
-// seconds); or why the text is no time.
+// the decimal digits of the instant's fraction of a second after it
+// (none trailing zero, so that two fractions compare as strings); or
+// why the text is no time.
 struct TimeReading {
 	std::optional<std::int64_t> time;
-	bool fraction = false;
+	std::string fraction;
 	std::string problem; // a short phrase, when time is none
 };
 
-// The forms of loginrec(1)'s TIMES: a time as the tool prints it, with
-// "Z", " UTC" or an offset (+01:00, +0100, +01, or with its seconds),
-// the same without a zone, with a space for the T or without the
-// seconds, with fractional seconds; a date alone, the start of that day;
-// the compact YYYYMMDD and YYYYMMDDhhmmss; hh:mm[:ss] today; today,
-// yesterday, tomorrow; -5min, +2 h, 3 days ago from now; @N seconds
-// since 1970, or N of 9 to 13 digits; now.  A time without a zone, and a
-// day, are read in zone; a day starts at the first instant its local
-// clock shows, and a time the local clock skips or shows twice is
-// refused, saying so.
+// Whether a lies after b, to the last digit given; both are times.
+bool is_after(const TimeReading &a, const TimeReading &b);
+
+// The forms of loginrec(1)'s TIMES, spaces around them ignored: ISO
+// 8601's dates, months, weeks and times with a zone or none (a
+// fraction belongs to the last unit written); last(1)'s compact dates;
+// a clock today, yesterday or tomorrow; the times of logs, mail and
+// date(1), with English names of months and weekdays; spans from now,
+// "-2h30m", "1 hour 30 minutes ago"; seconds since 1970, "@N", or bare
+// of 9 or 10 digits; now.  A time without a zone, and a day, are read
+// in zone; a day starts at the first instant its local clock shows,
+// and a time the local clock skips or shows twice is refused, saying
+// so.  Every refusal names what is wrong, and quotes the text only in
+// part where it is long.
 TimeReading read_time(std::string_view text, Zone zone, std::int64_t now);
 
 // The whole second of read_time(), or none.
 std::optional<std::int64_t> parse_time(std::string_view text,
     Zone zone = Zone::utc, std::int64_t now = std::time(nullptr));
 
-// Why text is no time, for a message.
-std::string time_problem(std::string_view text, Zone zone = Zone::utc,
-    std::int64_t now = std::time(nullptr));
+// text as a message shows it: whole, or its first few dozen bytes.
+std::string shortened_time_text(std::string_view text);
 
 } // namespace loginrec
