@@ -24,8 +24,8 @@ void (*call_hook)() = nullptr;
 // as when coverage counters are written out at exit.
 std::vector<Made> &made()
 {
-	static auto *calls = new std::vector<Made>;
-	return *calls;
+	static auto *record = new std::vector<Made>;
+	return *record;
 }
 
 // Counts the call and says whether it is the one to fail.

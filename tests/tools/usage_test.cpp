@@ -613,12 +613,12 @@ TEST_F(Usage, HoldsAYearOfAHostAndRefusesAMillionKeysMore)
 {
 	constexpr std::int64_t new_year = 1767225600; // 2026-01-01
 	std::vector<Record> history;
-	for (std::int64_t day : {std::int64_t{0}, std::int64_t{364}})
+	for (std::int64_t on_day : {std::int64_t{0}, std::int64_t{364}})
 		for (int u = 0; u < 300; u++) {
 			std::string number = std::to_string(u);
 			std::string line = std::string("p").append(number);
 			std::string name = std::string("u").append(number);
-			std::int64_t t = new_year + day * 86400 + hour + u;
+			std::int64_t t = new_year + on_day * day + hour + u;
 			history.push_back({line, name, "", t});
 			history.push_back({line, "", "", t + 60});
 		}

@@ -183,10 +183,10 @@ Outcome run(int argc, char **argv)
 	} catch (const CLI::ParseError &e) {
 		return usage_error(app, e, argc, argv);
 	}
-	for (const Added &a : added)
-		if (*a.command)
-			return a.run();
-	return Outcome::bad_input; // the parse requires a command
+	auto chosen = std::find_if(added.begin(), added.end(),
+	    [](const Added &a) { return static_cast<bool>(*a.command); });
+	// The parse requires a command.
+	return chosen == added.end() ? Outcome::bad_input : chosen->run();
 }
 
 } // namespace

@@ -122,10 +122,9 @@ History::History(const HistoryFiles &given)
 				    opened.back().name() +
 				    " are the same file: give it once");
 	}
-	std::vector<bool> own_pipe;
-	own_pipe.reserve(opened.size());
-	for (const Source &s : opened)
-		own_pipe.push_back(needs_a_pipe_of_its_own(s));
+	std::vector<bool> own_pipe(opened.size());
+	std::transform(opened.begin(), opened.end(), own_pipe.begin(),
+	    needs_a_pipe_of_its_own);
 	// The other files, as the command reads them with this one through a
 	// pipe: not standard input, which the pipe takes, nor another file
 	// that needs a pipe of its own.

@@ -123,8 +123,8 @@ public:
 	{
 		const char *end = text + length;
 		std::int64_t i = 0;
-		auto read = std::from_chars(text, end, i);
-		if (read.ec == std::errc() && read.ptr == end) {
+		auto parsed = std::from_chars(text, end, i);
+		if (parsed.ec == std::errc() && parsed.ptr == end) {
 			if (member())
 				fields_.integer(i);
 			else

@@ -13,8 +13,10 @@ void add_wall_span(HourSeconds &hours, std::int64_t wall, std::int64_t length)
 {
 	std::int64_t whole_days = length / seconds_per_day;
 	if (whole_days > 0)
-		for (std::int64_t &h : hours)
-			h += whole_days * seconds_per_hour_of_day;
+		std::transform(hours.begin(), hours.end(), hours.begin(),
+		    [&](std::int64_t h) {
+			    return h + whole_days * seconds_per_hour_of_day;
+		    });
 	std::int64_t rest = length % seconds_per_day;
 	std::int64_t at =
 	    wall - floor_div(wall, seconds_per_day) * seconds_per_day;

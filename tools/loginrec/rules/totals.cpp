@@ -280,12 +280,12 @@ void Totals::count_piece_at_hour(
 
 void Totals::cover(const Key &fields, std::int64_t at, bool starting)
 {
-	auto [point, added] = whole_pieces_[fields].try_emplace(at);
+	auto [point, is_new] = whole_pieces_[fields].try_emplace(at);
 	(starting ? point->second.starting : point->second.ending)++;
 	// Each point starts a piece that is counted: past twice the keys'
 	// bound (a day may come twice where the clock goes back over
 	// midnight), there are more keys than the bound.
-	if (added && ++whole_points_ > 2 * most_keys_)
+	if (is_new && ++whole_points_ > 2 * most_keys_)
 		fail_too_many_keys();
 }
 

@@ -34,14 +34,14 @@ void SessionPrinter::begin()
 	if (style_.layout != Layout::table)
 		return;
 	std::size_t time_width = style_.time.column();
-	char *end = out_.room(longest_row);
-	end = pad(end, put(end, "NAME"), layout::name.width);
-	end = pad(end, put(end, "LINE"), layout::line.width);
-	end = pad(end, put(end, "HOST"), layout::host.width);
-	end = pad(end, put(end, "LOGIN"), time_width);
-	end = pad(end, put(end, "LOGOUT"), time_width);
-	end = put(end, "DURATION\n");
-	out_.wrote(end);
+	char *at = out_.room(longest_row);
+	at = pad(at, put(at, "NAME"), layout::name.width);
+	at = pad(at, put(at, "LINE"), layout::line.width);
+	at = pad(at, put(at, "HOST"), layout::host.width);
+	at = pad(at, put(at, "LOGIN"), time_width);
+	at = pad(at, put(at, "LOGOUT"), time_width);
+	at = put(at, "DURATION\n");
+	out_.wrote(at);
 }
 
 void SessionPrinter::session(const Session &s)
@@ -62,25 +62,25 @@ char *SessionPrinter::put_when(char *out, std::int64_t time) const
 void SessionPrinter::row(const Session &s)
 {
 	std::size_t time_width = style_.time.column();
-	char *end = out_.room(longest_row);
-	end = put_field_cells(end, record_of(s), shown_fields);
-	char *start = end;
-	end = pad(start, put_when(end, s.login), time_width);
-	start = end;
+	char *at = out_.room(longest_row);
+	at = put_field_cells(at, record_of(s), shown_fields);
+	char *start = at;
+	at = pad(start, put_when(at, s.login), time_width);
+	start = at;
 	if (s.event)
-		end = put(end, "-");
+		at = put(at, "-");
 	else if (s.end == End::logout)
-		end = put_when(end, s.end_time);
+		at = put_when(at, s.end_time);
 	else
-		end = put(end, name_of(s.end));
+		at = put(at, name_of(s.end));
 	if (s.ended()) {
-		end = pad(start, end, time_width);
+		at = pad(start, at, time_width);
 		auto d = s.duration();
-		end = d ? put_duration(end, *d, style_.seconds)
-		        : put(end, "overflow");
+		at = d ? put_duration(at, *d, style_.seconds)
+		       : put(at, "overflow");
 	}
-	*end++ = '\n';
-	out_.wrote(end);
+	*at++ = '\n';
+	out_.wrote(at);
 }
 
 char *SessionPrinter::put_item(Item item, const Session &s)
@@ -88,14 +88,14 @@ char *SessionPrinter::put_item(Item item, const Session &s)
 	const char *record = record_of(s);
 	for (const layout::Field &f : shown_fields)
 		item.text(f.name, recordio::field_bytes(record, f));
-	std::optional<std::string_view> end;
+	std::optional<std::string_view> end_word;
 	if (!s.event)
-		end = name_of(s.end);
+		end_word = name_of(s.end);
 	return item.number("login", s.login)
 	    .number("logout",
 	        s.ended() ? std::optional<std::int64_t>(s.end_time)
 	                  : std::nullopt)
-	    .word("end", end)
+	    .word("end", end_word)
 	    .number("duration", s.duration())
 	    .end();
 }

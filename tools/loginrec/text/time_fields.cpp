@@ -85,11 +85,9 @@ Problem out_of_range(
 	    value, most, where);
 }
 
-// "+01:00", "+0100", "+01", "+00:19:32", t at its sign.
-Problem take_offset(std::string_view t, Wall &wall)
+// "+01:00", "+0100", "+01", "+00:19:32", t after the sign.
+Problem take_offset(char sign, std::string_view t, Wall &wall)
 {
-	char sign = t[0];
-	t.remove_prefix(1);
 	auto h = take_digits(t, 2);
 	std::optional<int> mi = 0, sec = 0;
 	if (take(t, ':')) {
@@ -124,13 +122,14 @@ Problem take_named_zone(std::string_view t, Wall &wall)
 	    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_");
 	std::string_view word = t.substr(0, end);
 	std::string_view rest = t.substr(word.size());
-	for (std::string_view utc : {"Z", "UTC", "GMT", "UT"})
-		if (same_word(word, utc)) {
-			if (!rest.empty())
-				return unexpected(rest);
-			wall.offset = 0;
-			return std::nullopt;
-		}
+	constexpr std::string_view utc_names[] = {"Z", "UTC", "GMT", "UT"};
+	if (std::any_of(std::begin(utc_names), std::end(utc_names),
+	        [&](std::string_view utc) { return same_word(word, utc); })) {
+		if (!rest.empty())
+			return unexpected(rest);
+		wall.offset = 0;
+		return std::nullopt;
+	}
 	bool capitals = word.size() >= 2 && word.size() <= 5 &&
 	    std::all_of(word.begin(), word.end(),
 	        [](char c) { return c >= 'A' && c <= 'Z'; });
@@ -273,11 +272,12 @@ Problem take_clock(std::string_view &t, Wall &wall)
 		return "24:00 is not taken: give 00:00 of the next day";
 	if (sec == 60)
 		return "a leap second (:60) is not taken";
-	for (Problem problem :
-	    {out_of_range("hour", *h, 23), out_of_range("minute", *mi, 59),
-	        out_of_range("second", sec.value_or(0), 59)})
-		if (problem)
-			return problem;
+	if (Problem problem = out_of_range("hour", *h, 23))
+		return problem;
+	if (Problem problem = out_of_range("minute", *mi, 59))
+		return problem;
+	if (Problem problem = out_of_range("second", sec.value_or(0), 59))
+		return problem;
 	wall.second = std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 +
 	    (sec ? *sec : minute_fraction(fraction));
 	wall.fraction = std::move(fraction);
@@ -292,7 +292,7 @@ Problem take_zone(std::string_view t, Wall &wall)
 	if (!t.empty() && is_letter(t[0]))
 		return take_named_zone(t, wall);
 	if (!t.empty() && (t[0] == '+' || t[0] == '-'))
-		return take_offset(t, wall);
+		return take_offset(t[0], t.substr(1), wall);
 	return spaced ? unexpected(t) : not_a_time;
 }
 

@@ -160,8 +160,8 @@ std::optional<TimeReading> relative_time(std::string_view t, std::int64_t now)
 // negative whole number of seconds.
 std::string complement(std::string digits)
 {
-	for (char &c : digits)
-		c = static_cast<char>('9' - (c - '0'));
+	std::transform(digits.begin(), digits.end(), digits.begin(),
+	    [](char c) { return static_cast<char>('9' - (c - '0')); });
 	if (!digits.empty())
 		digits.back()++;
 	return digits;
