@@ -31,8 +31,10 @@ const std::vector<Record> newer = {{"pts/0", "", "", t1 + 400},
 struct Format {
 	const char *name, *program, *suffix;
 };
-constexpr Format formats[] = {{"gzip", "gzip -c", ".gz"},
-    {"xz", "xz -c", ".xz"}, {"zstd", "zstd -q -c", ".zst"}};
+// Each compresses its standard input to its standard output, which is
+// not a terminal.
+constexpr Format formats[] = {
+    {"gzip", "gzip", ".gz"}, {"xz", "xz", ".xz"}, {"zstd", "zstd", ".zst"}};
 
 bool build_reads(std::string_view format)
 {
@@ -75,11 +77,14 @@ TEST_F(Compressed, FilesAnswerAsTheirRecordsUncompressed)
 	std::vector<Record> all = older;
 	all.insert(all.end(), newer.begin(), newer.end());
 	write("plain", all);
+	std::string missing;
 	for (const Format &f : formats) {
 		SCOPED_TRACE(f.name);
 		std::string name = std::string("wtmp") + f.suffix;
-		if (!compress(f.program, "plain", name))
+		if (!compress(f.program, "plain", name)) {
+			missing += std::string(" ") + f.program;
 			continue;
+		}
 		for (std::vector<std::string> args :
 		    std::vector<std::vector<std::string>>{
 		        {"usage", "--by", "user,day"}, {"sessions", "--json"},
@@ -112,6 +117,8 @@ TEST_F(Compressed, FilesAnswerAsTheirRecordsUncompressed)
 			    << args[0] << " from a pipe";
 		}
 	}
+	if (!missing.empty())
+		GTEST_SKIP() << "not installed, so not tried:" << missing;
 }
 
 // As the shell's glob gives them, newest first: read oldest first, and
@@ -140,40 +147,52 @@ TEST_F(Compressed, RotationsArePutInTimeOrderWhateverTheOrderGiven)
 
 TEST_F(Compressed, DamagedEndlessOrCutShortIsRefused)
 {
-	if (!build_reads("gzip")) {
-		GTEST_SKIP() << "this build reads no gzip";
-	}
 	write("wtmp", std::vector<Record>(100000, newer[1]));
-	ASSERT_TRUE(compress("gzip", "wtmp", "big.gz"));
-	std::string gz = read_file(path("big.gz"));
-	write_bytes("cut.gz", gz.substr(0, gz.size() / 2));
-	std::string damaged = gz;
-	damaged[gz.size() / 2] ^= 0x55;
-	write_bytes("damaged.gz", damaged);
-	const struct {
-		std::vector<std::string> args;
-		std::string err;
-	} cases[] = {
-	    {{"usage", "cut.gz"},
-	        "loginrec: cut.gz: gzip data that cannot be read: it ends "
-	        "before its data is whole\n"},
-	    {{"list", "damaged.gz"},
-	        "loginrec: damaged.gz: gzip data that cannot "
-	        "be read: "},
-	    // 4,000,000 bytes from a few thousand: no further than the bound.
-	    {{"usage", "--max-copy", "1M", "big.gz"},
-	        "loginrec: big.gz: decompressing it to a temporary file in "},
-	};
-	for (const auto &c : cases) {
-		ToolResult r = run(c.args);
-		EXPECT_EQ(r.status, 1) << c.args[1];
-		EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
-		EXPECT_EQ(r.out, "");
+	std::string not_tried;
+	for (const Format &f : formats) {
+		SCOPED_TRACE(f.name);
+		std::string big = std::string("big") + f.suffix;
+		if (!build_reads(f.name) || !compress(f.program, "wtmp", big)) {
+			not_tried += std::string(" ") + f.name;
+			continue;
+		}
+		std::string packed = read_file(path(big));
+		std::string cut = std::string("cut") + f.suffix;
+		write_bytes(cut, packed.substr(0, packed.size() / 2));
+		std::string damaged = std::string("damaged") + f.suffix;
+		packed[packed.size() / 2] ^= 0x55;
+		write_bytes(damaged, packed);
+		std::string unreadable =
+		    std::string(f.name) + " data that cannot be read: ";
+		const struct {
+			std::vector<std::string> args;
+			std::string err;
+		} cases[] = {
+		    {{"usage", cut},
+		        "loginrec: " + cut + ": " + unreadable +
+		            "it ends before its data is whole\n"},
+		    {{"list", damaged},
+		        "loginrec: " + damaged + ": " + unreadable},
+		    // 4,000,000 bytes from a few thousand: no further than the
+		    // bound.
+		    {{"usage", "--max-copy", "1M", big},
+		        "loginrec: " + big +
+		            ": decompressing it to a temporary file in "},
+		};
+		for (const auto &c : cases) {
+			ToolResult r = run(c.args);
+			EXPECT_EQ(r.status, 1) << c.args.back();
+			EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+			EXPECT_EQ(r.out, "");
+		}
+		ToolResult bound = run({"usage", "--max-copy", "1M", big});
+		EXPECT_TRUE(bound.err.ends_with(
+		    ": more than 1048576 bytes, the bound --max-copy sets\n"))
+		    << bound.err;
 	}
-	ToolResult bound = run({"usage", "--max-copy", "1M", "big.gz"});
-	EXPECT_TRUE(bound.err.ends_with(
-	    ": more than 1048576 bytes, the bound --max-copy sets\n"))
-	    << bound.err;
+	if (!not_tried.empty())
+		GTEST_SKIP()
+		    << "not read by this build or not installed:" << not_tried;
 }
 
 // Rotations joined in the wrong order into one pipe go back in time
