@@ -1,5 +1,7 @@
 # The tool's wings, lowest first: a file includes only headers of its own
-# wing and of those below it, never above.
+# wing and of those below it, never above.  The parser's header, costly
+# to compile, is included by the command-line wing alone (and by the
+# table of commands above the wings).
 #   cmake -DTOOL_DIR=<tools/loginrec> -P CheckWings.cmake
 set(wings base rules text input json replace cli commands)
 set(faults "")
@@ -8,6 +10,11 @@ foreach(wing IN LISTS wings)
   file(GLOB sources ${TOOL_DIR}/${wing}/*.cpp ${TOOL_DIR}/${wing}/*.hpp)
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   foreach(source IN LISTS sources)
+    file(STRINGS ${source} parser REGEX "^#include <CLI/")
+    if(parser AND NOT wing STREQUAL "cli")
+      file(RELATIVE_PATH shown ${TOOL_DIR} ${source})
+      string(APPEND faults "\n  ${shown} (${wing}) includes the parser")
+    endif()
     file(STRINGS ${source} includes REGEX "^#include \"[a-z]+/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" included "${line}")
@@ -20,7 +27,7 @@ foreach(wing IN LISTS wings)
   endforeach()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "a wing includes one above it:${faults}")
+  message(FATAL_ERROR "a wing includes one above it, or the parser:${faults}")
 endif()
 list(JOIN wings " < " order)
 message(STATUS "each wing includes only those below it: ${order}")

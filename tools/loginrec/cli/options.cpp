@@ -253,6 +253,37 @@ void add_reading_files(
 	app.add_option("FILE", given.files, help.files)->check(file_name);
 }
 
+void describe(CLI::App &command, const std::string &text)
+{
+	command.description(text);
+}
+
+CLI::Option *add_flag(
+    CLI::App &command, const char *flag, bool &set, const char *what)
+{
+	return command.add_flag(flag, set, what);
+}
+
+void exclude_each_other(CLI::Option *one, CLI::Option *other)
+{
+	one->excludes(other);
+}
+
+void once_parsed(CLI::App &command, std::function<void()> resolve)
+{
+	command.final_callback(std::move(resolve));
+}
+
+void refuse_usage(const std::string &why)
+{
+	throw CLI::ValidationError(why);
+}
+
+void refuse_usage(const char *flag, const std::string &why)
+{
+	throw CLI::ValidationError(flag, why);
+}
+
 Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
     const char *default_file)
 {

@@ -27,6 +27,20 @@ class Option;
 
 namespace loginrec {
 
+// What a command's file says of its command through the parser, which
+// only this wing includes: its line of help, a flag, two options that
+// cannot be given together, and what turns the parsed options into its
+// run once the whole command line is read.
+void describe(CLI::App &command, const std::string &text);
+CLI::Option *add_flag(
+    CLI::App &command, const char *flag, bool &set, const char *what);
+void exclude_each_other(CLI::Option *one, CLI::Option *other);
+void once_parsed(CLI::App &command, std::function<void()> resolve);
+// A usage error (exit status 2): of the command line, or of the option
+// flag names ("--by").
+[[noreturn]] void refuse_usage(const std::string &why);
+[[noreturn]] void refuse_usage(const char *flag, const std::string &why);
+
 // What list, sessions and usage take alike, as the parser fills it.
 struct ReadingArguments {
 	std::vector<std::string> files; // none: the command's default file

@@ -3,7 +3,6 @@
 // count of them.
 #include "commands/check.hpp"
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -148,18 +147,18 @@ std::string other_order_finding(const std::string &file)
 
 Run add_check(CLI::App &command)
 {
-	command.description(
+	describe(command,
 	    "Report on a record file and whether the reader accepts it");
 	auto given = std::make_shared<CheckRun>();
 	auto no_layout_check = std::make_shared<bool>(false);
 	add_layout_check(command, *no_layout_check);
-	command.add_flag("-q,--quiet", given->quiet,
+	add_flag(command, "-q,--quiet", given->quiet,
 	    "Print only the reader's verdict; the status tells the rest");
-	command.add_flag("-v,--verbose", given->verbose,
+	add_flag(command, "-v,--verbose", given->verbose,
 	    "List every finding and note, not the first few of each kind");
 	add_file(command, "FILE", given->file,
 	    "Record file, or - for standard input", true);
-	command.final_callback([&command, given, no_layout_check] {
+	once_parsed(command, [&command, given, no_layout_check] {
 		given->layout_check = !*no_layout_check;
 		given->line = CommandLine(command);
 	});

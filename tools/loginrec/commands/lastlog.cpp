@@ -4,7 +4,6 @@
 // records.
 #include "commands/lastlog.hpp"
 
-#include <CLI/CLI.hpp>
 #include <cctype>
 #include <ctime>
 #include <fmt/format.h>
@@ -60,10 +59,10 @@ LastlogRun resolved(const LastlogArguments &given, const CLI::App &command)
 
 Run add_lastlog(CLI::App &command)
 {
-	command.description(
+	describe(command,
 	    std::string("Print each user's last login in the history, by "
 	                "name (default FILE: ") +
-	    history_path + ")");
+	        history_path + ")");
 	auto given = std::make_shared<LastlogArguments>();
 	auto run = std::make_shared<LastlogRun>();
 	add_output_options(command, given->reading, help);
@@ -73,7 +72,7 @@ Run add_lastlog(CLI::App &command)
 	add_reading_options(command, given->reading, help);
 	add_max_copy(command, given->reading.max_copy);
 	add_reading_files(command, given->reading, help);
-	command.final_callback(
+	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
 	return [run] { return lastlog(*run); };
 }

@@ -2,7 +2,6 @@
 // printed as it is read.
 #include "commands/list.hpp"
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -172,17 +171,17 @@ const ReadingHelp help = {"One JSON object per record", "records",
 
 Run add_list(CLI::App &command)
 {
-	command.description(
-	    "Print the records of FILE (default: " _PATH_UTMP ")");
+	describe(
+	    command, "Print the records of FILE (default: " _PATH_UTMP ")");
 	auto given = std::make_shared<ReadingArguments>();
 	auto all = std::make_shared<bool>(false);
 	auto run = std::make_shared<ListRun>();
 	add_output_options(command, *given, help);
-	command.add_flag("--all", *all, "Show free slots (empty name) too");
+	add_flag(command, "--all", *all, "Show free slots (empty name) too");
 	add_reading_options(command, *given, help);
 	add_max_copy(command, given->max_copy);
 	add_reading_files(command, *given, help);
-	command.final_callback([&command, given, all, run] {
+	once_parsed(command, [&command, given, all, run] {
 		run->reading = resolve_reading(*given, command, _PATH_UTMP);
 		// Programs are given every record, free slots too.
 		run->selection = {run->reading.fields, run->reading.window,

@@ -2,7 +2,6 @@
 // target so that a failure leaves it as it was.
 #include "commands/make.hpp"
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -68,7 +67,7 @@ void replace_target(const MakeRun &options)
 
 Run add_make(CLI::App &command)
 {
-	command.description(
+	describe(command,
 	    "Turn JSON lines (as list --json prints) into a record file");
 	auto run = std::make_shared<MakeRun>();
 	add_file(command, "-o,--output", run->output,

@@ -4,7 +4,6 @@
 // spools the same sessions and takes them back.
 #include "commands/sessions.hpp"
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -106,8 +105,7 @@ struct SessionsArguments {
 SessionsRun resolved(const SessionsArguments &given, const CLI::App &command)
 {
 	if (given.system && given.no_system)
-		throw CLI::ValidationError(
-		    "--no-system cannot be given with --system");
+		refuse_usage("--no-system cannot be given with --system");
 	SessionsRun run;
 	run.reading = resolve_reading(given.reading, command, history_path);
 	if (given.present)
@@ -125,31 +123,31 @@ SessionsRun resolved(const SessionsArguments &given, const CLI::App &command)
 
 Run add_sessions(CLI::App &command)
 {
-	command.description(
+	describe(command,
 	    std::string("Pair the records of a login history into sessions, "
 	                "from its end back (default FILE: ") +
-	    history_path + ")");
+	        history_path + ")");
 	auto given = std::make_shared<SessionsArguments>();
 	auto run = std::make_shared<SessionsRun>();
 	add_output_options(command, given->reading, help);
-	command.add_flag("--reverse", given->reverse, "Oldest login first");
+	add_flag(command, "--reverse", given->reverse, "Oldest login first");
 	add_reading_options(command, given->reading, help);
 	add_seconds_option(command, given->reading);
 	add_time_option(command, "-p,--present", given->present,
 	    "Only sessions open at TIME");
 	add_count_option(command, "-n,--limit", given->limit,
 	    "Only the first N sessions of the output");
-	command.add_flag("--no-system", given->no_system,
+	add_flag(command, "--no-system", given->no_system,
 	    "Leave out the system's rows: reboots, shutdowns, changes of run "
 	    "level and of the clock (not with --system)");
-	command.add_flag("--system", given->system,
+	add_flag(command, "--system", given->system,
 	    "Show only the system's rows (not with --no-system)");
 	add_end_filter(command, given->ends,
 	    "Only sessions and boots that ended END: logout, gone, crash or "
 	    "down; or open, or running (again for any of several)");
 	add_max_copy(command, given->reading.max_copy);
 	add_reading_files(command, given->reading, help);
-	command.final_callback(
+	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
 	return [run] { return sessions(*run); };
 }

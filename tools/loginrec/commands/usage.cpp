@@ -2,7 +2,6 @@
 // seconds summed per key.  Only the table of keys is held, bounded.
 #include "commands/usage.hpp"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -45,11 +44,11 @@ UsageRun resolved(const UsageArguments &given, const CLI::App &command)
 	if (timed > 1 &&
 	    std::find(given.by.begin(), given.by.end(), TotalKey::hour) !=
 	        given.by.end())
-		throw CLI::ValidationError("--by",
+		refuse_usage("--by",
 		    "hour goes with user, line or host, not with day, week or "
 		    "month");
 	if (given.zeros && timed != 1)
-		throw CLI::ValidationError("--zeros",
+		refuse_usage("--zeros",
 		    "needs one of day, week, month or hour in --by, and only "
 		    "one");
 	UsageRun run;
@@ -64,33 +63,33 @@ UsageRun resolved(const UsageArguments &given, const CLI::App &command)
 
 Run add_usage(CLI::App &command)
 {
-	command.description(
+	describe(command,
 	    std::string("Sum the connect time of the history's sessions per "
 	                "user, day, week, month, line or host, or per two of "
 	                "them (default FILE: ") +
-	    history_path + ")");
+	        history_path + ")");
 	auto given = std::make_shared<UsageArguments>();
 	auto run = std::make_shared<UsageRun>();
 	add_output_options(command, given->reading, help);
 	add_choice_list(command, "--by", total_keys, 2, given->by,
 	    "What to sum per: user (the default), day, week, month, line, "
 	    "host or hour of the day; or two, as user,day");
-	command.add_flag("--zeros", given->zeros,
+	add_flag(command, "--zeros", given->zeros,
 	    "Show the days, weeks, months or hours without a session too");
 	add_count_option(command, "-n,--top", given->top,
 	    "Only the N largest totals (of a two-part key: its N largest "
 	    "first parts)");
-	CLI::Option *hours = command.add_flag("--hours", given->hours,
+	CLI::Option *hours = add_flag(command, "--hours", given->hours,
 	    "Totals in hours to the hundredth, 20.12 (JSON and CSV keep "
 	    "seconds)");
 	add_reading_options(command, given->reading, help);
-	add_seconds_option(command, given->reading)->excludes(hours);
+	exclude_each_other(add_seconds_option(command, given->reading), hours);
 	add_end_filter(command, given->ends,
 	    "Count only sessions that ended END: logout, gone, crash or down; "
 	    "or open (again for any of several)");
 	add_max_copy(command, given->reading.max_copy);
 	add_reading_files(command, given->reading, help);
-	command.final_callback(
+	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
 	return [run] { return usage(*run); };
 }
