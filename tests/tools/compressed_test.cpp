@@ -162,22 +162,28 @@ TEST_F(Compressed, DamagedEndlessOrCutShortIsRefused)
 		std::string damaged = std::string("damaged") + f.suffix;
 		packed[packed.size() / 2] ^= 0x55;
 		write_bytes(damaged, packed);
+		// What the tool says of file, up to why.
+		auto said = [](const std::string &file,
+		                const std::string &why) {
+			return std::string("loginrec: ")
+			    .append(file)
+			    .append(": ")
+			    .append(why);
+		};
 		std::string unreadable =
-		    std::string(f.name) + " data that cannot be read: ";
+		    std::string(f.name).append(" data that cannot be read: ");
 		const struct {
 			std::vector<std::string> args;
 			std::string err;
 		} cases[] = {
 		    {{"usage", cut},
-		        "loginrec: " + cut + ": " + unreadable +
-		            "it ends before its data is whole\n"},
-		    {{"list", damaged},
-		        "loginrec: " + damaged + ": " + unreadable},
+		        said(cut,
+		            unreadable + "it ends before its data is whole\n")},
+		    {{"list", damaged}, said(damaged, unreadable)},
 		    // 4,000,000 bytes from a few thousand: no further than the
 		    // bound.
 		    {{"usage", "--max-copy", "1M", big},
-		        "loginrec: " + big +
-		            ": decompressing it to a temporary file in "},
+		        said(big, "decompressing it to a temporary file in ")},
 		};
 		for (const auto &c : cases) {
 			ToolResult r = run(c.args);
