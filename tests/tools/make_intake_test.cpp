@@ -61,41 +61,58 @@ TEST_F(Make, TakesALineOfTheLongestLengthAllowed)
 	    records_bytes({{"", "root", "", 0}, {"", "root", "", 0}}));
 }
 
-TEST_F(Make, AFailedStandardOutputIsAnError)
+// A write to standard output that fails, to the full device or to a
+// closed descriptor, is an error of every command and of --help and
+// --version, each row reported on its own.
+struct FailedOutput : Labelled {
+	std::vector<std::string> args;
+	bool full; // to the full device, else to a closed descriptor
+	const char *reason;
+};
+
+class FailedStandardOutput : public Make,
+                             public testing::WithParamInterface<FailedOutput> {
+};
+
+TEST_P(FailedStandardOutput, IsAnError)
 {
+	const FailedOutput &c = GetParam();
 	write("f", three_records);
-	const std::string full = full_device_in(dir());
-	const struct {
-		std::vector<std::string> args;
-		bool full; // to the full device, else to a closed descriptor
-		const char *reason;
-	} cases[] = {
-	    {{"make"}, true, "No space left on device"},
-	    {{"make"}, false, "Bad file descriptor"},
-	    {{"list", "f"}, true, "No space left on device"},
-	    {{"list", "--json", "f"}, false, "Bad file descriptor"},
-	    {{"check", "f"}, true, "No space left on device"},
-	    {{"--help"}, true, "No space left on device"},
-	    {{"make", "--help"}, false, "Bad file descriptor"},
-	    {{"--version"}, true, "No space left on device"},
-	    {{"--version"}, false, "Bad file descriptor"},
-	};
-	for (const auto &c : cases) {
-		if (c.full && full.empty())
-			continue;
-		ToolEnvironment env;
-		env.stdout_path = c.full ? full : "-";
-		ToolResult r = run(c.args, json_records(3), env);
-		EXPECT_EQ(r.status, 1) << c.args[0] << " > " << env.stdout_path;
-		EXPECT_EQ(r.err,
-		    std::string("loginrec: standard output: ") + c.reason +
-		        "\n");
+	ToolEnvironment env;
+	env.stdout_path = "-";
+	if (c.full) {
+		env.stdout_path = full_device_in(dir());
+		if (env.stdout_path.empty()) {
+			GTEST_SKIP() << "no /dev/full here, and making one "
+			                "needs root";
+		}
 	}
-	if (full.empty()) {
-		GTEST_SKIP() << "the rows to a full device were not run: no "
-		                "/dev/full here, and making one needs root";
-	}
+	ToolResult r = run(c.args, json_records(3), env);
+	EXPECT_EQ(r.status, 1) << c.args[0] << " > " << env.stdout_path;
+	EXPECT_EQ(r.err,
+	    std::string("loginrec: standard output: ") + c.reason + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Make, FailedStandardOutput,
+    testing::Values(FailedOutput{{"make_to_a_full_device"}, {"make"}, true,
+                        "No space left on device"},
+        FailedOutput{{"make_to_a_closed_descriptor"}, {"make"}, false,
+            "Bad file descriptor"},
+        FailedOutput{{"list_to_a_full_device"}, {"list", "f"}, true,
+            "No space left on device"},
+        FailedOutput{{"list_json_to_a_closed_descriptor"},
+            {"list", "--json", "f"}, false, "Bad file descriptor"},
+        FailedOutput{{"check_to_a_full_device"}, {"check", "f"}, true,
+            "No space left on device"},
+        FailedOutput{{"help_to_a_full_device"}, {"--help"}, true,
+            "No space left on device"},
+        FailedOutput{{"help_of_make_to_a_closed_descriptor"},
+            {"make", "--help"}, false, "Bad file descriptor"},
+        FailedOutput{{"version_to_a_full_device"}, {"--version"}, true,
+            "No space left on device"},
+        FailedOutput{{"version_to_a_closed_descriptor"}, {"--version"}, false,
+            "Bad file descriptor"}),
+    by_label);
 
 TEST_F(Make, JsonRoundTripGivesBackTheSameBytes)
 {
