@@ -11,7 +11,7 @@ packages="$sample clang clang-format clang-tidy lld
 libgtest-dev googletest libbenchmark-dev
 nlohmann-json3-dev libsimdjson-dev libclang-rt-14-dev qemu-user g++-12-powerpc-linux-gnu
 binutils-source xz-utils zstd
-mandoc gcovr valgrind cppcheck strace pkg-config binutils make jq sqlite3 gzip
+mandoc groff-base gcovr valgrind cppcheck strace pkg-config binutils make jq sqlite3 gzip
 abigail-tools build-essential debhelper dpkg-dev lintian
 bash-completion zsh fish"
 [ "${1:-all}" = sample ] && packages=$sample

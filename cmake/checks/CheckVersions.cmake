@@ -1,6 +1,6 @@
 # A release says one version everywhere: the project, the newest entry of
-# NEWS and of the Debian changelog, the pkg-config module, the CMake
-# package and the tool's --version.
+# NEWS and of the Debian changelog, the manual pages' headers, the
+# pkg-config module, the CMake package and the tool's --version.
 #   cmake -DVERSION=... -DSOURCE_DIR=... -DPC=<file.pc>
 #         -DCONFIG_VERSION=<loginrecConfigVersion.cmake> -DTOOL=<loginrec>
 #         [-DEMULATOR="<command>"] -P CheckVersions.cmake
@@ -26,6 +26,16 @@ expect("${PC}" "${pc_version}")
 
 include(${CONFIG_VERSION})
 expect("the CMake package" "${PACKAGE_VERSION}")
+
+# The operating system a page's header and footer name: this project.
+foreach(page getutent.3 utmp.5)
+  file(STRINGS ${SOURCE_DIR}/man/${page} th REGEX "^\\.TH ")
+  string(REGEX REPLACE "^\\.TH \"[^\"]*\" \"[^\"]*\" \"[^\"]*\" \"loginrec ([^\"]*)\".*" "\\1" th "${th}")
+  expect("man/${page}'s .TH" "${th}")
+endforeach()
+file(STRINGS ${SOURCE_DIR}/man/loginrec.1 os REGEX "^\\.Os ")
+string(REGEX REPLACE "^\\.Os loginrec " "" os "${os}")
+expect("man/loginrec.1's .Os" "${os}")
 
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 execute_process(COMMAND ${emulator} ${TOOL} --version
