@@ -1,0 +1,19 @@
+# Installs a pkg-config module, run by `cmake --install`.  Installed
+# straight into its prefix, the module names that prefix as it is, so
+# that --variable=libdir prints a plain directory for a program's run
+# path; staged under DESTDIR for a package or a tarball that may be
+# unpacked elsewhere, it keeps the prefix found from where the file
+# lies.  Listed in install_manifest.txt either way.
+#   LOGINREC_PC_FILE: the module as configured; LOGINREC_PC_DIR: where
+#   it goes under the prefix.
+file(READ ${LOGINREC_PC_FILE} module)
+if("$ENV{DESTDIR}" STREQUAL "")
+  cmake_path(NORMAL_PATH CMAKE_INSTALL_PREFIX OUTPUT_VARIABLE plain)
+  string(REGEX REPLACE "(.)/$" "\\1" plain "${plain}")
+  string(REGEX REPLACE "^prefix=[^\n]*" "prefix=${plain}" module "${module}")
+endif()
+get_filename_component(name ${LOGINREC_PC_FILE} NAME)
+set(installed "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${LOGINREC_PC_DIR}/${name}")
+message(STATUS "Installing: ${installed}")
+file(WRITE ${installed} "${module}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${installed})
