@@ -7,7 +7,9 @@
 #   LOGINREC_PC_FILE: the module as configured; LOGINREC_PC_DIR: where
 #   it goes under the prefix.
 file(READ ${LOGINREC_PC_FILE} module)
-if("$ENV{DESTDIR}" STREQUAL "")
+# CPack stages its tarball in a prefix of its own, with no DESTDIR.
+if("$ENV{DESTDIR}" STREQUAL "" AND
+    NOT CMAKE_INSTALL_PREFIX MATCHES "/_CPack_Packages/")
   cmake_path(NORMAL_PATH CMAKE_INSTALL_PREFIX OUTPUT_VARIABLE plain)
   string(REGEX REPLACE "(.)/$" "\\1" plain "${plain}")
   string(REGEX REPLACE "^prefix=[^\n]*" "prefix=${plain}" module "${module}")

@@ -50,6 +50,11 @@ for f in bin/loginrec lib/libutmp.so.1 lib/libutmp.a include/loginrec/utmp.h \
 	share/bash-completion/completions/loginrec; do
 	[ -e "$prefix/$f" ] || { echo "tarball.sh: no $f in $name.tar.gz" >&2; exit 1; }
 done
+# Unpacked anywhere, the modules find their prefix from where they lie.
+for pc in libutmp loginrec; do
+	grep -q '^prefix=${pcfiledir}/' "$prefix/lib/pkgconfig/$pc.pc" ||
+		{ echo "tarball.sh: $pc.pc names a fixed prefix" >&2; exit 1; }
+done
 powerpc-linux-gnu-readelf -h "$prefix/bin/loginrec" | tr -s ' ' >"$work/header"
 for field in "Class: ELF32" "Data: 2's complement, big endian" "Machine: PowerPC"; do
 	grep -q "$field" "$work/header" ||
