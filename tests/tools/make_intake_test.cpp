@@ -341,5 +341,25 @@ TEST_F(Make, RefusesToWriteRecordsToATerminal)
 	    "redirect it\n");
 }
 
+// Started with no input, at a terminal, make says what it reads and
+// how to give it, instead of waiting for lines or naming a device.
+TEST_F(Make, SaysWhatItReadsWhenItsInputIsATerminal)
+{
+	ToolEnvironment terminal;
+	terminal.stdin_path = "/dev/ptmx";
+	for (std::vector<std::string> args :
+	    {std::vector<std::string>{"make", "-o", "out"},
+	        std::vector<std::string>{"make", "-o", "out", "-"}}) {
+		ToolResult r = run(args, "", terminal);
+		EXPECT_EQ(r.status, 2);
+		EXPECT_EQ(r.err,
+		    "loginrec: standard input is a terminal: make reads JSON "
+		    "lines, as list --json prints them; give a file, or pipe "
+		    "them in, as in 'loginrec list --json FILE | loginrec make "
+		    "-o OUT'; nothing changed\n");
+		EXPECT_FALSE(fs::exists(path("out")));
+	}
+}
+
 } // namespace
 } // namespace test

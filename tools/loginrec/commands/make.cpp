@@ -35,6 +35,12 @@ void copy_records(const Source &in, recordio::ByteOrder order, Output &out)
 Source open_input(const std::string &input)
 {
 	Source file(input);
+	// Typed at, make would wait for lines nobody means to type.
+	if (input == "-" && ::isatty(file.descriptor()) != 0)
+		fail_input("standard input is a terminal: make reads JSON "
+		           "lines, as list --json prints them; give a file, or "
+		           "pipe them in, as in 'loginrec list --json FILE | "
+		           "loginrec make -o OUT'");
 	if (auto why = refusal(file, Use::json_lines, false))
 		fail_file(file.name(), why->why);
 	if (!await_writer(file.descriptor()))
