@@ -114,6 +114,31 @@ INSTANTIATE_TEST_SUITE_P(Make, FailedStandardOutput,
             "Bad file descriptor"}),
     by_label);
 
+// A time written as the tables show it, in UTC, with an offset as
+// --local shows it, or as its number after an @, makes the record the
+// number makes: a history fixed up by hand reads as it prints.
+TEST_F(Make, TakesATimeAsTheTablesShowIt)
+{
+	ToolResult by_number = run({"make"},
+	    R"({"line":"tty1","name":"ann","time":1797930000})"
+	    "\n");
+	ASSERT_EQ(by_number.status, 0) << by_number.err;
+	for (const char *shown : {"2026-12-22T09:00:00Z",
+	         "2026-12-22T10:00:00+01:00", "2026-12-22T03:00:00-06:00",
+	         "2026-12-22T08:40:28-00:19:32", "@1797930000"}) {
+		ToolResult r = run({"make"},
+		    std::string(R"({"line":"tty1","name":"ann","time":")")
+		        .append(shown)
+		        .append("\"}\n"));
+		EXPECT_EQ(r.status, 0) << shown << ": " << r.err;
+		EXPECT_EQ(r.out, by_number.out) << shown;
+	}
+	write_bytes("listed", by_number.out);
+	ToolResult table = run({"list", "listed"});
+	EXPECT_NE(table.out.find("2026-12-22T09:00:00Z"), std::string::npos)
+	    << table.out;
+}
+
 TEST_F(Make, JsonRoundTripGivesBackTheSameBytes)
 {
 	std::string original =
@@ -170,13 +195,23 @@ INSTANTIATE_TEST_SUITE_P(Errors, MakeFailure,
             good_line + "\n{\"line\":\n", 2, "<stdin>:3:1: bad JSON"},
         ToolFailure{{"time_out_of_range"}, {"make", "-o", "out"},
             R"({"time":9223372036854775808})", 2,
-            "<stdin>:1:1: time is out of range"},
+            "<stdin>:1:9: time is out of range"},
         ToolFailure{{"time_not_an_integer"}, {"make", "-o", "out"},
-            R"({"time":1.5})", 2, "<stdin>:1:1: time is not an integer"},
+            R"({"time":1.5})", 2, "<stdin>:1:9: time is not an integer"},
         ToolFailure{{"time_too_large_a_number"}, {"make", "-o", "out"},
-            R"({"time":1e30})", 2, "<stdin>:1:1: time is out of range"},
+            R"({"time":1e30})", 2, "<stdin>:1:9: time is out of range"},
         ToolFailure{{"time_a_string"}, {"make", "-o", "out"},
-            R"({"time":"now"})", 2, "<stdin>:1:1: time is not an integer"},
+            R"({"time":"now"})", 2,
+            "<stdin>:1:9: time is not an integer, nor a time as the tables "
+            "show it (2026-12-22T09:00:00Z)"},
+        // Said where the value starts, on its own line too.
+        ToolFailure{{"time_a_string_on_a_line_of_its_own"},
+            {"make", "-o", "out"},
+            "{\"line\":\"tty1\",\n  \"time\" :\n   \"soon\"}", 2,
+            "<stdin>:3:4: time is not an integer"},
+        ToolFailure{{"time_shown_in_no_form_the_tables_print"},
+            {"make", "-o", "out"}, R"({"time":"2026-12-22 09:00"})", 2,
+            "<stdin>:1:9: time is not an integer"},
         ToolFailure{{"unknown_key"}, {"make", "-o", "out"},
             R"({"user":"root"})", 2, "<stdin>:1:1: unknown key \"user\""},
         ToolFailure{{"malformed_escape"}, {"make", "-o", "out"},
@@ -192,11 +227,11 @@ INSTANTIATE_TEST_SUITE_P(Errors, MakeFailure,
         ToolFailure{{"not_an_object"}, {"make", "-o", "out"}, "[1,2]", 2,
             "<stdin>:1:1: not a JSON object"},
         ToolFailure{{"time_with_a_fraction_of_zero"}, {"make", "-o", "out"},
-            R"({"time":1.0})", 2, "<stdin>:1:1: time is not an integer"},
+            R"({"time":1.0})", 2, "<stdin>:1:9: time is not an integer"},
         ToolFailure{{"time_with_an_exponent"}, {"make", "-o", "out"},
-            R"({"time":1e3})", 2, "<stdin>:1:1: time is not an integer"},
+            R"({"time":1e3})", 2, "<stdin>:1:9: time is not an integer"},
         ToolFailure{{"time_negative_zero"}, {"make", "-o", "out"},
-            R"({"time":-0.0})", 2, "<stdin>:1:1: time is not an integer"},
+            R"({"time":-0.0})", 2, "<stdin>:1:9: time is not an integer"},
         ToolFailure{{"lone_low_surrogate"}, {"make", "-o", "out"},
             R"({"name":"\udc00"})", 2,
             "<stdin>:1:1: name holds a lone UTF-16 surrogate"},
@@ -347,7 +382,7 @@ TEST_F(Make, SaysWhatItReadsWhenItsInputIsATerminal)
 {
 	ToolEnvironment terminal;
 	terminal.stdin_path = "/dev/ptmx";
-	for (std::vector<std::string> args :
+	for (const std::vector<std::string> &args :
 	    {std::vector<std::string>{"make", "-o", "out"},
 	        std::vector<std::string>{"make", "-o", "out", "-"}}) {
 		ToolResult r = run(args, "", terminal);

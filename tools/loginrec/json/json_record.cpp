@@ -34,6 +34,7 @@ public:
 			    "a UTF-8 byte-order mark: the input must start "
 			    "with the object itself");
 		rapidjson::InsituStringStream stream(text.data());
+		text_ = text;
 		if (!read_json(stream, ascii)) {
 			std::size_t at = reader_.GetErrorOffset();
 			error_offset_ = at;
@@ -51,12 +52,19 @@ public:
 		    rapidjson::GetParseError_En(reader_.GetParseErrorCode()));
 	}
 
-	// The record of the value read last.
-	recordio::RecordView record() const
+	// The record of the value read last.  A refused time is said where
+	// its value starts.
+	recordio::RecordView record()
 	{
 		if (!object_)
 			fail_input("not a JSON object");
-		return fields_.record();
+		try {
+			return fields_.record();
+		} catch (const Failure &) {
+			if (fields_.time_at_fault())
+				error_offset_ = time_offset_;
+			throw;
+		}
 	}
 
 	std::size_t error_offset() const { return error_offset_; }
@@ -105,8 +113,14 @@ public:
 	bool EndArray(rapidjson::SizeType) { return close(); }
 	bool Key(const char *text, rapidjson::SizeType len, bool)
 	{
-		if (depth_ == 1)
+		if (depth_ == 1) {
 			fields_.key({text, len});
+			if (fields_.in_time())
+				time_offset_ =
+				    value_after(static_cast<std::size_t>(
+				                    text - text_.data()) +
+				        len);
+		}
 		return true;
 	}
 	bool String(const char *text, rapidjson::SizeType len, bool)
@@ -149,9 +163,21 @@ public:
 	}
 
 private:
+	// Where the value of the key whose text, parsed in place, ends at
+	// offset starts: past the rest of the key as written, the colon and
+	// white space, which the parse leaves as they were.
+	std::size_t value_after(std::size_t offset) const
+	{
+		std::string_view rest(text_.data(), text_.size());
+		offset = std::min(rest.find(':', offset), rest.size());
+		std::size_t value = rest.find_first_not_of(": \t\r\n", offset);
+		return std::min(value, rest.size());
+	}
+
 	void start()
 	{
 		error_offset_ = 0;
+		time_offset_ = 0;
 		depth_ = 0;
 		object_ = false;
 		fields_.clear();
@@ -197,7 +223,9 @@ private:
 	static constexpr int deepest = 64;
 
 	rapidjson::Reader reader_;
+	std::span<char> text_;
 	std::size_t error_offset_ = 0;
+	std::size_t time_offset_ = 0;
 	int depth_ = 0;
 	bool object_ = false;
 	RecordFields fields_;

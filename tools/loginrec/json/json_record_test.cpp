@@ -44,8 +44,12 @@ TEST(JsonRecord, TakesEverySixtyFourBitTimeAndNoneBeyond)
 	        "time is out of range for a signed 64-bit integer"},
 	    {R"({"time":-1e30})",
 	        "time is out of range for a signed 64-bit integer"},
-	    {R"({"time":1.5})", "time is not an integer"},
-	    {R"({"time":1e3})", "time is not an integer"},
+	    {R"({"time":1.5})",
+	        "time is not an integer, nor a time as the tables show it "
+	        "(2026-12-22T09:00:00Z)"},
+	    {R"({"time":1e3})",
+	        "time is not an integer, nor a time as the tables show it "
+	        "(2026-12-22T09:00:00Z)"},
 	    {R"({"time":-0})", "0"},
 	    {R"({"time":1,"time":2})", "duplicate key \"time\""},
 	    {"{\"time\":5}\r", "5"},

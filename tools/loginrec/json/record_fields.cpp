@@ -4,6 +4,7 @@
 
 #include "base/failure.hpp"
 #include "text/escape.hpp"
+#include "text/time_parse.hpp"
 
 namespace loginrec {
 namespace {
@@ -72,6 +73,7 @@ void RecordFields::clear()
 	}
 	time_state_ = TimeState::absent;
 	time_ = 0;
+	time_at_fault_ = false;
 	current_ = unknown;
 	key_problem_.clear();
 }
@@ -110,10 +112,14 @@ RecordFields::Text *RecordFields::text()
 
 void RecordFields::string(std::string_view text)
 {
-	if (Text *t = this->text())
+	if (Text *t = this->text()) {
 		t->take(text);
-	else if (current_ == time)
-		time_state_ = TimeState::not_integer;
+	} else if (current_ == time) {
+		// A time as the tables show it reads as the number it shows.
+		std::optional<std::int64_t> shown = read_shown_time(text);
+		time_ = shown.value_or(0);
+		time_state_ = shown ? TimeState::given : TimeState::not_integer;
+	}
 }
 
 void RecordFields::integer(std::int64_t value)
@@ -144,10 +150,13 @@ void RecordFields::other()
 
 void RecordFields::check_time() const
 {
+	time_at_fault_ = time_state_ == TimeState::out_of_range ||
+	    time_state_ == TimeState::not_integer;
 	if (time_state_ == TimeState::out_of_range)
 		fail_input("time is out of range for a signed 64-bit integer");
 	if (time_state_ == TimeState::not_integer)
-		fail_input("time is not an integer");
+		fail_input("time is not an integer, nor a time as the tables "
+		           "show it (2026-12-22T09:00:00Z)");
 }
 
 recordio::RecordView RecordFields::record() const

@@ -20,8 +20,9 @@ public:
 	// A key of the object: the member it names takes the values that
 	// follow.  An unknown or repeated key is noted, to be refused.
 	void key(std::string_view name);
-	// Whether the key met last names a member.
+	// Whether the key met last names a member; the time.
 	bool in_member() const { return current_ != unknown; }
+	bool in_time() const { return current_ == time; }
 
 	// The member's value: a string, an integer, a number too large for
 	// 64 bits, or any other value (a fraction, an array, null...).
@@ -34,6 +35,8 @@ public:
 	// bad_input Failure naming the first thing wrong but a field's
 	// width, which the codec checks.
 	recordio::RecordView record() const;
+	// Whether what record() refused was the time's value.
+	bool time_at_fault() const { return time_at_fault_; }
 
 private:
 	enum class State { absent, given, malformed, surrogate, wrong_type };
@@ -63,6 +66,7 @@ private:
 	    {recordio::layout::host, State::absent, {}, {}}};
 	TimeState time_state_ = TimeState::absent;
 	std::int64_t time_ = 0;
+	mutable bool time_at_fault_ = false;
 	std::size_t current_ = unknown;
 	std::string key_problem_;
 };

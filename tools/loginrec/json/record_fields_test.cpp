@@ -69,12 +69,14 @@ TEST(RecordFields, NamesWhatIsWrongWithAMember)
 		     f.key("time");
 		     f.string("now");
 	     },
-	        "time is not an integer"},
+	        "time is not an integer, nor a time as the tables show it "
+	        "(2026-12-22T09:00:00Z)"},
 	    {[](RecordFields &f) {
 		     f.key("time");
 		     f.other();
 	     },
-	        "time is not an integer"},
+	        "time is not an integer, nor a time as the tables show it "
+	        "(2026-12-22T09:00:00Z)"},
 	    {[](RecordFields &f) {
 		     f.key("time");
 		     f.out_of_range();

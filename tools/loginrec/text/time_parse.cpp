@@ -404,6 +404,28 @@ TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
 	return instant_of(t, wall, zone);
 }
 
+std::optional<std::int64_t> read_shown_time(std::string_view text)
+{
+	auto shaped = [&](std::string_view shape) {
+		return text.size() == shape.size() &&
+		    std::equal(shape.begin(), shape.end(), text.begin(),
+		        [](char s, char c) {
+			        return s == '9' ? is_digit(c) : s == c;
+		        });
+	};
+	std::string_view seconds = text.substr(text.starts_with("@-") ? 2 : 1);
+	bool shown = text.starts_with('@') ? all_digits(seconds)
+	                                   : shaped("9999-99-99T99:99:99Z") ||
+	        (text.size() > 19 && (text[19] == '+' || text[19] == '-') &&
+	            (shaped("9999-99-99T99:99:99+99:99") ||
+	                shaped("9999-99-99T99:99:99-99:99") ||
+	                shaped("9999-99-99T99:99:99+99:99:99") ||
+	                shaped("9999-99-99T99:99:99-99:99:99")));
+	if (!shown)
+		return std::nullopt;
+	return read_time(text, Zone::utc, 0).time;
+}
+
 std::optional<std::int64_t> parse_time(
     std::string_view text, Zone zone, std::int64_t now)
 {

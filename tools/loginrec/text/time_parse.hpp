@@ -37,6 +37,12 @@ bool is_after(const TimeReading &a, const TimeReading &b);
 // part where it is long.
 TimeReading read_time(std::string_view text, Zone zone, std::int64_t now);
 
+// A time as the tool shows it, the one form a file of records written
+// by hand may give besides the number: "2026-12-22T16:09:17Z", the same
+// with an offset ("+01:00", "-00:19:32"), or "@N"; none for any other
+// text.
+std::optional<std::int64_t> read_shown_time(std::string_view text);
+
 // The whole second of read_time(), or none.
 std::optional<std::int64_t> parse_time(std::string_view text,
     Zone zone = Zone::utc, std::int64_t now = std::time(nullptr));
