@@ -193,6 +193,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, Completion,
             {"user", "day", "line", "host"}, {"history.wtmp"}},
         CompletionCase{
             {"by_key_begun"}, "loginrec usage --by d", {"day"}, {"user"}},
+        // The second part of a two-part key, after the comma.
+        CompletionCase{{"second_by_key"}, "loginrec usage --by user,",
+            {"user,day", "user,week", "user,host"}, {"user,user", "day"}},
+        CompletionCase{{"second_by_key_begun"}, "loginrec usage --by day,h",
+            {"day,host", "day,hour"}, {"day,user", "host"}},
         CompletionCase{{"file_operand"}, "loginrec sessions h",
             {"history.wtmp"}, {"sample.utmp"}},
         CompletionCase{{"file_operand_after_options"},

@@ -16,8 +16,9 @@ std::string offer(const OptionWords &option)
 	case Value::file:
 		return "_loginrec_files \"$cur\"";
 	case Value::choice:
-		return "_loginrec_words '" + joined(option.choices) +
-		    "' \"$cur\"";
+		return std::string(option.list ? "_loginrec_list '"
+		                               : "_loginrec_words '") +
+		    joined(option.choices) + "' \"$cur\"";
 	case Value::none:
 	case Value::any:
 		break;
@@ -57,6 +58,19 @@ std::string bash_script(const ToolWords &tool)
 
 _loginrec_words() {
 	mapfile -t COMPREPLY < <(compgen -W "$1" -- "$2")
+}
+
+# The next word of a comma-separated list, after those given.
+_loginrec_list() {
+	local given="" word=$2 w words=""
+	if [[ $word == *,* ]]; then
+		given=${word%,*},
+		word=${word##*,}
+	fi
+	for w in $1; do
+		[[ ,$given == *,$w,* ]] || words="$words $w"
+	done
+	mapfile -t COMPREPLY < <(compgen -P "$given" -W "$words" -- "$word")
 }
 
 _loginrec_files() {

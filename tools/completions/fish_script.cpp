@@ -35,7 +35,10 @@ void write_option(std::ostream &out, const OptionWords &option)
 		out << " -r -F";
 		break;
 	case Value::choice:
-		out << " -x -a " << quoted(joined(option.choices));
+		out << " -x -a "
+		    << quoted(option.list ? "(__loginrec_list " +
+		                   joined(option.choices) + ")"
+		                          : joined(option.choices));
 		break;
 	case Value::any:
 		out << " -x";
@@ -71,7 +74,17 @@ std::string fish_script(const ToolWords &tool)
 	out << "# fish completion for loginrec, written by "
 	       "loginrec-completions "
 	       "from the\n# tool's own command line.\n\n"
-	       "complete -c loginrec -f\n";
+	       "complete -c loginrec -f\n\n"
+	       "# The next word of a comma-separated list, after those "
+	       "given.\n"
+	       "function __loginrec_list\n"
+	       "    set -l given (string replace -r '[^,]*$' '' -- "
+	       "(commandline -ct))\n"
+	       "    for w in $argv\n"
+	       "        string match -q -- \"*,$w,*\" \",$given\"; or echo "
+	       "$given$w\n"
+	       "    end\n"
+	       "end\n\n";
 	const char *before = "complete -c loginrec -n __fish_use_subcommand";
 	for (const OptionWords &option : tool.options) {
 		out << before;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fmt/format.h>
 #include <map>
+#include <set>
 
 #include "base/calendar.hpp"
 #include "input/content.hpp"
@@ -28,6 +29,13 @@ std::map<std::string, std::vector<std::string>> &choice_words()
 {
 	static std::map<std::string, std::vector<std::string>> words;
 	return words;
+}
+
+// The choice options whose value is a comma-separated list of choices.
+std::set<std::string> &choice_lists()
+{
+	static std::set<std::string> lists;
+	return lists;
 }
 
 std::string choice_key(const CLI::App &command, const CLI::Option &option)
@@ -506,6 +514,7 @@ void add_choice_list(CLI::App &app, const char *flag,
 	           what)
 	        ->option_text("KEY[,KEY]");
 	choice_words()[choice_key(app, *option)] = std::move(names);
+	choice_lists().insert(choice_key(app, *option));
 }
 
 bool names_a_file(CLI::Option &option)
@@ -516,6 +525,11 @@ bool names_a_file(CLI::Option &option)
 	} catch (const CLI::OptionNotFound &) {
 		return false;
 	}
+}
+
+bool takes_a_list(const CLI::App &command, const CLI::Option &option)
+{
+	return choice_lists().count(choice_key(command, option)) > 0;
 }
 
 std::vector<std::string> value_choices(

@@ -199,5 +199,8 @@ void add_file(CLI::App &app, const char *name, std::string &file,
 bool names_a_file(CLI::Option &option);
 std::vector<std::string> value_choices(
     const CLI::App &command, const CLI::Option &option);
+// Whether the value is a comma-separated list of those words
+// (add_choice_list()).
+bool takes_a_list(const CLI::App &command, const CLI::Option &option);
 
 } // namespace loginrec
