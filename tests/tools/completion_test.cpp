@@ -210,6 +210,36 @@ INSTANTIATE_TEST_SUITE_P(Lines, Completion,
             {"history.wtmp", "--json"}}),
     by_label);
 
+// fish shows each word of a choice with what that word means, the same
+// after the comma of a two-part key.
+TEST_F(ToolTest, FishDescribesEachWordOfAChoice)
+{
+	if (installed("fish").empty())
+		GTEST_SKIP() << "fish is not installed";
+	const struct {
+		const char *line;
+		const char *offered; // a line of complete -C's output
+	} cases[] = {
+	    {"loginrec usage --by ", "week\tPer ISO week, Monday first\n"},
+	    {"loginrec usage --by user,", "user,host\tPer remote host\n"},
+	    {"loginrec sessions --end ",
+	        "gone\tIts line taken by a later login\n"},
+	    {"loginrec list --byte-order ",
+	        "native\tThis machine's byte order\n"},
+	};
+	for (const auto &c : cases) {
+		ToolResult r =
+		    run_shell({installed("fish"), "--no-config", "-c",
+		                  "source $argv[1]; complete -C $argv[2]",
+		                  scripts + "/fish/loginrec.fish", c.line},
+		        dir());
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_NE(r.out.find(c.offered), std::string::npos)
+		    << c.line << " offers:\n"
+		    << r.out;
+	}
+}
+
 // Every option each command's --help shows is offered after "--".
 TEST_F(ToolTest, CompletionsOfferEveryOptionTheHelpShows)
 {

@@ -28,6 +28,7 @@ OptionWords option_words(const CLI::App &command, CLI::Option &option)
 	words.help = option.get_description();
 	words.choices = loginrec::value_choices(command, option);
 	words.value = value_of(option, words.choices);
+	words.choice_helps = loginrec::value_choice_helps(command, option);
 	words.list = loginrec::takes_a_list(command, option);
 	words.repeats = option.get_items_expected_max() > 1 ||
 	    option.get_multi_option_policy() == CLI::MultiOptionPolicy::TakeAll;

@@ -25,6 +25,7 @@ struct OptionWords {
 	std::string help;
 	Value value = Value::none;
 	std::vector<std::string> choices;
+	std::vector<std::string> choice_helps; // what each choice means
 	bool list = false;    // the choices, several joined by commas
 	bool repeats = false; // given as often as wanted
 };

@@ -20,6 +20,34 @@ std::string quoted(const std::string &text)
 	return out + '\'';
 }
 
+// A double-quoted word of fish.
+std::string double_quoted(const std::string &text)
+{
+	std::string out = "\"";
+	for (char c : text) {
+		if (c == '"' || c == '\\' || c == '$')
+			out += '\\';
+		out += c;
+	}
+	return out + '"';
+}
+
+// What fish offers for a choice option's value: each word with what it
+// means, after the words already given where it takes a list.
+std::string offered_choices(const OptionWords &option)
+{
+	std::string call =
+	    option.list ? "(__loginrec_list" : "(__loginrec_choices";
+	for (std::size_t i = 0; i < option.choices.size(); i++) {
+		call += ' ' + option.choices[i];
+		call += ' ' +
+		    double_quoted(i < option.choice_helps.size()
+		            ? option.choice_helps[i]
+		            : option.help);
+	}
+	return call + ')';
+}
+
 // -s s -l since, what its value is, and its description.
 void write_option(std::ostream &out, const OptionWords &option)
 {
@@ -35,10 +63,7 @@ void write_option(std::ostream &out, const OptionWords &option)
 		out << " -r -F";
 		break;
 	case Value::choice:
-		out << " -x -a "
-		    << quoted(option.list ? "(__loginrec_list " +
-		                   joined(option.choices) + ")"
-		                          : joined(option.choices));
+		out << " -x -a " << quoted(offered_choices(option));
 		break;
 	case Value::any:
 		out << " -x";
@@ -75,14 +100,22 @@ std::string fish_script(const ToolWords &tool)
 	       "loginrec-completions "
 	       "from the\n# tool's own command line.\n\n"
 	       "complete -c loginrec -f\n\n"
-	       "# The next word of a comma-separated list, after those "
-	       "given.\n"
+	       "# The words of a choice, each with what it means: the "
+	       "arguments are\n# word, meaning, word, meaning...\n"
+	       "function __loginrec_choices\n"
+	       "    for i in (seq 1 2 (count $argv))\n"
+	       "        printf '%s\\t%s\\n' $argv[$i] $argv[(math $i + 1)]\n"
+	       "    end\n"
+	       "end\n\n"
+	       "# The same for the next word of a comma-separated list, "
+	       "after those given.\n"
 	       "function __loginrec_list\n"
 	       "    set -l given (string replace -r '[^,]*$' '' -- "
 	       "(commandline -ct))\n"
-	       "    for w in $argv\n"
-	       "        string match -q -- \"*,$w,*\" \",$given\"; or echo "
-	       "$given$w\n"
+	       "    for i in (seq 1 2 (count $argv))\n"
+	       "        string match -q -- \"*,$argv[$i],*\" \",$given\"; or "
+	       "printf '%s%s\\t%s\\n' \"$given\" $argv[$i] "
+	       "$argv[(math $i + 1)]\n"
 	       "    end\n"
 	       "end\n\n";
 	const char *before = "complete -c loginrec -n __fish_use_subcommand";

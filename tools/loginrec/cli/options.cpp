@@ -25,9 +25,9 @@ namespace layout = recordio::layout;
 
 // The words each choice option of each command takes, for the
 // completions: the same whenever the command line is built.
-std::map<std::string, std::vector<std::string>> &choice_words()
+std::map<std::string, ChoiceWords> &choices_of_options()
 {
-	static std::map<std::string, std::vector<std::string>> words;
+	static std::map<std::string, ChoiceWords> words;
 	return words;
 }
 
@@ -342,9 +342,10 @@ std::int64_t resolve_time(const char *flag, const std::string &text,
 	    flag, text, read_time_option(flag, text, style), bound);
 }
 
-void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,
+void add_choice(CLI::App &app, const char *flag, ChoiceWords words,
     const std::function<void(std::size_t)> &set, const char *what)
 {
+	const std::vector<std::string> &names = words.names;
 	CLI::Option *option =
 	    app.add_option_function<std::string>(
 	           flag,
@@ -356,13 +357,13 @@ void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,
 	           what)
 	        ->check(CLI::IsMember(names))
 	        ->option_text(joined(names, "|"));
-	choice_words()[choice_key(app, *option)] = std::move(names);
+	choices_of_options()[choice_key(app, *option)] = std::move(words);
 }
 
-void add_repeated_choice(CLI::App &app, const char *flag,
-    std::vector<std::string> names, const std::function<void(std::size_t)> &add,
-    const char *what)
+void add_repeated_choice(CLI::App &app, const char *flag, ChoiceWords words,
+    const std::function<void(std::size_t)> &add, const char *what)
 {
+	const std::vector<std::string> &names = words.names;
 	CLI::Option *option =
 	    app.add_option_function<std::vector<std::string>>(
 	           flag,
@@ -379,16 +380,20 @@ void add_repeated_choice(CLI::App &app, const char *flag,
 	        ->option_text(joined(names, "|"))
 	        ->allow_extra_args(false)
 	        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-	choice_words()[choice_key(app, *option)] = std::move(names);
+	choices_of_options()[choice_key(app, *option)] = std::move(words);
 }
 
 void add_end_filter(CLI::App &app, EndFilter &filter, const char *what)
 {
-	static constexpr Choice<End> ends[] = {{"logout", End::logout},
-	    {"gone", End::gone}, {"crash", End::crash}, {"down", End::down},
-	    {"open", End::open}, {"running", End::running}};
+	static constexpr Choice<End> ends[] = {
+	    {"logout", End::logout, "Ended by its logout"},
+	    {"gone", End::gone, "Its line taken by a later login"},
+	    {"crash", End::crash, "Cut short by a boot with no shutdown"},
+	    {"down", End::down, "Ended by a shutdown"},
+	    {"open", End::open, "Still going on"},
+	    {"running", End::running, "A boot still running"}};
 	add_repeated_choice(
-	    app, "--end", choice_names(ends),
+	    app, "--end", choice_words(ends),
 	    [&filter](std::size_t i) { filter.ends.push_back(ends[i].value); },
 	    what);
 	// The words are in the help's text: the column would not hold them.
@@ -499,11 +504,12 @@ void add_file(CLI::App &app, const char *name, std::string &file,
 		option->required();
 }
 
-void add_choice_list(CLI::App &app, const char *flag,
-    std::vector<std::string> names, std::size_t most,
+void add_choice_list(CLI::App &app, const char *flag, ChoiceWords words,
+    std::size_t most,
     const std::function<void(const std::vector<std::size_t> &)> &set,
     const char *what)
 {
+	const std::vector<std::string> &names = words.names;
 	CLI::Option *option =
 	    app.add_option_function<std::string>(
 	           flag,
@@ -513,7 +519,7 @@ void add_choice_list(CLI::App &app, const char *flag,
 	           },
 	           what)
 	        ->option_text("KEY[,KEY]");
-	choice_words()[choice_key(app, *option)] = std::move(names);
+	choices_of_options()[choice_key(app, *option)] = std::move(words);
 	choice_lists().insert(choice_key(app, *option));
 }
 
@@ -535,9 +541,17 @@ bool takes_a_list(const CLI::App &command, const CLI::Option &option)
 std::vector<std::string> value_choices(
     const CLI::App &command, const CLI::Option &option)
 {
-	auto found = choice_words().find(choice_key(command, option));
-	return found == choice_words().end() ? std::vector<std::string>{}
-	                                     : found->second;
+	auto found = choices_of_options().find(choice_key(command, option));
+	return found == choices_of_options().end() ? std::vector<std::string>{}
+	                                           : found->second.names;
+}
+
+std::vector<std::string> value_choice_helps(
+    const CLI::App &command, const CLI::Option &option)
+{
+	auto found = choices_of_options().find(choice_key(command, option));
+	return found == choices_of_options().end() ? std::vector<std::string>{}
+	                                           : found->second.helps;
 }
 
 } // namespace loginrec

@@ -109,42 +109,49 @@ std::int64_t resolve_time(const char *flag, const std::string &text,
     const TimeStyle &style, Bound bound);
 
 // A value named by one of a few words: the help shows them as "a|b|c",
-// the parser takes them alone, and the completions offer them.
+// the parser takes them alone, and the completions offer them, each
+// with what it means.
 template <typename Value> struct Choice {
 	const char *name;
 	Value value;
+	const char *help;
 };
-// Adds flag, whose value is one of names; set is given its index.
-void add_choice(CLI::App &app, const char *flag, std::vector<std::string> names,
-    const std::function<void(std::size_t)> &set, const char *what);
+// The words of a choice option, and what each means.
+struct ChoiceWords {
+	std::vector<std::string> names, helps;
+};
 template <typename Value, std::size_t n>
-std::vector<std::string> choice_names(const Choice<Value> (&choices)[n])
+ChoiceWords choice_words(const Choice<Value> (&choices)[n])
 {
-	std::vector<std::string> names(n);
-	std::transform(std::begin(choices), std::end(choices), names.begin(),
-	    [](const Choice<Value> &c) { return std::string(c.name); });
-	return names;
+	ChoiceWords words;
+	for (const Choice<Value> &c : choices) {
+		words.names.emplace_back(c.name);
+		words.helps.emplace_back(c.help);
+	}
+	return words;
 }
+// Adds flag, whose value is one of the words; set is given its index.
+void add_choice(CLI::App &app, const char *flag, ChoiceWords words,
+    const std::function<void(std::size_t)> &set, const char *what);
 template <typename Value, typename Into, std::size_t n>
 void add_choice(CLI::App &app, const char *flag,
     const Choice<Value> (&choices)[n], Into &into, const char *what)
 {
 	add_choice(
-	    app, flag, choice_names(choices),
+	    app, flag, choice_words(choices),
 	    [&choices, &into](std::size_t i) { into = choices[i].value; },
 	    what);
 }
 // The same for an option given as often as wanted, each time one of the
 // words; add is given each one's index.
-void add_repeated_choice(CLI::App &app, const char *flag,
-    std::vector<std::string> names, const std::function<void(std::size_t)> &add,
-    const char *what);
+void add_repeated_choice(CLI::App &app, const char *flag, ChoiceWords words,
+    const std::function<void(std::size_t)> &add, const char *what);
 // --end, as often as wanted: the ways sessions end that filter takes.
 void add_end_filter(CLI::App &app, EndFilter &filter, const char *what);
 // The same for a value of one to most of the words joined by commas,
 // "user,day", none twice; set is given their indices in that order.
-void add_choice_list(CLI::App &app, const char *flag,
-    std::vector<std::string> names, std::size_t most,
+void add_choice_list(CLI::App &app, const char *flag, ChoiceWords words,
+    std::size_t most,
     const std::function<void(const std::vector<std::size_t> &)> &set,
     const char *what);
 template <typename Value, std::size_t n>
@@ -153,7 +160,7 @@ void add_choice_list(CLI::App &app, const char *flag,
     std::vector<Value> &into, const char *what)
 {
 	add_choice_list(
-	    app, flag, choice_names(choices), most,
+	    app, flag, choice_words(choices), most,
 	    [&choices, &into](const std::vector<std::size_t> &picked) {
 		    into.clear();
 		    std::transform(picked.begin(), picked.end(),
@@ -164,9 +171,10 @@ void add_choice_list(CLI::App &app, const char *flag,
 }
 
 inline constexpr Choice<recordio::ByteOrder> byte_orders[] = {
-    {"native", recordio::ByteOrder::native},
-    {"big", recordio::ByteOrder::big},
-    {"little", recordio::ByteOrder::little},
+    {"native", recordio::ByteOrder::native, "This machine's byte order"},
+    {"big", recordio::ByteOrder::big, "Big-endian, as PowerPC stores times"},
+    {"little", recordio::ByteOrder::little,
+        "Little-endian, as x86 and ARM store times"},
 };
 
 // A TIME option, flag such as "-s,--since", its text kept for
@@ -198,6 +206,9 @@ void add_file(CLI::App &app, const char *name, std::string &file,
 // the words of add_choice() (none when any value goes).
 bool names_a_file(CLI::Option &option);
 std::vector<std::string> value_choices(
+    const CLI::App &command, const CLI::Option &option);
+// What each of those words means, in their order.
+std::vector<std::string> value_choice_helps(
     const CLI::App &command, const CLI::Option &option);
 // Whether the value is a comma-separated list of those words
 // (add_choice_list()).

@@ -18,10 +18,14 @@
 namespace loginrec {
 namespace {
 
-constexpr Choice<TotalKey> total_keys[] = {{"user", TotalKey::user},
-    {"day", TotalKey::day}, {"week", TotalKey::week},
-    {"month", TotalKey::month}, {"line", TotalKey::line},
-    {"host", TotalKey::host}, {"hour", TotalKey::hour}};
+constexpr Choice<TotalKey> total_keys[] = {
+    {"user", TotalKey::user, "Per user name"},
+    {"day", TotalKey::day, "Per calendar day"},
+    {"week", TotalKey::week, "Per ISO week, Monday first"},
+    {"month", TotalKey::month, "Per calendar month"},
+    {"line", TotalKey::line, "Per terminal line"},
+    {"host", TotalKey::host, "Per remote host"},
+    {"hour", TotalKey::hour, "Per hour of the day, over the window"}};
 
 const ReadingHelp help = {"One JSON object per key", "sessions",
     "Count only from TIME on",
