@@ -12,7 +12,12 @@ if("$ENV{DESTDIR}" STREQUAL "" AND
     NOT CMAKE_INSTALL_PREFIX MATCHES "/_CPack_Packages/")
   cmake_path(NORMAL_PATH CMAKE_INSTALL_PREFIX OUTPUT_VARIABLE plain)
   string(REGEX REPLACE "(.)/$" "\\1" plain "${plain}")
-  string(REGEX REPLACE "^prefix=[^\n]*" "prefix=${plain}" module "${module}")
+  # A space is written "\ ", as pkg-config writes one in the directory
+  # the file lies in, so that a shell's eval takes the path whole.
+  string(REPLACE " " "\\ " plain "${plain}")
+  # A replacement takes its backslashes doubled.
+  string(REPLACE "\\" "\\\\" line "prefix=${plain}")
+  string(REGEX REPLACE "^prefix=[^\n]*" "${line}" module "${module}")
 endif()
 get_filename_component(name ${LOGINREC_PC_FILE} NAME)
 set(installed "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${LOGINREC_PC_DIR}/${name}")

@@ -13,8 +13,10 @@ set(ENV{PKG_CONFIG_PATH} "${prefix}/${LIBDIR}/pkgconfig")
 set(ENV{PKG_CONFIG_LIBDIR} "${prefix}/${LIBDIR}/pkgconfig")
 execute_process(COMMAND pkg-config --variable=libdir libutmp
   OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if(NOT libdir STREQUAL "${prefix}/${LIBDIR}")
-  message(SEND_ERROR "pkg-config's libdir is '${libdir}', not '${prefix}/${LIBDIR}'")
+# Its space escaped, as pkg-config escapes one, for a shell's eval.
+string(REPLACE " " "\\ " escaped "${prefix}/${LIBDIR}")
+if(NOT libdir STREQUAL escaped)
+  message(SEND_ERROR "pkg-config's libdir is '${libdir}', not '${escaped}'")
 endif()
 file(STRINGS ${BUILD_DIR}/install_manifest.txt listed)
 foreach(page man3/setutent.3loginrec man3/endutent.3loginrec
