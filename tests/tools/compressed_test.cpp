@@ -5,6 +5,7 @@
 // what the walk finds odd is said: records that go back in time, files
 // joined out of order; logouts of sessions begun before the history.
 #include <fcntl.h>
+#include <ostream>
 #include <spawn.h>
 #include <string>
 #include <string_view>
@@ -145,61 +146,68 @@ TEST_F(Compressed, RotationsArePutInTimeOrderWhateverTheOrderGiven)
 	    << rotated.err;
 }
 
-TEST_F(Compressed, DamagedEndlessOrCutShortIsRefused)
+void PrintTo(const Format &f, std::ostream *out)
 {
-	write("wtmp", std::vector<Record>(100000, newer[1]));
-	std::string not_tried;
-	for (const Format &f : formats) {
-		SCOPED_TRACE(f.name);
-		std::string big = std::string("big") + f.suffix;
-		if (!build_reads(f.name) || !compress(f.program, "wtmp", big)) {
-			not_tried += std::string(" ") + f.name;
-			continue;
-		}
-		std::string packed = read_file(path(big));
-		std::string cut = std::string("cut") + f.suffix;
-		write_bytes(cut, packed.substr(0, packed.size() / 2));
-		std::string damaged = std::string("damaged") + f.suffix;
-		packed[packed.size() / 2] ^= 0x55;
-		write_bytes(damaged, packed);
-		// What the tool says of file, up to why.
-		auto said = [](const std::string &file,
-		                const std::string &why) {
-			return std::string("loginrec: ")
-			    .append(file)
-			    .append(": ")
-			    .append(why);
-		};
-		std::string unreadable =
-		    std::string(f.name).append(" data that cannot be read: ");
-		const struct {
-			std::vector<std::string> args;
-			std::string err;
-		} cases[] = {
-		    {{"usage", cut},
-		        said(cut,
-		            unreadable + "it ends before its data is whole\n")},
-		    {{"list", damaged}, said(damaged, unreadable)},
-		    // 4,000,000 bytes from a few thousand: no further than the
-		    // bound.
-		    {{"usage", "--max-copy", "1M", big},
-		        said(big, "decompressing it to a temporary file in ")},
-		};
-		for (const auto &c : cases) {
-			ToolResult r = run(c.args);
-			EXPECT_EQ(r.status, 1) << c.args.back();
-			EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
-			EXPECT_EQ(r.out, "");
-		}
-		ToolResult bound = run({"usage", "--max-copy", "1M", big});
-		EXPECT_TRUE(bound.err.ends_with(
-		    ": more than 1048576 bytes, the bound --max-copy sets\n"))
-		    << bound.err;
-	}
-	if (!not_tried.empty())
-		GTEST_SKIP()
-		    << "not read by this build or not installed:" << not_tried;
+	*out << f.name;
 }
+
+// Each format the build reads, a row of its own.
+class CompressedFormat : public Compressed,
+                         public testing::WithParamInterface<Format> {};
+
+TEST_P(CompressedFormat, DamagedEndlessOrCutShortIsRefused)
+{
+	const Format &f = GetParam();
+	write("wtmp", std::vector<Record>(100000, newer[1]));
+	std::string big = std::string("big") + f.suffix;
+	if (!build_reads(f.name)) {
+		GTEST_SKIP() << "this build reads no " << f.name;
+	}
+	if (!compress(f.program, "wtmp", big)) {
+		GTEST_SKIP() << f.program << " is not installed";
+	}
+	std::string packed = read_file(path(big));
+	std::string cut = std::string("cut") + f.suffix;
+	write_bytes(cut, packed.substr(0, packed.size() / 2));
+	std::string damaged = std::string("damaged") + f.suffix;
+	packed[packed.size() / 2] ^= 0x55;
+	write_bytes(damaged, packed);
+	// What the tool says of file, up to why.
+	auto said = [](const std::string &file, const std::string &why) {
+		return std::string("loginrec: ")
+		    .append(file)
+		    .append(": ")
+		    .append(why);
+	};
+	std::string unreadable =
+	    std::string(f.name).append(" data that cannot be read: ");
+	const struct {
+		std::vector<std::string> args;
+		std::string err;
+	} cases[] = {
+	    {{"usage", cut},
+	        said(cut, unreadable + "it ends before its data is whole\n")},
+	    {{"list", damaged}, said(damaged, unreadable)},
+	    // 4,000,000 bytes from a few thousand: no further than the bound.
+	    {{"usage", "--max-copy", "1M", big},
+	        said(big, "decompressing it to a temporary file in ")},
+	};
+	for (const auto &c : cases) {
+		ToolResult r = run(c.args);
+		EXPECT_EQ(r.status, 1) << c.args.back();
+		EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+		EXPECT_EQ(r.out, "");
+	}
+	ToolResult bound = run({"usage", "--max-copy", "1M", big});
+	EXPECT_TRUE(bound.err.ends_with(
+	    ": more than 1048576 bytes, the bound --max-copy sets\n"))
+	    << bound.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CompressedFormat, testing::ValuesIn(formats),
+    [](const testing::TestParamInfo<Format> &info) {
+	    return std::string(info.param.name);
+    });
 
 // Rotations joined in the wrong order into one pipe go back in time
 // where no change of the clock was recorded; the newer file alone ends
