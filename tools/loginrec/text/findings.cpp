@@ -101,23 +101,22 @@ void Checker::finish(char *end)
 void Checker::file_size(std::string_view name, std::int64_t start,
     std::int64_t length, const std::optional<ShellCommand> &keep)
 {
-	constexpr std::int64_t record_size = layout::record_bytes;
 	if (quiet_)
 		return;
-	std::string whole =
-	    counted(length / record_size, "whole record", "whole records");
+	std::string whole = counted(
+	    length / layout::record_bytes, "whole record", "whole records");
 	std::string line = escape(name);
 	line += ": " + counted(length, "byte", "bytes");
 	if (start != 0)
 		line += " from offset " + std::to_string(start);
 	line += ", " + whole;
-	std::int64_t over = length % record_size;
+	std::int64_t over = length % layout::record_bytes;
 	if (over != 0)
 		line += " and " + counted(over, "byte", "bytes") + " over";
 	if (over != 0 && keep) {
 		std::string end = "end: a partial record of ";
 		end += counted(over, "byte", "bytes");
-		end += ", " + std::to_string(record_size - over);
+		end += ", " + std::to_string(layout::record_bytes - over);
 		end += " short of a whole one; " + keep->text();
 		end += " keeps the " + whole + " before it";
 		line += '\n';
