@@ -35,25 +35,6 @@ void drop_trailing_zeros(std::string &digits)
 	digits.erase(digits.find_last_not_of('0') + 1);
 }
 
-// ".284" or ",5": the digits of a decimal fraction, none trailing zero,
-// into digits (none without a separator); false for a separator without
-// digits.
-bool take_fraction(std::string_view &t, std::string &digits)
-{
-	digits.clear();
-	if (t.empty() || (t[0] != '.' && t[0] != ','))
-		return true;
-	std::size_t end = 1;
-	while (end < t.size() && is_digit(t[end]))
-		end++;
-	if (end == 1)
-		return false;
-	digits.assign(t.substr(1, end - 1));
-	t.remove_prefix(end);
-	drop_trailing_zeros(digits);
-	return true;
-}
-
 // A fraction of a minute, the n digits of 0.F, as seconds: 60 × 0.F is
 // 6F / 10^(n-1), so its whole seconds are the first two of the n + 1
 // digits of 6F, and the rest, left in digits, the fraction of a second.
@@ -195,6 +176,29 @@ std::string_view take_word(std::string_view &t)
 	std::string_view word = t.substr(0, end);
 	t.remove_prefix(end);
 	return word;
+}
+
+bool take_fraction(std::string_view &t, std::string &digits)
+{
+	digits.clear();
+	if (t.empty() || (t[0] != '.' && t[0] != ','))
+		return true;
+	std::size_t end = 1;
+	while (end < t.size() && is_digit(t[end]))
+		end++;
+	if (end == 1)
+		return false;
+	digits.assign(t.substr(1, end - 1));
+	t.remove_prefix(end);
+	drop_trailing_zeros(digits);
+	return true;
+}
+
+bool has_shape(std::string_view t, std::string_view shape)
+{
+	return t.size() == shape.size() &&
+	    std::equal(shape.begin(), shape.end(), t.begin(),
+	        [](char s, char c) { return s == '9' ? is_digit(c) : s == c; });
 }
 
 std::string shortened(std::string_view text)

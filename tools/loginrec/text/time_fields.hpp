@@ -38,6 +38,12 @@ bool take(std::string_view &t, char c);
 std::optional<int> take_digits(std::string_view &t, std::size_t width);
 // The letters at the front of t, taken off it.
 std::string_view take_word(std::string_view &t);
+// ".284" or ",5" off the front of t: the digits of a decimal fraction,
+// none trailing zero, into digits (none without a separator); false
+// for a separator without digits.
+bool take_fraction(std::string_view &t, std::string &digits);
+// Whether t is shape, a 9 in it standing for any digit: "9999-W99".
+bool has_shape(std::string_view t, std::string_view shape);
 
 // text for a message: cut to a few dozen bytes; and quoted.
 std::string shortened(std::string_view text);

@@ -176,32 +176,26 @@ std::optional<TimeReading> seconds_time(std::string_view t)
 	while (digits < t.size() && is_digit(t[digits]))
 		digits++;
 	std::string_view whole = t.substr(0, digits);
-	std::string_view point = t.substr(digits);
-	Wall fraction;
-	if (whole.empty() ||
-	    !(point.empty() ||
-	        ((point[0] == '.' || point[0] == ',') &&
-	            all_digits(point.substr(1)))))
+	t.remove_prefix(digits);
+	std::string fraction;
+	if (whole.empty() || !take_fraction(t, fraction) || !t.empty())
 		return std::nullopt;
-	fraction.fraction = point.empty() ? "" : std::string(point.substr(1));
-	fraction.fraction.erase(fraction.fraction.find_last_not_of('0') + 1);
 	std::uint64_t n = 0;
 	auto [end, error] =
 	    std::from_chars(whole.data(), whole.data() + whole.size(), n);
 	constexpr auto most = static_cast<std::uint64_t>(INT64_MAX);
 	bool within = negative ? n <= most + 1 : n <= most;
 	if (error != std::errc{} || !within ||
-	    (negative && n == most + 1 && !fraction.fraction.empty()))
+	    (negative && n == most + 1 && !fraction.empty()))
 		return refused("seconds beyond 64 bits");
 	if (!negative)
-		return TimeReading{
-		    static_cast<std::int64_t>(n), fraction.fraction, ""};
+		return TimeReading{static_cast<std::int64_t>(n), fraction, ""};
 	// -N.f lies within the second before -N.
 	auto t_n =
 	    static_cast<std::int64_t>(-static_cast<std::int64_t>(n - 1) - 1);
-	if (fraction.fraction.empty())
+	if (fraction.empty())
 		return TimeReading{t_n, "", ""};
-	return TimeReading{t_n - 1, complement(fraction.fraction), ""};
+	return TimeReading{t_n - 1, complement(fraction), ""};
 }
 
 std::string seconds_hint(std::string_view number)
@@ -354,11 +348,7 @@ std::optional<std::string> known_refusal(std::string_view t)
 	std::string_view date =
 	    t.substr(0, std::min(t.size(), t.find_first_of("T ")));
 	auto shaped = [&](std::string_view shape) {
-		return date.size() == shape.size() &&
-		    std::equal(shape.begin(), shape.end(), date.begin(),
-		        [](char s, char c) {
-			        return s == '9' ? is_digit(c) : s == c;
-		        });
+		return has_shape(date, shape);
 	};
 	if (shaped("99-99-99") || shaped("99/99/99"))
 		return "write the year with four digits";
@@ -406,21 +396,15 @@ TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
 
 std::optional<std::int64_t> read_shown_time(std::string_view text)
 {
-	auto shaped = [&](std::string_view shape) {
-		return text.size() == shape.size() &&
-		    std::equal(shape.begin(), shape.end(), text.begin(),
-		        [](char s, char c) {
-			        return s == '9' ? is_digit(c) : s == c;
-		        });
-	};
-	std::string_view seconds = text.substr(text.starts_with("@-") ? 2 : 1);
-	bool shown = text.starts_with('@') ? all_digits(seconds)
-	                                   : shaped("9999-99-99T99:99:99Z") ||
-	        (text.size() > 19 && (text[19] == '+' || text[19] == '-') &&
-	            (shaped("9999-99-99T99:99:99+99:99") ||
-	                shaped("9999-99-99T99:99:99-99:99") ||
-	                shaped("9999-99-99T99:99:99+99:99:99") ||
-	                shaped("9999-99-99T99:99:99-99:99:99")));
+	constexpr std::string_view shapes[] = {"9999-99-99T99:99:99Z",
+	    "9999-99-99T99:99:99+99:99", "9999-99-99T99:99:99-99:99",
+	    "9999-99-99T99:99:99+99:99:99", "9999-99-99T99:99:99-99:99:99"};
+	bool shown = text.starts_with('@')
+	    ? all_digits(text.substr(text.starts_with("@-") ? 2 : 1))
+	    : std::any_of(std::begin(shapes), std::end(shapes),
+	          [&](std::string_view shape) {
+		          return has_shape(text, shape);
+	          });
 	if (!shown)
 		return std::nullopt;
 	return read_time(text, Zone::utc, 0).time;
