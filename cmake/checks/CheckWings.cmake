@@ -1,7 +1,7 @@
 # The tool's wings, lowest first: a file includes only headers of its own
 # wing and of those below it, never above.  The parser's header, costly
-# to compile, is included by the command-line wing alone (and by the
-# table of commands above the wings).
+# to compile, is included by the command-line wing alone, not by the
+# table of commands above the wings either.
 #   cmake -DTOOL_DIR=<tools/loginrec> -P CheckWings.cmake
 set(wings base rules text input json replace cli commands)
 set(faults "")
@@ -25,6 +25,14 @@ foreach(wing IN LISTS wings)
       endif()
     endforeach()
   endforeach()
+endforeach()
+file(GLOB top ${TOOL_DIR}/*.cpp ${TOOL_DIR}/*.hpp)
+foreach(source IN LISTS top)
+  file(STRINGS ${source} parser REGEX "^#include <CLI/")
+  if(parser)
+    file(RELATIVE_PATH shown ${TOOL_DIR} ${source})
+    string(APPEND faults "\n  ${shown} includes the parser")
+  endif()
 endforeach()
 if(faults)
   message(FATAL_ERROR "a wing includes one above it, or the parser:${faults}")

@@ -23,8 +23,9 @@
 namespace loginrec {
 namespace {
 
-const ReadingHelp help = {"One JSON object per user, as list --json prints "
-                          "the login",
+const ReadingHelp lastlog_help = {
+    "One JSON object per user, as list --json prints "
+    "the login",
     "logins", "Only logins from TIME on", "Only logins up to TIME",
     "History files, oldest first, or - for standard input"};
 
@@ -65,13 +66,13 @@ Run add_lastlog(CLI::App &command)
 	        history_path + ")");
 	auto given = std::make_shared<LastlogArguments>();
 	auto run = std::make_shared<LastlogRun>();
-	add_output_options(command, given->reading, help);
+	add_output_options(command, given->reading, lastlog_help);
 	add_time_option(command, "-b,--before", given->before,
 	    "Only users whose last login came before TIME, or a span before "
 	    "now, as 90d");
-	add_reading_options(command, given->reading, help);
+	add_reading_options(command, given->reading, lastlog_help);
 	add_max_copy(command, given->reading.max_copy);
-	add_reading_files(command, given->reading, help);
+	add_reading_files(command, given->reading, lastlog_help);
 	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
 	return [run] { return lastlog(*run); };

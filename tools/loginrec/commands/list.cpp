@@ -165,7 +165,7 @@ void list_file(const std::string &path, const ListRun &run,
 		explain_early_stop(file, listing.count());
 }
 
-const ReadingHelp help = {"One JSON object per record", "records",
+const ReadingHelp list_help = {"One JSON object per record", "records",
     "Only records from TIME on", "Only records up to TIME",
     "Record files, listed in turn, or - for standard input"};
 
@@ -176,11 +176,11 @@ Run add_list(CLI::App &command)
 	auto given = std::make_shared<ReadingArguments>();
 	auto all = std::make_shared<bool>(false);
 	auto run = std::make_shared<ListRun>();
-	add_output_options(command, *given, help);
+	add_output_options(command, *given, list_help);
 	add_flag(command, "--all", *all, "Show free slots (empty name) too");
-	add_reading_options(command, *given, help);
+	add_reading_options(command, *given, list_help);
 	add_max_copy(command, given->max_copy);
-	add_reading_files(command, *given, help);
+	add_reading_files(command, *given, list_help);
 	once_parsed(command, [&command, given, all, run] {
 		run->reading = resolve_reading(*given, command, _PATH_UTMP);
 		// Programs are given every record, free slots too.

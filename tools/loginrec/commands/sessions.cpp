@@ -89,7 +89,7 @@ private:
 	std::size_t count_ = 0;
 };
 
-const ReadingHelp help = {"One JSON object per session", "sessions",
+const ReadingHelp sessions_help = {"One JSON object per session", "sessions",
     "Only sessions that last until TIME or later",
     "Only sessions that began by TIME",
     "History files, oldest first, or - for standard input"};
@@ -129,9 +129,9 @@ Run add_sessions(CLI::App &command)
 	        history_path + ")");
 	auto given = std::make_shared<SessionsArguments>();
 	auto run = std::make_shared<SessionsRun>();
-	add_output_options(command, given->reading, help);
+	add_output_options(command, given->reading, sessions_help);
 	add_flag(command, "--reverse", given->reverse, "Oldest login first");
-	add_reading_options(command, given->reading, help);
+	add_reading_options(command, given->reading, sessions_help);
 	add_seconds_option(command, given->reading);
 	add_time_option(command, "-p,--present", given->present,
 	    "Only sessions open at TIME");
@@ -146,7 +146,7 @@ Run add_sessions(CLI::App &command)
 	    "Only sessions and boots that ended END: logout, gone, crash or "
 	    "down; or open, or running (again for any of several)");
 	add_max_copy(command, given->reading.max_copy);
-	add_reading_files(command, given->reading, help);
+	add_reading_files(command, given->reading, sessions_help);
 	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
 	return [run] { return sessions(*run); };

@@ -27,7 +27,7 @@ constexpr Choice<TotalKey> total_keys[] = {
     {"host", TotalKey::host, "Per remote host"},
     {"hour", TotalKey::hour, "Per hour of the day, over the window"}};
 
-const ReadingHelp help = {"One JSON object per key", "sessions",
+const ReadingHelp usage_help = {"One JSON object per key", "sessions",
     "Count only from TIME on",
     "Count only up to TIME (open sessions: up to it)",
     "History files, oldest first, or - for standard input"};
@@ -74,7 +74,7 @@ Run add_usage(CLI::App &command)
 	        history_path + ")");
 	auto given = std::make_shared<UsageArguments>();
 	auto run = std::make_shared<UsageRun>();
-	add_output_options(command, given->reading, help);
+	add_output_options(command, given->reading, usage_help);
 	add_choice_list(command, "--by", total_keys, 2, given->by,
 	    "What to sum per: user (the default), day, week, month, line, "
 	    "host or hour of the day; or two, as user,day");
@@ -86,13 +86,13 @@ Run add_usage(CLI::App &command)
 	CLI::Option *hours = add_flag(command, "--hours", given->hours,
 	    "Totals in hours to the hundredth, 20.12 (JSON and CSV keep "
 	    "seconds)");
-	add_reading_options(command, given->reading, help);
+	add_reading_options(command, given->reading, usage_help);
 	exclude_each_other(add_seconds_option(command, given->reading), hours);
 	add_end_filter(command, given->ends,
 	    "Count only sessions that ended END: logout, gone, crash or down; "
 	    "or open (again for any of several)");
 	add_max_copy(command, given->reading.max_copy);
-	add_reading_files(command, given->reading, help);
+	add_reading_files(command, given->reading, usage_help);
 	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
 	return [run] { return usage(*run); };
