@@ -4,8 +4,10 @@
 //   walk         walk_once unit FILE (getutent until null)
 //   list         loginrec list --all FILE
 //   list --json  loginrec list --json FILE
-//   make         loginrec make -o OUT < the JSON lines of list --json
 //   check        loginrec check FILE
+//   make         loginrec make [-o OUT] < the JSON lines of list --json,
+//                beside simdjson's on-demand read of the same lines
+//                (json_walk), where the build has it
 //   sessions     loginrec sessions HISTORY, and with --json and --reverse,
 //                beside the walk of the same history file
 //   usage        usage, --by day and --by user,day, and usage and sessions
@@ -16,6 +18,8 @@
 //                sessions that all span the same 65,000 days
 //                (usage --by day)
 //
+// The files' fields are of every length up to their widths, a quarter
+// of them full, and 1% of the records hold bytes that must be escaped.
 // Every command is run as a program, as its users run it, several times;
 // the fastest run counts, and its peak resident memory is the kernel's
 // (ru_maxrss).  Sizes go from 1,000 to LOGINREC_BENCH_MAX_N records
@@ -210,23 +214,26 @@ struct Command {
 	const char *label;
 	std::vector<std::string> args;
 	std::string in = "/dev/null";
+	double goal = 0; // the most its ratio to base should be; 0: none
 };
 
 // Runs each command against base, a run of the same size: its cost per
 // record, its ratio to base, to the previous release where there is
-// one, and its peak memory.
+// one, its peak memory, and the most its ratio to base should be.
 class Table {
 public:
 	Table(std::string previous) : previous_(std::move(previous))
 	{
-		std::printf("%12s  %-30s %10s %8s %9s %10s\n", "records",
-		    "command", "ns/record", "/base", "/previous", "peak KiB");
+		std::printf("%12s  %-30s %10s %8s %9s %10s %5s\n", "records",
+		    "command", "ns/record", "/base", "/previous", "peak KiB",
+		    "goal");
 	}
 
 	Run base(std::int64_t n, const char *label, int times,
-	    const std::vector<std::string> &args)
+	    const std::vector<std::string> &args,
+	    const std::string &in = "/dev/null")
 	{
-		Run r = best_of(times, args);
+		Run r = best_of(times, args, in);
 		std::printf("%12lld  %-30s %10.2f %8s %9s %10ld\n",
 		    static_cast<long long>(n), label, per_record(r, n), "base",
 		    "", r.peak_kib);
@@ -238,13 +245,15 @@ public:
 	{
 		Paired p = best_of_paired(
 		    times, c.args, with_previous ? previous_ : "", c.in);
-		char before[16] = "-";
+		char before[16] = "-", goal[16] = "";
 		if (p.before)
 			std::snprintf(before, sizeof before, "%.2f",
 			    p.now.seconds / p.before->seconds);
-		std::printf("%12lld  %-30s %10.2f %8.2f %9s %10ld\n",
+		if (c.goal > 0)
+			std::snprintf(goal, sizeof goal, "%.1f", c.goal);
+		std::printf("%12lld  %-30s %10.2f %8.2f %9s %10ld %5s\n",
 		    static_cast<long long>(n), c.label, per_record(p.now, n),
-		    p.now.seconds / base.seconds, before, p.now.peak_kib);
+		    p.now.seconds / base.seconds, before, p.now.peak_kib, goal);
 		std::fflush(stdout);
 	}
 
@@ -282,9 +291,10 @@ int main()
 	                  fresh = dir + "/fresh-lines",
 	                  long_days = dir + "/long-days";
 	// The newer of two rotated files holds later times than the older.
-	const std::string record_block = bench::thousand_records(),
-	                  history_block = bench::thousand_history_records(),
-	                  newer_block = bench::thousand_history_records(
+	const std::string record_block = bench::thousand_varied_records(),
+	                  history_block =
+	                      bench::thousand_varied_history_records(),
+	                  newer_block = bench::thousand_varied_history_records(
 	                      1797955757 + 86400);
 
 	std::printf("base: the reader's walk of the same file (walk), or list "
@@ -306,24 +316,37 @@ int main()
 		Run base =
 		    table.base(n, "walk", times, {walk, "unit", records});
 		const Command commands[] = {
-		    {"list", {tool, "list", "--all", records}},
-		    {"list --json", {tool, "list", "--json", records}},
-		    {"make", {tool, "make"}, json},
-		    {"make -o FILE", {tool, "make", "-o", "made"}, json},
-		    {"check", {tool, "check", records}},
+		    {"list", {tool, "list", "--all", records}, "/dev/null",
+		        2.0},
+		    {"list --json", {tool, "list", "--json", records},
+		        "/dev/null", 2.0},
+		    {"check", {tool, "check", records}, "/dev/null", 1.2},
 		};
 		for (const Command &c : commands)
 			table.row(n, c, times, base);
 
+		const Command make_commands[] = {
+		    {"make", {tool, "make"}, json, 1.3},
+		    {"make -o FILE", {tool, "make", "-o", "made"}, json},
+		};
+#ifdef LOGINREC_JSON_WALK
+		Run json_base = table.base(n, "simdjson iterate_many", times,
+		    {LOGINREC_JSON_WALK}, json);
+#else
+		Run json_base = base;
+#endif
+		for (const Command &c : make_commands)
+			table.row(n, c, times, json_base);
+
 		Run history_base = table.base(
 		    n, "walk history", times, {walk, "unit", history});
 		const Command history_commands[] = {
-		    {"sessions", {tool, "sessions", history}},
+		    {"sessions", {tool, "sessions", history}, "/dev/null", 2.3},
 		    {"sessions --json", {tool, "sessions", "--json", history}},
 		    {"sessions --reverse",
 		        {tool, "sessions", "--reverse", history}},
 		    {"sessions, 2 files", {tool, "sessions", older, newer}},
-		    {"usage", {tool, "usage", history}},
+		    {"usage", {tool, "usage", history}, "/dev/null", 2.3},
 		    {"usage --by day", {tool, "usage", "--by", "day", history}},
 		    {"usage --by user,day",
 		        {tool, "usage", "--by", "user,day", history}},
