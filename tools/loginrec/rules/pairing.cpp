@@ -89,7 +89,7 @@ bool Pairing::look_back_for_lines_in_use()
 		    recordio::field_view(record, layout::name);
 		if (line == system_line)
 			return !ends_every_session(line, name);
-		Pending *entry = pending_.find(line_key(line));
+		Pending *entry = pending_.find(record_line_key(record));
 		if (entry == nullptr)
 			return true;
 		std::size_t place = pending_.place_of(entry);
@@ -154,7 +154,7 @@ void Pairing::write_down_lines_in_use()
 			in_use.clear();
 			at.clear();
 		} else if (line != system_line && !clock_record(line)) {
-			std::uint64_t key = line_key(line);
+			std::uint64_t key = record_line_key(record);
 			if (name.empty())
 				erase(key);
 			else if (at.emplace(key, in_use.size()).second)
@@ -204,7 +204,9 @@ std::optional<Session> Pairing::pair(const char *record, std::int64_t time)
 {
 	std::string_view line = recordio::field_view(record, layout::line);
 	std::string_view name = recordio::field_view(record, layout::name);
-	Session s;
+	// Made where it is returned, not copied there.
+	std::optional<Session> made;
+	Session &s = made.emplace();
 	if (clock_record(line) ||
 	    (line == system_line && !ends_every_session(line, name))) {
 		// An event of its own, a change of the clock or of the run
@@ -224,14 +226,15 @@ std::optional<Session> Pairing::pair(const char *record, std::int64_t time)
 		system_ =
 		    Pending{name == "reboot" ? End::crash : End::down, time};
 	} else {
-		std::uint64_t key = line_key(line);
+		std::uint64_t key = record_line_key(record);
 		Pending *pending = pending_.find(key);
 		if (name.empty()) {
 			if (pending != nullptr)
 				*pending = {End::logout, time};
 			else
 				remember(key, {End::logout, time});
-			return std::nullopt;
+			made.reset();
+			return made;
 		}
 		const Pending *next = pending;
 		if (next == nullptr && system_)
@@ -247,7 +250,7 @@ std::optional<Session> Pairing::pair(const char *record, std::int64_t time)
 	}
 	std::memcpy(s.record.data(), record, s.record.size());
 	s.login = time;
-	return s;
+	return made;
 }
 
 } // namespace loginrec

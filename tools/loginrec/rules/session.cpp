@@ -1,9 +1,12 @@
 #include "rules/session.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <numeric>
+
+#include "recordio/field_scan.hpp"
 
 namespace loginrec {
 
@@ -15,6 +18,19 @@ std::uint64_t line_key(std::string_view line)
 	return std::accumulate(std::begin(bytes), std::end(bytes),
 	    std::uint64_t{0},
 	    [](std::uint64_t key, unsigned char b) { return key << 8 | b; });
+}
+
+std::uint64_t record_line_key(const char *record)
+{
+	namespace layout = recordio::layout;
+	std::uint64_t word = 0;
+	std::memcpy(&word, record + layout::line.offset, sizeof word);
+	std::size_t length = recordio::text_length(record, layout::line);
+	if (length < sizeof word)
+		word &= recordio::first_bytes(length);
+	if constexpr (std::endian::native == std::endian::little)
+		word = __builtin_bswap64(word);
+	return word;
 }
 
 const char *name_of(End end)

@@ -26,6 +26,8 @@ inline bool ends_every_session(std::string_view line, std::string_view name)
 // The line as a number: its bytes up to the first zero, zero-padded, so
 // that what follows a terminator does not tell two lines apart.
 std::uint64_t line_key(std::string_view line);
+// The same of a record's line, taken as one word.
+std::uint64_t record_line_key(const char *record);
 
 enum class End : std::uint8_t { logout, gone, crash, down, open, running };
 

@@ -2,9 +2,12 @@
 // the span fits in 64 bits.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
+#include "recordio/recordio.hpp"
 #include "rules/session.hpp"
 
 namespace loginrec {
@@ -41,6 +44,32 @@ TEST(Session, HasADurationOnlyOnceEndedAndWithinSixtyFourBits)
 		s.event = c.event;
 		EXPECT_EQ(s.duration(), c.duration)
 		    << c.login << " " << c.end_time << " " << name_of(c.end);
+	}
+}
+
+// A line read from a record as one word is the same number as its text:
+// of every length, full width or not, with what follows its terminator
+// left out.
+TEST(LineKey, OfARecordIsThatOfItsText)
+{
+	namespace layout = recordio::layout;
+	const struct {
+		const char *field; // the line's eight bytes
+		const char *text;
+	} cases[] = {
+	    {"\0\0\0\0\0\0\0\0", ""},
+	    {"7\0\0\0\0\0\0\0", "7"},
+	    {"pts/9\0\0\0", "pts/9"},
+	    {"pts/9\0xy", "pts/9"},
+	    {"\0garbage", ""},
+	    {"ttyS1234", "ttyS1234"},
+	    {"\xff\x80\x01\0\xff\0\0\0", "\xff\x80\x01"},
+	};
+	for (const auto &c : cases) {
+		char record[layout::record_size] = {};
+		std::memcpy(
+		    record + layout::line.offset, c.field, layout::line.width);
+		EXPECT_EQ(record_line_key(record), line_key(c.text)) << c.text;
 	}
 }
 

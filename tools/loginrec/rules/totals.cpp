@@ -339,24 +339,44 @@ const Keys &Totals::keys()
 	return keys_;
 }
 
+Totals::Found &Totals::found_at(std::string_view first, std::string_view second)
+{
+	std::size_t hash = std::hash<std::string_view>{}(first)*31 +
+	    std::hash<std::string_view>{}(second);
+	return found_[hash % found_.size()];
+}
+
+Tally &Totals::keep_found(Found &found, Keys::iterator at)
+{
+	found = {&at->first, &at->second};
+	return at->second;
+}
+
 Tally &Totals::tally_of(std::string_view field)
 {
+	Found &found = found_at(field, {});
+	if (found.key != nullptr && found.key->first == field &&
+	    found.key->second.empty())
+		return *found.tally;
 	auto it = keys_.find(field);
-	return it != keys_.end() ? it->second
-	                         : added(Key{std::string(field), {}});
+	return keep_found(
+	    found, it != keys_.end() ? it : added(Key{std::string(field), {}}));
 }
 
 Tally &Totals::tally_of(const Key &key)
 {
+	Found &found = found_at(key.first, key.second);
+	if (found.key != nullptr && *found.key == key)
+		return *found.tally;
 	auto it = keys_.find(key);
-	return it != keys_.end() ? it->second : added(key);
+	return keep_found(found, it != keys_.end() ? it : added(key));
 }
 
-Tally &Totals::added(Key key)
+Keys::iterator Totals::added(Key key)
 {
 	if (keys_.size() >= most_keys_)
 		fail_too_many_keys();
-	return keys_.emplace(std::move(key), Tally{}).first->second;
+	return keys_.emplace(std::move(key), Tally{}).first;
 }
 
 void Totals::fail_too_many_keys() const

@@ -6,6 +6,7 @@
 // cover change are held, both bounded.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -133,7 +134,14 @@ private:
 	// A key of one part found by its text, or any key.
 	Tally &tally_of(std::string_view field);
 	Tally &tally_of(const Key &key);
-	Tally &added(Key key);
+	Keys::iterator added(Key key);
+	// Where a key found is kept, by a hash of its text.
+	struct Found {
+		const Key *key = nullptr;
+		Tally *tally = nullptr;
+	};
+	Found &found_at(std::string_view first, std::string_view second);
+	Tally &keep_found(Found &found, Keys::iterator at);
 	[[noreturn]] void fail_too_many_keys() const;
 
 	const KeyParts &key_;
@@ -165,6 +173,10 @@ private:
 	Key last_fields_;
 	std::int64_t last_day_ = 0;
 	Tally *last_tally_ = nullptr;
+	// The keys found last: a history comes back to the same few hundred
+	// users, lines or hosts again and again, and a hit spares the walk
+	// down keys_, whose entries stay where they are.
+	std::array<Found, 1024> found_{};
 };
 
 } // namespace loginrec

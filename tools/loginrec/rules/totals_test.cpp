@@ -13,6 +13,7 @@
 
 #include "base/calendar.hpp"
 #include "base/failure.hpp"
+#include "recordio/recordio.hpp"
 #include "rules/totals.hpp"
 #include "zone_set.hpp"
 
@@ -163,6 +164,41 @@ TEST(Totals, SayOverflowRatherThanWrapAround)
 	EXPECT_EQ(small.seconds, std::nullopt) << "an overflow stays one";
 	small.add(60);
 	EXPECT_EQ(small.seconds, std::nullopt);
+}
+
+// Keys met again and again, many more than the table of keys found
+// last has places, so that keys share places: each session still counts
+// under its own key, of one part or two.
+TEST(Totals, KeysMetAgainCountUnderTheirOwn)
+{
+	const Window window;
+	const KeyParts by_user{{TotalKey::user}},
+	    by_user_host{{TotalKey::user, TotalKey::host}};
+	Totals users(by_user, window, Zone::utc),
+	    pairs(by_user_host, window, Zone::utc);
+	constexpr int names = 3000, rounds = 3;
+	for (int round = 0; round < rounds; round++)
+		for (int i = 0; i < names; i++) {
+			Session s{};
+			s.record = recordio::encode(
+			    recordio::Record{"pts/1", "u" + std::to_string(i),
+			        "h" + std::to_string(i % 7), 0});
+			std::int64_t start = (round * names + i) * 100;
+			users.add(s, start, start + i + 1);
+			pairs.add(s, start, start + i + 1);
+		}
+	ASSERT_EQ(users.keys().size(), std::size_t{names});
+	ASSERT_EQ(pairs.keys().size(), std::size_t{names});
+	for (Totals *totals : {&users, &pairs})
+		for (const auto &[key, tally] : totals->keys()) {
+			int i = std::stoi(key.first.substr(1));
+			EXPECT_EQ(tally.sessions, rounds) << key.first;
+			EXPECT_EQ(tally.seconds, std::int64_t{rounds} * (i + 1))
+			    << key.first;
+			std::string host =
+			    totals == &pairs ? "h" + std::to_string(i % 7) : "";
+			EXPECT_EQ(key.second, host);
+		}
 }
 
 } // namespace
