@@ -50,7 +50,8 @@ char *put_padded_words(
 	return out + width + column_gap;
 }
 
-char *put_cell(char *out, const char *record, const layout::Field &f)
+[[gnu::always_inline]] inline char *put_cell(
+    char *out, const char *record, const layout::Field &f)
 {
 	recordio::FieldScan scan = recordio::scan_field(record, f);
 	if (!shown_as_it_is(scan))
@@ -109,7 +110,8 @@ const JsonKey &key_of(const layout::Field &f)
 // needs only its quotes and backslashes escaped.  Bytes after a field's
 // terminating zero are written too, its zero as \x00, so that make
 // gives the record back byte for byte.
-char *put_json_field(char *out, const char *record, const layout::Field &f)
+[[gnu::always_inline]] inline char *put_json_field(
+    char *out, const char *record, const layout::Field &f)
 {
 	const JsonKey &key = key_of(f);
 	std::memcpy(out, key.text, sizeof key.text);

@@ -97,13 +97,17 @@ char *put_time(char *out, std::int64_t time)
 {
 	if (time < first_shown || time > last_shown)
 		return put_seconds(out, time);
-	// Remembered for the next time: the records of a second come
-	// together.
-	static std::int64_t last_time = INT64_MIN;
+	// Remembered for the next time: the records of a minute come
+	// together, and differ in their seconds alone ("...T16:09:17Z").
+	static std::int64_t last_minute = INT64_MIN;
 	static char last[time_column];
-	if (time != last_time) {
+	std::int64_t second = time % 60 < 0 ? time % 60 + 60 : time % 60;
+	std::int64_t minute = (time - second) / 60;
+	if (minute != last_minute) {
 		*put_shifted(last, time, 0) = 'Z';
-		last_time = time;
+		last_minute = minute;
+	} else {
+		put_two_digits(last + 17, static_cast<unsigned>(second));
 	}
 	return std::copy(last, last + sizeof last, out);
 }
