@@ -20,9 +20,10 @@
 //
 // The files' fields are of every length up to their widths, a quarter
 // of them full, and 1% of the records hold bytes that must be escaped.
-// Every command is run as a program, as its users run it, several times;
-// the fastest run counts, and its peak resident memory is the kernel's
-// (ru_maxrss).  Sizes go from 1,000 to LOGINREC_BENCH_MAX_N records
+// Every command is run as a program, as its users run it, five times,
+// each run beside a run of its base (and of the previous release's
+// command); the fastest of each counts, and the peak resident memory is
+// the kernel's (ru_maxrss).  Sizes go from 1,000 to LOGINREC_BENCH_MAX_N records
 // (default 10,000,000).  Where LOGINREC_PREVIOUS_TOOL names the loginrec
 // of the previous release, each command is run by it too, in turns with
 // this one, and the ratio of the two printed: a release that got slower
@@ -156,28 +157,37 @@ Run best_of(int times, const std::vector<std::string> &args,
 	return best;
 }
 
-// This release and the previous one, run in turns so that both see the
-// same machine; the previous one's best is none where it failed (a
-// command or option it did not have).
+struct Command {
+	const char *label;
+	std::vector<std::string> args;
+	std::string in = "/dev/null";
+	double goal = 0; // the most its ratio to base should be; 0: none
+};
+
+// A command, the base it is measured against and the previous release,
+// run in turns so that all three see the same machine; the previous
+// one's best is none where it failed (a command or option it did not
+// have).
 struct Paired {
-	Run now;
+	Run now, base;
 	std::optional<Run> before;
 };
 
-Paired best_of_paired(int times, const std::vector<std::string> &args,
-    const std::string &previous, const std::string &in)
+Paired best_of_paired(int times, const Command &c, const Command &base,
+    const std::string &previous)
 {
 	Paired p;
-	std::vector<std::string> before_args = args;
+	std::vector<std::string> before_args = c.args;
 	if (!previous.empty())
 		before_args[0] = previous;
 	Run before;
 	bool before_ran = !previous.empty();
 	for (int i = 0; i < times; i++) {
-		keep_best(p.now, must_run(args, in, "/dev/null"));
+		keep_best(p.base, must_run(base.args, base.in, "/dev/null"));
+		keep_best(p.now, must_run(c.args, c.in, "/dev/null"));
 		if (!before_ran)
 			continue;
-		Run r = run_once(before_args, in, "/dev/null");
+		Run r = run_once(before_args, c.in, "/dev/null");
 		before_ran = r.seconds >= 0;
 		keep_best(before, r);
 	}
@@ -210,16 +220,10 @@ void make_fresh_line_records(const std::string &path, std::int64_t n)
 		                recordio::layout::record_size));
 }
 
-struct Command {
-	const char *label;
-	std::vector<std::string> args;
-	std::string in = "/dev/null";
-	double goal = 0; // the most its ratio to base should be; 0: none
-};
-
-// Runs each command against base, a run of the same size: its cost per
-// record, its ratio to base, to the previous release where there is
-// one, its peak memory, and the most its ratio to base should be.
+// Runs each command against its base, a command over a run of the same
+// size: its cost per record, its ratio to base run by run beside it, to
+// the previous release where there is one, its peak memory, and the
+// most its ratio to base should be.
 class Table {
 public:
 	Table(std::string previous) : previous_(std::move(previous))
@@ -229,22 +233,19 @@ public:
 		    "goal");
 	}
 
-	Run base(std::int64_t n, const char *label, int times,
-	    const std::vector<std::string> &args,
-	    const std::string &in = "/dev/null")
+	void base(std::int64_t n, const Command &c, int times)
 	{
-		Run r = best_of(times, args, in);
+		Run r = best_of(times, c.args, c.in);
 		std::printf("%12lld  %-30s %10.2f %8s %9s %10ld\n",
-		    static_cast<long long>(n), label, per_record(r, n), "base",
-		    "", r.peak_kib);
-		return r;
+		    static_cast<long long>(n), c.label, per_record(r, n),
+		    "base", "", r.peak_kib);
 	}
 
-	void row(std::int64_t n, const Command &c, int times, const Run &base,
-	    bool with_previous = true)
+	void row(std::int64_t n, const Command &c, int times,
+	    const Command &base, bool with_previous = true)
 	{
 		Paired p = best_of_paired(
-		    times, c.args, with_previous ? previous_ : "", c.in);
+		    times, c, base, with_previous ? previous_ : "");
 		char before[16] = "-", goal[16] = "";
 		if (p.before)
 			std::snprintf(before, sizeof before, "%.2f",
@@ -253,7 +254,8 @@ public:
 			std::snprintf(goal, sizeof goal, "%.1f", c.goal);
 		std::printf("%12lld  %-30s %10.2f %8.2f %9s %10ld %5s\n",
 		    static_cast<long long>(n), c.label, per_record(p.now, n),
-		    p.now.seconds / base.seconds, before, p.now.peak_kib, goal);
+		    p.now.seconds / p.base.seconds, before, p.now.peak_kib,
+		    goal);
 		std::fflush(stdout);
 	}
 
@@ -311,10 +313,10 @@ int main()
 		make_records(newer, n - n / 2, newer_block);
 		make_fresh_line_records(fresh, n);
 		must_run({tool, "list", "--json", records}, "/dev/null", json);
-		int times = n >= 1'000'000 ? 3 : 5;
+		int times = 5;
 
-		Run base =
-		    table.base(n, "walk", times, {walk, "unit", records});
+		const Command walk_records{"walk", {walk, "unit", records}};
+		table.base(n, walk_records, times);
 		const Command commands[] = {
 		    {"list", {tool, "list", "--all", records}, "/dev/null",
 		        2.0},
@@ -323,23 +325,25 @@ int main()
 		    {"check", {tool, "check", records}, "/dev/null", 1.2},
 		};
 		for (const Command &c : commands)
-			table.row(n, c, times, base);
+			table.row(n, c, times, walk_records);
 
+#ifdef LOGINREC_JSON_WALK
+		const Command read_json{
+		    "simdjson iterate_many", {LOGINREC_JSON_WALK}, json};
+		table.base(n, read_json, times);
+#else
+		const Command &read_json = walk_records;
+#endif
 		const Command make_commands[] = {
 		    {"make", {tool, "make"}, json, 1.3},
 		    {"make -o FILE", {tool, "make", "-o", "made"}, json},
 		};
-#ifdef LOGINREC_JSON_WALK
-		Run json_base = table.base(n, "simdjson iterate_many", times,
-		    {LOGINREC_JSON_WALK}, json);
-#else
-		Run json_base = base;
-#endif
 		for (const Command &c : make_commands)
-			table.row(n, c, times, json_base);
+			table.row(n, c, times, read_json);
 
-		Run history_base = table.base(
-		    n, "walk history", times, {walk, "unit", history});
+		const Command walk_history{
+		    "walk history", {walk, "unit", history}};
+		table.base(n, walk_history, times);
 		const Command history_commands[] = {
 		    {"sessions", {tool, "sessions", history}, "/dev/null", 2.3},
 		    {"sessions --json", {tool, "sessions", "--json", history}},
@@ -355,18 +359,19 @@ int main()
 		        "|" + history},
 		};
 		for (const Command &c : history_commands)
-			table.row(n, c, times, history_base);
+			table.row(n, c, times, walk_history);
 
 		// Lines never used twice: the pairing must not read back far
 		// each time its table fills.
-		Run fresh_base = table.base(n, "list, lines never reused",
-		    times, {tool, "list", "--all", fresh});
+		const Command list_fresh{
+		    "list, lines never reused", {tool, "list", "--all", fresh}};
+		table.base(n, list_fresh, times);
 		const Command fresh_commands[] = {
 		    {"sessions, lines never reused", {tool, "sessions", fresh}},
 		    {"usage, lines never reused", {tool, "usage", fresh}},
 		};
 		for (const Command &c : fresh_commands)
-			table.row(n, c, times, fresh_base);
+			table.row(n, c, times, list_fresh);
 	}
 
 	// An 80 KB history whose 1,000 sessions all span the same 65,000
@@ -374,12 +379,13 @@ int main()
 	// release is left out: it walks each day of each session.
 	recordio::write_file(
 	    long_days, bench::sessions_over_many_days(1000, 65000));
-	Run long_base = table.base(2000, "list, 65,000-day sessions", 5,
-	    {tool, "list", "--all", long_days});
+	const Command list_long_days{
+	    "list, 65,000-day sessions", {tool, "list", "--all", long_days}};
+	table.base(2000, list_long_days, 5);
 	table.row(2000,
 	    {"usage --by day, 65,000 days",
 	        {tool, "usage", "--by", "day", long_days}},
-	    3, long_base, false);
+	    3, list_long_days, false);
 
 	for (const std::string &f : {records, json, history, older, newer,
 	         fresh, long_days, dir + "/made"})
