@@ -2,8 +2,9 @@
 # Builds the bench preset and prints, from one run on this machine:
 # the walk benchmarks with their table of ratios, the system calls of a
 # walk, the loginrec tool's cost per record and peak memory beside the
-# reader's walk, the JSON libraries on the tool's line, and the
-# instructions per record counted by Callgrind.
+# reader's walk (make beside simdjson's read of the same JSON lines) and
+# the previous release, with each goal, the JSON libraries on the tool's
+# line, and the instructions per record counted by Callgrind.
 #   LOGINREC_BENCH_MAX_N   largest file (default 10000000)
 set -eu
 cd "$(dirname "$0")/.."
@@ -49,7 +50,7 @@ if command -v taskset >/dev/null; then
 	pin="taskset -c $(($(nproc) - 1))"
 fi
 
-echo "== the loginrec tool beside the reader's walk and release $previous (fastest of several runs)"
+echo "== the loginrec tool beside the reader's walk (make beside simdjson's read of its input) and release $previous, with the goals (fastest of five runs, each beside its base)"
 $pin "$bin/tool_bench"
 
 echo "== JSON libraries on one record line"

@@ -23,10 +23,10 @@
 // Every command is run as a program, as its users run it, five times,
 // each run beside a run of its base (and of the previous release's
 // command); the fastest of each counts, and the peak resident memory is
-// the kernel's (ru_maxrss).  Sizes go from 1,000 to LOGINREC_BENCH_MAX_N records
-// (default 10,000,000).  Where LOGINREC_PREVIOUS_TOOL names the loginrec
-// of the previous release, each command is run by it too, in turns with
-// this one, and the ratio of the two printed: a release that got slower
+// the kernel's (ru_maxrss).  Sizes go from 1,000 to LOGINREC_BENCH_MAX_N
+// records (default 10,000,000).  Where LOGINREC_PREVIOUS_TOOL names the
+// loginrec of the previous release, each command is run by it too, in turns
+// with this one, and the ratio of the two printed: a release that got slower
 // says so.
 #include <algorithm>
 #include <chrono>
@@ -331,11 +331,14 @@ int main()
 		const Command read_json{
 		    "simdjson iterate_many", {LOGINREC_JSON_WALK}, json};
 		table.base(n, read_json, times);
+		constexpr double make_goal = 1.3;
 #else
+		// Beside the walk, with no goal: the goal is simdjson's.
 		const Command &read_json = walk_records;
+		constexpr double make_goal = 0;
 #endif
 		const Command make_commands[] = {
-		    {"make", {tool, "make"}, json, 1.3},
+		    {"make", {tool, "make"}, json, make_goal},
 		    {"make -o FILE", {tool, "make", "-o", "made"}, json},
 		};
 		for (const Command &c : make_commands)

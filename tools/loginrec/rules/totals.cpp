@@ -1,13 +1,16 @@
 #include "rules/totals.hpp"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstring>
 #include <fmt/format.h>
 #include <iterator>
 #include <utility>
 #include <vector>
 
 #include "base/failure.hpp"
+#include "recordio/field_scan.hpp"
 #include "recordio/recordio.hpp"
 #include "rules/hours.hpp"
 
@@ -37,6 +40,37 @@ const layout::Field &field_of(TotalKey part)
 	return part == TotalKey::line ? layout::line
 	    : part == TotalKey::host  ? layout::host
 	                              : layout::name;
+}
+
+// A field's bytes up to its first zero, zero-padded, as two words: two
+// fields' words are equal when their texts are.
+static_assert(
+    std::all_of(layout::text_fields.begin(), layout::text_fields.end(),
+        [](const layout::Field &f) { return f.width <= 16; }));
+
+std::array<std::uint64_t, 2> text_words(
+    const char *record, const layout::Field &f)
+{
+	constexpr std::size_t word = sizeof(std::uint64_t);
+	std::array<std::uint64_t, 2> words{};
+	std::memcpy(&words[0], record + f.offset, word);
+	if (f.width > word)
+		std::memcpy(&words[1], record + f.offset + word, word);
+	std::size_t length = recordio::text_length(record, f);
+	if (length < word) {
+		words[0] &= recordio::first_bytes(length);
+		words[1] = 0;
+	} else if (length < 2 * word) {
+		words[1] &= recordio::first_bytes(length - word);
+	}
+	return words;
+}
+
+// A place among places for hash, from its high bits.
+std::size_t place_of(std::uint64_t hash, std::size_t places)
+{
+	return static_cast<std::size_t>(
+	    (hash * 0x9e3779b97f4a7c15U >> 32) % places);
 }
 
 } // namespace
@@ -138,9 +172,8 @@ bool Totals::add(const Session &s, std::int64_t from, std::int64_t to)
 	}
 	// The common key, a field alone, is looked up as it lies in the
 	// record.
-	Tally &t = key_.size() == 1
-	    ? tally_of(recordio::field_view(record, field_of(key_[0])))
-	    : tally_of(fields_of(record));
+	Tally &t = key_.size() == 1 ? tally_of(record, field_of(key_[0]))
+	                            : tally_of(fields_of(record));
 	t.add(span(start, end));
 	t.sessions++;
 	return true;
@@ -339,37 +372,33 @@ const Keys &Totals::keys()
 	return keys_;
 }
 
-Totals::Found &Totals::found_at(std::string_view first, std::string_view second)
+Tally &Totals::tally_of(const char *record, const layout::Field &f)
 {
-	std::size_t hash = std::hash<std::string_view>{}(first)*31 +
-	    std::hash<std::string_view>{}(second);
-	return found_[hash % found_.size()];
-}
-
-Tally &Totals::keep_found(Found &found, Keys::iterator at)
-{
-	found = {&at->first, &at->second};
-	return at->second;
-}
-
-Tally &Totals::tally_of(std::string_view field)
-{
-	Found &found = found_at(field, {});
-	if (found.key != nullptr && found.key->first == field &&
-	    found.key->second.empty())
+	std::array<std::uint64_t, 2> words = text_words(record, f);
+	FoundField &found = found_fields_[place_of(
+	    words[0] ^ words[1] * 0x9e3779b97f4a7c15U, found_fields_.size())];
+	if (found.tally != nullptr && found.words == words)
 		return *found.tally;
-	auto it = keys_.find(field);
-	return keep_found(
-	    found, it != keys_.end() ? it : added(Key{std::string(field), {}}));
+	std::string_view text = recordio::field_view(record, f);
+	auto it = keys_.find(text);
+	if (it == keys_.end())
+		it = added(Key{std::string(text), {}});
+	found = {words, &it->second};
+	return it->second;
 }
 
 Tally &Totals::tally_of(const Key &key)
 {
-	Found &found = found_at(key.first, key.second);
+	std::hash<std::string_view> hash;
+	FoundKey &found = found_keys_[place_of(
+	    hash(key.first) * 31 + hash(key.second), found_keys_.size())];
 	if (found.key != nullptr && *found.key == key)
 		return *found.tally;
 	auto it = keys_.find(key);
-	return keep_found(found, it != keys_.end() ? it : added(key));
+	if (it == keys_.end())
+		it = added(key);
+	found = {&it->first, &it->second};
+	return it->second;
 }
 
 Keys::iterator Totals::added(Key key)

@@ -19,6 +19,7 @@
 
 #include "base/calendar.hpp"
 #include "base/periods.hpp"
+#include "recordio/layout.hpp"
 #include "rules/bounds.hpp"
 #include "rules/selection.hpp"
 #include "rules/session.hpp"
@@ -131,17 +132,11 @@ private:
 	    const Key &fields, std::int64_t start, std::int64_t end);
 	void count_piece_at_hour(const Key &fields, std::size_t hour,
 	    std::optional<std::int64_t> seconds);
-	// A key of one part found by its text, or any key.
-	Tally &tally_of(std::string_view field);
+	// A key of one part found by its field as it lies in record, or any
+	// key.
+	Tally &tally_of(const char *record, const recordio::layout::Field &f);
 	Tally &tally_of(const Key &key);
 	Keys::iterator added(Key key);
-	// Where a key found is kept, by a hash of its text.
-	struct Found {
-		const Key *key = nullptr;
-		Tally *tally = nullptr;
-	};
-	Found &found_at(std::string_view first, std::string_view second);
-	Tally &keep_found(Found &found, Keys::iterator at);
 	[[noreturn]] void fail_too_many_keys() const;
 
 	const KeyParts &key_;
@@ -173,10 +168,21 @@ private:
 	Key last_fields_;
 	std::int64_t last_day_ = 0;
 	Tally *last_tally_ = nullptr;
-	// The keys found last: a history comes back to the same few hundred
-	// users, lines or hosts again and again, and a hit spares the walk
-	// down keys_, whose entries stay where they are.
-	std::array<Found, 1024> found_{};
+	// The keys found last, each at a hash of its text: a history comes
+	// back to the same few hundred users, lines or hosts again and again,
+	// and a hit spares the walk down keys_, whose entries stay where they
+	// are.  A field is known by its words: its bytes up to its first
+	// zero, zero-padded to 16.
+	struct FoundField {
+		std::array<std::uint64_t, 2> words{};
+		Tally *tally = nullptr;
+	};
+	struct FoundKey {
+		const Key *key = nullptr;
+		Tally *tally = nullptr;
+	};
+	std::vector<FoundField> found_fields_ = std::vector<FoundField>(4096);
+	std::vector<FoundKey> found_keys_ = std::vector<FoundKey>(4096);
 };
 
 } // namespace loginrec

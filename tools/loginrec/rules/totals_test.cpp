@@ -168,37 +168,52 @@ TEST(Totals, SayOverflowRatherThanWrapAround)
 
 // Keys met again and again, many more than the table of keys found
 // last has places, so that keys share places: each session still counts
-// under its own key, of one part or two.
+// under its own key, of one field or two, whatever bytes follow a
+// field's terminating zero and whether it fills its width.
 TEST(Totals, KeysMetAgainCountUnderTheirOwn)
 {
+	namespace layout = recordio::layout;
+	constexpr int names = 10000, rounds = 3;
+	// Hosts of 1 to 16 bytes: i's digits after i % 13 dots.
+	auto host_of = [](int i) {
+		return std::string(static_cast<std::size_t>(i % 13), '.') +
+		    std::to_string(i);
+	};
+	auto number_in = [](const std::string &text) {
+		return std::stoi(text.substr(text.find_first_of("0123456789")));
+	};
 	const Window window;
-	const KeyParts by_user{{TotalKey::user}},
+	const KeyParts by_user{{TotalKey::user}}, by_host{{TotalKey::host}},
 	    by_user_host{{TotalKey::user, TotalKey::host}};
 	Totals users(by_user, window, Zone::utc),
+	    hosts(by_host, window, Zone::utc),
 	    pairs(by_user_host, window, Zone::utc);
-	constexpr int names = 3000, rounds = 3;
 	for (int round = 0; round < rounds; round++)
 		for (int i = 0; i < names; i++) {
 			Session s{};
-			s.record = recordio::encode(
-			    recordio::Record{"pts/1", "u" + std::to_string(i),
-			        "h" + std::to_string(i % 7), 0});
+			std::string host = host_of(i);
+			s.record = recordio::encode(recordio::Record{
+			    "pts/1", "u" + std::to_string(i), host, 0});
+			// Bytes after the host's zero, which are no part of it.
+			for (std::size_t at = host.size() + 1;
+			     at < layout::host.width; at++)
+				s.record[layout::host.offset + at] =
+				    static_cast<unsigned char>('A' + round);
 			std::int64_t start = (round * names + i) * 100;
-			users.add(s, start, start + i + 1);
-			pairs.add(s, start, start + i + 1);
+			for (Totals *totals : {&users, &hosts, &pairs})
+				totals->add(s, start, start + i + 1);
 		}
-	ASSERT_EQ(users.keys().size(), std::size_t{names});
-	ASSERT_EQ(pairs.keys().size(), std::size_t{names});
-	for (Totals *totals : {&users, &pairs})
+	for (Totals *totals : {&users, &hosts, &pairs}) {
+		ASSERT_EQ(totals->keys().size(), std::size_t{names});
 		for (const auto &[key, tally] : totals->keys()) {
-			int i = std::stoi(key.first.substr(1));
+			int i = number_in(key.first);
 			EXPECT_EQ(tally.sessions, rounds) << key.first;
 			EXPECT_EQ(tally.seconds, std::int64_t{rounds} * (i + 1))
 			    << key.first;
-			std::string host =
-			    totals == &pairs ? "h" + std::to_string(i % 7) : "";
-			EXPECT_EQ(key.second, host);
+			std::string second = totals == &pairs ? host_of(i) : "";
+			EXPECT_EQ(key.second, second);
 		}
+	}
 }
 
 } // namespace
