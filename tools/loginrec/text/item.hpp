@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "base/output.hpp"
+#include "recordio/field_scan.hpp"
+#include "recordio/recordio.hpp"
 #include "text/escape.hpp"
 #include "text/print_style.hpp"
 
@@ -43,6 +45,22 @@ public:
 		} else {
 			*out_++ = '"';
 			out_ = put_json_escaped(out_, bytes);
+			*out_++ = '"';
+		}
+		return *this;
+	}
+
+	// A field of a record, escaped as text() escapes it: in JSON a
+	// plain field, as most are, is copied as it stands.
+	Item &field(const char *record, const recordio::layout::Field &f)
+	{
+		recordio::FieldScan scan = recordio::scan_field(record, f);
+		if (form_ != ItemForm::json || !scan.printable ||
+		    scan.backslash || scan.quote || !scan.zeros_after)
+			return text(f.name, recordio::field_bytes(record, f));
+		if (member(f.name)) {
+			*out_++ = '"';
+			out_ = put(out_, scan.text);
 			*out_++ = '"';
 		}
 		return *this;

@@ -191,7 +191,7 @@ char *put_record_json(char *out, const char *record, std::int64_t time)
 char *put_record_item(Item item, const char *record, std::int64_t time)
 {
 	for (const layout::Field &f : layout::text_fields)
-		item.text(f.name, recordio::field_bytes(record, f));
+		item.field(record, f);
 	return item.number(layout::time_name, time).end();
 }
 

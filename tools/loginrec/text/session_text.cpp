@@ -87,7 +87,7 @@ char *SessionPrinter::put_item(Item item, const Session &s)
 {
 	const char *record = record_of(s);
 	for (const layout::Field &f : shown_fields)
-		item.text(f.name, recordio::field_bytes(record, f));
+		item.field(record, f);
 	std::optional<std::string_view> end_word;
 	if (!s.event)
 		end_word = name_of(s.end);
