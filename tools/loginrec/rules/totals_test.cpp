@@ -192,8 +192,9 @@ TEST(Totals, KeysMetAgainCountUnderTheirOwn)
 		for (int i = 0; i < names; i++) {
 			Session s{};
 			std::string host = host_of(i);
-			s.record = recordio::encode(recordio::Record{
-			    "pts/1", "u" + std::to_string(i), host, 0});
+			s.record = recordio::encode(recordio::Record{"pts/1",
+			    std::string("u").append(std::to_string(i)), host,
+			    0});
 			// Bytes after the host's zero, which are no part of it.
 			for (std::size_t at = host.size() + 1;
 			     at < layout::host.width; at++)
