@@ -200,7 +200,8 @@ TEST(Totals, KeysMetAgainCountUnderTheirOwn)
 			     at < layout::host.width; at++)
 				s.record[layout::host.offset + at] =
 				    static_cast<unsigned char>('A' + round);
-			std::int64_t start = (round * names + i) * 100;
+			std::int64_t start =
+			    (std::int64_t{round} * names + i) * 100;
 			for (Totals *totals : {&users, &hosts, &pairs})
 				totals->add(s, start, start + i + 1);
 		}
