@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -74,6 +75,33 @@ inline std::size_t text_length(const char *record, const layout::Field &field)
 			return at + scan_detail::first_marked(zeros);
 	}
 	return field.width;
+}
+
+// The bytes of a field's text, up to its first zero, zero-padded, as
+// the two words that hold a field of up to 16 bytes: two fields' words
+// are equal when their texts are.  field is one of layout::text_fields.
+static_assert(std::all_of(layout::text_fields.begin(),
+    layout::text_fields.end(), [](const layout::Field &f) {
+	    return f.width <= 2 * sizeof(std::uint64_t);
+    }));
+
+inline std::array<std::uint64_t, 2> text_words(
+    const char *record, const layout::Field &field)
+{
+	constexpr std::size_t word = sizeof(std::uint64_t);
+	const char *start = record + field.offset;
+	std::array<std::uint64_t, 2> words{};
+	std::memcpy(&words[0], start, word);
+	if (field.width > word)
+		std::memcpy(&words[1], start + word, word);
+	std::size_t length = text_length(record, field);
+	if (length < word) {
+		words[0] &= first_bytes(length);
+		words[1] = 0;
+	} else if (length < 2 * word) {
+		words[1] &= first_bytes(length - word);
+	}
+	return words;
 }
 
 // field is one of layout::text_fields.

@@ -22,12 +22,9 @@ std::uint64_t line_key(std::string_view line)
 
 std::uint64_t record_line_key(const char *record)
 {
-	namespace layout = recordio::layout;
-	std::uint64_t word = 0;
-	std::memcpy(&word, record + layout::line.offset, sizeof word);
-	std::size_t length = recordio::text_length(record, layout::line);
-	if (length < sizeof word)
-		word &= recordio::first_bytes(length);
+	static_assert(recordio::layout::line.width == sizeof(std::uint64_t));
+	std::uint64_t word =
+	    recordio::text_words(record, recordio::layout::line)[0];
 	if constexpr (std::endian::native == std::endian::little)
 		word = __builtin_bswap64(word);
 	return word;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstring>
 #include <fmt/format.h>
 #include <iterator>
 #include <utility>
@@ -40,30 +39,6 @@ const layout::Field &field_of(TotalKey part)
 	return part == TotalKey::line ? layout::line
 	    : part == TotalKey::host  ? layout::host
 	                              : layout::name;
-}
-
-// A field's bytes up to its first zero, zero-padded, as two words: two
-// fields' words are equal when their texts are.
-static_assert(
-    std::all_of(layout::text_fields.begin(), layout::text_fields.end(),
-        [](const layout::Field &f) { return f.width <= 16; }));
-
-std::array<std::uint64_t, 2> text_words(
-    const char *record, const layout::Field &f)
-{
-	constexpr std::size_t word = sizeof(std::uint64_t);
-	std::array<std::uint64_t, 2> words{};
-	std::memcpy(&words[0], record + f.offset, word);
-	if (f.width > word)
-		std::memcpy(&words[1], record + f.offset + word, word);
-	std::size_t length = recordio::text_length(record, f);
-	if (length < word) {
-		words[0] &= recordio::first_bytes(length);
-		words[1] = 0;
-	} else if (length < 2 * word) {
-		words[1] &= recordio::first_bytes(length - word);
-	}
-	return words;
 }
 
 // A place among places for hash, from its high bits.
@@ -374,7 +349,7 @@ const Keys &Totals::keys()
 
 Tally &Totals::tally_of(const char *record, const layout::Field &f)
 {
-	std::array<std::uint64_t, 2> words = text_words(record, f);
+	std::array<std::uint64_t, 2> words = recordio::text_words(record, f);
 	FoundField &found = found_fields_[place_of(
 	    words[0] ^ words[1] * 0x9e3779b97f4a7c15U, found_fields_.size())];
 	if (found.tally != nullptr && found.words == words)

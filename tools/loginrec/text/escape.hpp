@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "recordio/field_scan.hpp"
+
 namespace loginrec {
 
 // Shown as it is: printable ASCII other than the backslash.
@@ -28,6 +30,13 @@ char *put_cell_escaped(char *out, std::string_view bytes);
 // bytes for each byte shown.
 inline constexpr std::size_t json_size_per_byte = 5;
 char *put_json_escaped(char *out, std::string_view bytes);
+// Whether a field so scanned is its own JSON string: printable, with no
+// backslash or quote, and only zeros after its text.
+inline bool json_as_it_is(const recordio::FieldScan &scan)
+{
+	return scan.printable && !scan.backslash && !scan.quote &&
+	    scan.zeros_after;
+}
 
 // The escaped bytes as a CSV cell: quoted, its quotes doubled, where it
 // holds a comma or a double quote or starts or ends with a space (which

@@ -55,8 +55,7 @@ public:
 	Item &field(const char *record, const recordio::layout::Field &f)
 	{
 		recordio::FieldScan scan = recordio::scan_field(record, f);
-		if (form_ != ItemForm::json || !scan.printable ||
-		    scan.backslash || scan.quote || !scan.zeros_after)
+		if (form_ != ItemForm::json || !json_as_it_is(scan))
 			return text(f.name, recordio::field_bytes(record, f));
 		if (member(f.name)) {
 			*out_++ = '"';

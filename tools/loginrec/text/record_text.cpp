@@ -117,8 +117,7 @@ const JsonKey &key_of(const layout::Field &f)
 	std::memcpy(out, key.text, sizeof key.text);
 	out += key.size;
 	recordio::FieldScan scan = recordio::scan_field(record, f);
-	if (scan.printable && !scan.backslash && !scan.quote &&
-	    scan.zeros_after)
+	if (json_as_it_is(scan))
 		out =
 		    put_words(out, scan.text.data(), scan.text.size(), f.width);
 	else
