@@ -1,6 +1,7 @@
 # The libraries the tool, its tests and its benchmarks build on, as
 # targets of one name whichever way they are found:
 #   loginrec_fmt  loginrec_cli11  loginrec_rapidjson  loginrec_nlohmann_json
+# and, where it is found, loginrec_simdjson.
 #
 # A native build takes the installed packages.  A cross build has no
 # target build of them, so it takes the four as header-only libraries
@@ -81,6 +82,17 @@ else()
     nlohmann_json::nlohmann_json)
 endif()
 set(LOGINREC_MISSING "${tool_missing}")
+
+# simdjson, which make reads its input with many values at a time where
+# it is found; it builds for 64-bit machines alone, and a build without
+# it reads one value at a time.
+if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  find_package(simdjson QUIET CONFIG)
+  if(TARGET simdjson::simdjson)
+    add_library(loginrec_simdjson INTERFACE IMPORTED GLOBAL)
+    target_link_libraries(loginrec_simdjson INTERFACE simdjson::simdjson)
+  endif()
+endif()
 
 if(LOGINREC_MISSING)
   set(LOGINREC_TOOL_DEPENDENCIES_FOUND OFF)

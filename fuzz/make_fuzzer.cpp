@@ -3,15 +3,19 @@
 // gives the same records (each field up to its first zero byte, as the
 // format reads it), and another round changes nothing: a fixed point
 // after one round, in either byte order.  No value longer than the
-// limit is ever accepted.
+// limit is ever accepted, and reading many values at a time gives what
+// reading one at a time gives.
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 
 #include "commands/list.hpp"
 #include "commands/make.hpp"
 #include "in_process.hpp"
+#include "json/json_records.hpp"
 #include "json/value_reader.hpp"
+#include "text/escape.hpp"
 
 namespace {
 
@@ -30,6 +34,22 @@ bool made(const std::string &input, recordio::ByteOrder order,
 	}
 	records = in_process::output();
 	return true;
+}
+
+// The records of input read with or without batches, or the failure.
+std::string read_json(const std::string &input, loginrec::Batches batches)
+{
+	in_process::prepare(input);
+	loginrec::JsonRecords records(STDIN_FILENO, "-", batches);
+	std::string out;
+	try {
+		while (const auto *r = records.next(recordio::ByteOrder::big))
+			out.append(reinterpret_cast<const char *>(r->data()),
+			    r->size());
+	} catch (const loginrec::Failure &e) {
+		return std::string("failure: ") + e.what();
+	}
+	return out;
 }
 
 // The records with every byte after a field's first zero byte zeroed:
@@ -121,6 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(
     const std::uint8_t *data, std::size_t size)
 {
 	const std::string input = expanded(data, size);
+	const std::string batched =
+	                      read_json(input, loginrec::Batches::where_built),
+	                  alone = read_json(input, loginrec::Batches::never);
+	require(batched == alone,
+	    "reading many values at a time changes no record and no failure: " +
+	        loginrec::escape(batched) + " against " +
+	        loginrec::escape(alone));
 	for (auto order :
 	    {recordio::ByteOrder::big, recordio::ByteOrder::little}) {
 		std::string records, refusal;

@@ -28,6 +28,28 @@ constexpr std::uint64_t zero_bytes(std::uint64_t w)
 	return ~(((w & low7) + low7) | w | low7);
 }
 
+// Whether a byte, or every byte of a word, is ASCII.
+constexpr bool ascii(char ch)
+{
+	return static_cast<unsigned char>(ch) < 0x80;
+}
+constexpr bool ascii(std::uint64_t w)
+{
+	return (w & every_byte(0x80)) == 0;
+}
+
+// Whether a byte, or every byte of a word, is ASCII and no backslash:
+// a text of such bytes is its own JSON string's contents, and the bytes
+// that text unescapes to.
+constexpr bool ascii_but_backslash(char ch)
+{
+	return static_cast<unsigned char>(ch) < 0x80 && ch != '\\';
+}
+constexpr bool ascii_but_backslash(std::uint64_t w)
+{
+	return ((w & every_byte(0x80)) | zero_bytes(w ^ every_byte('\\'))) == 0;
+}
+
 // The bits of the first n bytes of a word loaded from memory, n < 8.
 constexpr std::uint64_t first_bytes(std::size_t n)
 {

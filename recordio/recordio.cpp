@@ -26,6 +26,18 @@ static_assert(offsetof(struct utmp, ut_time) == layout::time_offset &&
 
 namespace {
 
+// Copies n bytes, n at most twice the size of Word, as two Words that
+// overlap where n is less: a call to copy so few bytes costs more.
+template <typename Word>
+void copy_as_two(unsigned char *to, const char *from, std::size_t n)
+{
+	std::memcpy(to, from, sizeof(Word));
+	std::memcpy(
+	    to + n - sizeof(Word), from + n - sizeof(Word), sizeof(Word));
+}
+
+static_assert(layout::host.width <= 2 * sizeof(std::uint64_t));
+
 void put_field(
     unsigned char *record, const layout::Field &field, std::string_view value)
 {
@@ -33,7 +45,14 @@ void put_field(
 		throw std::length_error(std::string(field.name) +
 		    " is longer than " + std::to_string(field.width) +
 		    " bytes");
-	std::copy(value.begin(), value.end(), record + field.offset);
+	unsigned char *to = record + field.offset;
+	std::size_t n = value.size();
+	if (n >= sizeof(std::uint64_t))
+		copy_as_two<std::uint64_t>(to, value.data(), n);
+	else if (n >= sizeof(std::uint32_t))
+		copy_as_two<std::uint32_t>(to, value.data(), n);
+	else
+		std::copy(value.begin(), value.end(), to);
 }
 
 bool stored_big(ByteOrder order)

@@ -1,6 +1,7 @@
 #include "json/record_fields.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/failure.hpp"
 #include "text/escape.hpp"
@@ -22,22 +23,23 @@ bool encodes_surrogate(std::string_view text)
 	return false;
 }
 
-// Four short keys, compared a byte at a time: a call to compare them
-// would cost more than the bytes.
+// A key the parser gives against one of the four, of a length known
+// where this is inlined, so that the compare is one of words.
 bool is_key(std::string_view name, std::string_view key)
 {
-	if (name.size() != key.size())
-		return false;
-	for (std::size_t i = 0; i < key.size(); i++)
-		if (name[i] != key[i])
-			return false;
-	return true;
+	return name.size() == key.size() &&
+	    std::memcmp(name.data(), key.data(), key.size()) == 0;
 }
 
 } // namespace
 
-void RecordFields::Text::take(std::string_view text)
+void RecordFields::Text::take(std::string_view text, bool as_it_stands)
 {
+	if (as_it_stands) {
+		bytes = text;
+		state = State::given;
+		return;
+	}
 	unescaped.clear();
 	if (encodes_surrogate(text)) {
 		state = State::surrogate;
@@ -55,6 +57,8 @@ void RecordFields::Text::take(std::string_view text)
 
 void RecordFields::Text::check() const
 {
+	if (state == State::given || state == State::absent)
+		return;
 	std::string name(field.name);
 	if (state == State::wrong_type)
 		fail_input(name + " is not a string");
@@ -83,7 +87,7 @@ std::size_t RecordFields::member_named(std::string_view name) const
 	if (is_key(name, layout::time_name))
 		return time;
 	for (std::size_t i = 0; i < fields; i++)
-		if (is_key(name, texts_[i].field.name))
+		if (is_key(name, layout::text_fields[i].name))
 			return i;
 	return unknown;
 }
@@ -110,10 +114,10 @@ RecordFields::Text *RecordFields::text()
 	return current_ < fields ? &texts_[current_] : nullptr;
 }
 
-void RecordFields::string(std::string_view text)
+void RecordFields::string(std::string_view text, bool as_it_stands)
 {
 	if (Text *t = this->text()) {
-		t->take(text);
+		t->take(text, as_it_stands);
 	} else if (current_ == time) {
 		// A time as the tables show it reads as the number it shows.
 		std::optional<std::int64_t> shown = read_shown_time(text);

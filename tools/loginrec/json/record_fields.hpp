@@ -25,8 +25,10 @@ public:
 	bool in_time() const { return current_ == time; }
 
 	// The member's value: a string, an integer, a number too large for
-	// 64 bits, or any other value (a fraction, an array, null...).
-	void string(std::string_view text);
+	// 64 bits, or any other value (a fraction, an array, null...).  A
+	// string as_it_stands is known to hold no backslash and no byte over
+	// 0x7f: it is the field's bytes, with nothing to unescape or check.
+	void string(std::string_view text, bool as_it_stands = false);
 	void integer(std::int64_t value);
 	void out_of_range();
 	void other();
@@ -49,7 +51,7 @@ private:
 		std::string_view bytes;
 		std::string unescaped;
 
-		void take(std::string_view text);
+		void take(std::string_view text, bool as_it_stands);
 		void check() const;
 	};
 	static constexpr std::size_t fields =

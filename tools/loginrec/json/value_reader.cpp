@@ -4,22 +4,54 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
+#include <string_view>
 
 #include "base/failure.hpp"
 #include "base/file.hpp"
+#include "recordio/byte_tests.hpp"
 
 namespace loginrec {
 namespace {
 
-bool space(char c)
+// The newlines in text, counted in blocks whose counts fit a byte, so
+// that the count runs on many bytes at once.
+std::size_t newlines_in(std::string_view text)
 {
-	return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+	std::size_t newlines = 0;
+	while (!text.empty()) {
+		std::string_view block = text.substr(0, 255);
+		newlines += std::accumulate(block.begin(), block.end(),
+		    static_cast<unsigned char>(0), [](unsigned char n, char c) {
+			    return static_cast<unsigned char>(n + (c == '\n'));
+		    });
+		text.remove_prefix(block.size());
+	}
+	return newlines;
+}
+
+// The length of the start of bytes whose every byte passes test, which
+// takes a byte, or eight in a word.
+template <typename Test>
+std::size_t length_of_all(std::string_view bytes, Test test)
+{
+	std::size_t n = 0;
+	for (std::uint64_t word = 0; n + sizeof word <= bytes.size();
+	     n += sizeof word) {
+		std::memcpy(&word, bytes.data() + n, sizeof word);
+		if (!test(word))
+			break;
+	}
+	while (n < bytes.size() && test(bytes[n]))
+		n++;
+	return n;
 }
 
 } // namespace
 
-// Room for two values at the longest, and the zero after them.
-ValueReader::ValueReader(int fd) : fd_(fd), buffer_(2 * longest_value + 1) {}
+ValueReader::ValueReader(int fd)
+    : fd_(fd), buffer_(held_most + 1 + held_padding)
+{}
 
 // Keeps what is not yet done with at the front, then reads more; false
 // at the end of the input.
@@ -27,41 +59,69 @@ bool ValueReader::fill()
 {
 	if (at_end_)
 		return false;
-	auto kept =
-	    std::lower_bound(newlines_.begin(), newlines_.end(), begin_);
-	column_of_first_ = kept == newlines_.begin() ? column_of_first_ + begin_
-	                                             : begin_ - *(kept - 1);
-	lines_before_ += static_cast<std::size_t>(kept - newlines_.begin());
-	newlines_.erase(newlines_.begin(), kept);
-	std::transform(newlines_.begin(), newlines_.end(), newlines_.begin(),
-	    [this](std::size_t n) { return n - begin_; });
+	count_lines_before(begin_);
 	std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
 	    buffer_.begin() + static_cast<std::ptrdiff_t>(end_),
 	    buffer_.begin());
 	end_ -= begin_;
 	high_ -= std::min(high_, begin_);
+	plain_ -= std::min(plain_, begin_);
 	begin_ = 0;
 
-	ssize_t got =
-	    read_some(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
+	ssize_t got = read_some(fd_, buffer_.data() + end_, held_most - end_);
 	if (got < 0)
 		fail_system("read error", errno);
+	reads_++;
 	at_end_ = got == 0;
-	const char *at = buffer_.data() + end_;
 	end_ += static_cast<std::size_t>(got);
+	buffer_[end_] = '\0';
+	return got > 0;
+}
+
+// Moves the lines that end before buffer_[at] into what came before
+// buffer_[0], which is to be buffer_[at].
+void ValueReader::count_lines_before(std::size_t at)
+{
+	auto kept = std::lower_bound(newlines_.begin(), newlines_.end(), at);
+	auto lines = static_cast<std::size_t>(kept - newlines_.begin());
+	std::size_t last = lines == 0 ? std::string_view::npos : *(kept - 1);
+	if (at > indexed_) {
+		std::string_view rest(buffer_.data() + indexed_, at - indexed_);
+		lines += newlines_in(rest);
+		if (std::size_t n = rest.rfind('\n'); n != rest.npos)
+			last = indexed_ + n;
+	}
+	column_of_first_ =
+	    last == std::string_view::npos ? column_of_first_ + at : at - last;
+	lines_before_ += lines;
+	newlines_.erase(newlines_.begin(), kept);
+	std::transform(newlines_.begin(), newlines_.end(), newlines_.begin(),
+	    [at](std::size_t n) { return n - at; });
+	indexed_ = std::max(indexed_, at) - at;
+}
+
+// Indexes the newlines of all that is held, before a parser changes it.
+void ValueReader::index_newlines()
+{
+	const char *at = buffer_.data() + indexed_;
 	const char *end = buffer_.data() + end_;
 	while ((at = static_cast<const char *>(std::memchr(
 	            at, '\n', static_cast<std::size_t>(end - at)))) != nullptr)
 		newlines_.push_back(
 		    static_cast<std::size_t>(at++ - buffer_.data()));
-	buffer_[end_] = '\0';
-	return got > 0;
+	indexed_ = end_;
+}
+
+std::span<char> ValueReader::held_to_change()
+{
+	index_newlines();
+	return {buffer_.data() + begin_, end_ - begin_};
 }
 
 bool ValueReader::next_value()
 {
 	for (;;) {
-		while (begin_ < end_ && space(buffer_[begin_]))
+		while (begin_ < end_ && json_space(buffer_[begin_]))
 			begin_++;
 		if (end_ - begin_ >= longest_value ||
 		    (begin_ < end_ && at_end_))
@@ -71,24 +131,33 @@ bool ValueReader::next_value()
 	}
 }
 
+std::string_view ValueReader::bytes_from(std::size_t at) const
+{
+	return {buffer_.data() + at, end_ - at};
+}
+
 bool ValueReader::held_ascii()
 {
-	constexpr std::uint64_t high_bits = 0x8080808080808080u;
 	high_ = std::max(high_, begin_);
-	for (std::uint64_t word = 0; high_ + sizeof word <= end_;
-	     high_ += sizeof word) {
-		std::memcpy(&word, buffer_.data() + high_, sizeof word);
-		if ((word & high_bits) != 0)
-			break;
-	}
-	while (
-	    high_ < end_ && static_cast<unsigned char>(buffer_[high_]) < 0x80)
-		high_++;
+	high_ += length_of_all(
+	    bytes_from(high_), [](auto b) { return recordio::ascii(b); });
 	return high_ == end_;
 }
 
-TextPosition ValueReader::position_of(std::size_t offset) const
+// Looks as far as what is held, where it looks at all, so that a byte
+// is looked at once, a word at a time, however long the values are.
+std::size_t ValueReader::plain_length()
 {
+	plain_ = std::max(plain_, begin_);
+	if (plain_ < end_ && recordio::ascii_but_backslash(buffer_[plain_]))
+		plain_ += length_of_all(bytes_from(plain_),
+		    [](auto b) { return recordio::ascii_but_backslash(b); });
+	return plain_ - begin_;
+}
+
+TextPosition ValueReader::position_of(std::size_t offset)
+{
+	index_newlines();
 	std::size_t at = begin_ + offset;
 	auto before = std::lower_bound(newlines_.begin(), newlines_.end(), at);
 	auto lines = static_cast<std::size_t>(before - newlines_.begin());
