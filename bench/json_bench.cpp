@@ -5,8 +5,12 @@
 //           the build found it, simdjson (on-demand)
 //   write   nlohmann (ordered DOM, dump), rapidjson (Writer), and the
 //           tool's own emission of already escaped fields
+//   intake  make's reading of 10,000 such lines, 1% with escapes, in
+//           batches (simdjson, where the build has it) and one value at
+//           a time (rapidjson): records per second
 #include <benchmark/benchmark.h>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <rapidjson/reader.h>
@@ -14,16 +18,24 @@
 #include <rapidjson/writer.h>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 #ifdef LOGINREC_HAVE_SIMDJSON
 #include <simdjson.h>
 #endif
 
+#include "json/json_records.hpp"
 #include "text/escape.hpp"
 
 namespace {
 
 const std::string line =
     R"({"line":"pts/42","name":"user3","host":"host.example.org","time":1797955757})";
+
+// A line as list --json prints a record whose fields it escapes.
+const std::string escaped_line =
+    R"({"line":"pts/\\x1b","name":"\"x\"","host":"\u00e9","time":1797955757})";
+constexpr int intake_lines = 10'000;
 
 struct Fields {
 	std::string_view line, name, host;
@@ -183,6 +195,41 @@ void write_direct(benchmark::State &state)
 		benchmark::ClobberMemory();
 	}
 }
+
+// The lines, in a file in memory.
+int intake_file()
+{
+	static const int fd = [] {
+		int file = memfd_create("intake", 0);
+		std::string lines;
+		for (int i = 0; i < intake_lines; i++)
+			lines += (i % 100 == 0 ? escaped_line : line) + "\n";
+		if (file < 0 ||
+		    write(file, lines.data(), lines.size()) !=
+		        static_cast<ssize_t>(lines.size()))
+			std::abort();
+		return file;
+	}();
+	return fd;
+}
+
+void intake(benchmark::State &state, loginrec::Batches batches)
+{
+	int fd = intake_file();
+	for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
+		lseek(fd, 0, SEEK_SET);
+		loginrec::JsonRecords records(fd, "intake", batches);
+		int made = 0;
+		while (records.next(recordio::ByteOrder::native) != nullptr)
+			made++;
+		if (made != intake_lines)
+			state.SkipWithError("not every line made a record");
+		benchmark::DoNotOptimize(made);
+	}
+	state.SetItemsProcessed(state.iterations() * intake_lines);
+}
+BENCHMARK_CAPTURE(intake, in_batches, loginrec::Batches::where_built);
+BENCHMARK_CAPTURE(intake, one_at_a_time, loginrec::Batches::never);
 
 BENCHMARK(parse_nlohmann);
 BENCHMARK(parse_rapidjson);

@@ -173,6 +173,29 @@ TEST_F(JsonRecordsTest, GoodLinesAreMadeWhereverTheyFall)
 	EXPECT_EQ(batched, made(input, Batches::never));
 }
 
+// The reader counts lines as its buffer moves on, and indexes them only
+// where a parser changes the bytes it holds: a value at fault is said
+// at its line and column wherever it lies, after lines of one value and
+// of many, read either way.
+TEST_F(JsonRecordsTest, AFaultIsSaidAtItsLineAndColumnAfterTheBufferMoves)
+{
+	const std::string spread =
+	    "{\n \"line\": \"a\\n\",\n \"time\": 1\n}\n"; // four lines
+	for (auto batches : {Batches::where_built, Batches::never})
+		for (std::size_t before : {0, 3000, 9000, 30000}) {
+			std::string input;
+			for (std::size_t i = 0; i < before; i++)
+				input += i % 3 == 0 ? spread : good;
+			input += "  {\"time\":1,,}\n" + good;
+			std::size_t line = 1 + before + 3 * ((before + 2) / 3);
+			EXPECT_EQ(made(input, batches).failure,
+			    "in:" + std::to_string(line) +
+			        ":13: bad JSON: Missing a name for object "
+			        "member.")
+			    << before;
+		}
+}
+
 TEST_F(JsonRecordsTest, APlainLineIsReadByTheBatchWhereBuilt)
 {
 	write_bytes("in", good + good);
