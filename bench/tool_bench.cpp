@@ -6,8 +6,9 @@
 //   list --json  loginrec list --json FILE
 //   check        loginrec check FILE
 //   make         loginrec make [-o OUT] < the JSON lines of list --json,
-//                beside simdjson's on-demand read of the same lines
-//                (json_walk), where the build has it
+//                and of the same values all on one line, beside
+//                simdjson's on-demand read of the lines (json_walk),
+//                where the build has it
 //   sessions     loginrec sessions HISTORY, and with --json and --reverse,
 //                beside the walk of the same history file
 //   usage        usage, --by day and --by user,day, and usage and sessions
@@ -220,6 +221,26 @@ void make_fresh_line_records(const std::string &path, std::int64_t n)
 		                recordio::layout::record_size));
 }
 
+// The file at from, its newlines left out, at to: JSON values one after
+// another on one line.
+void write_without_newlines(const std::string &from, const std::string &to)
+{
+	std::FILE *in = std::fopen(from.c_str(), "rb");
+	std::FILE *out = std::fopen(to.c_str(), "wb");
+	if (in == nullptr || out == nullptr)
+		std::exit(1);
+	std::vector<char> block(std::size_t{1} << 20);
+	std::size_t got = 0;
+	while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) {
+		auto end = std::remove(block.begin(),
+		    block.begin() + static_cast<std::ptrdiff_t>(got), '\n');
+		std::fwrite(block.data(), 1,
+		    static_cast<std::size_t>(end - block.begin()), out);
+	}
+	if (std::fclose(in) != 0 || std::fclose(out) != 0)
+		std::exit(1);
+}
+
 // Runs each command against its base, a command over a run of the same
 // size: its cost per record, its ratio to base run by run beside it, to
 // the previous release where there is one, its peak memory, and the
@@ -287,6 +308,7 @@ int main()
 	                  walk = LOGINREC_WALK_ONCE;
 	const std::string records = dir + "/records",
 	                  json = dir + "/records.jsonl",
+	                  one_line = dir + "/one-line.jsonl",
 	                  history = dir + "/history",
 	                  older = dir + "/history.1",
 	                  newer = dir + "/history.0",
@@ -313,6 +335,7 @@ int main()
 		make_records(newer, n - n / 2, newer_block);
 		make_fresh_line_records(fresh, n);
 		must_run({tool, "list", "--json", records}, "/dev/null", json);
+		write_without_newlines(json, one_line);
 		int times = 5;
 
 		const Command walk_records{"walk", {walk, "unit", records}};
@@ -340,6 +363,7 @@ int main()
 		const Command make_commands[] = {
 		    {"make", {tool, "make"}, json, make_goal},
 		    {"make -o FILE", {tool, "make", "-o", "made"}, json},
+		    {"make, all on one line", {tool, "make"}, one_line},
 		};
 		for (const Command &c : make_commands)
 			table.row(n, c, times, read_json);
@@ -390,8 +414,8 @@ int main()
 	        {tool, "usage", "--by", "day", long_days}},
 	    3, list_long_days, false);
 
-	for (const std::string &f : {records, json, history, older, newer,
-	         fresh, long_days, dir + "/made"})
+	for (const std::string &f : {records, json, one_line, history, older,
+	         newer, fresh, long_days, dir + "/made"})
 		std::remove(f.c_str());
 	rmdir(dir.c_str());
 	return 0;

@@ -123,10 +123,15 @@ private:
 // end of the input; else up to the last newline that leaves a value at
 // the longest after it, so that the reader need not read more, and so
 // move what it holds, before the batch is done; or, where there is none,
-// the value's own line.
+// the value's own line.  False where there is no batch, or no object
+// in it: that much is then left to be parsed alone, so that each byte
+// held is looked at here a bounded number of times, however long its
+// line.
 bool JsonBatch::Stream::start(const ValueReader &values)
 {
 	std::string_view held(values.held().data(), values.held().size());
+	begin_ = held.data();
+	end_ = begin_ + held.size();
 	if (!values.held_to_the_end()) {
 		std::size_t line_end = held.size() > longest_value
 		    ? held.rfind('\n', held.size() - longest_value)
@@ -135,11 +140,10 @@ bool JsonBatch::Stream::start(const ValueReader &values)
 			line_end = held.find('\n');
 		if (line_end == held.npos)
 			return false;
-		held = held.substr(0, line_end + 1);
+		end_ = begin_ + line_end + 1;
 	}
-	begin_ = held.data();
-	end_ = begin_ + held.size();
-	if (parser_.iterate_many(begin_, held.size(), held_most).get(stream_) !=
+	std::size_t size = static_cast<std::size_t>(end_ - begin_);
+	if (parser_.iterate_many(begin_, size, held_most).get(stream_) !=
 	    simdjson::SUCCESS)
 		return false;
 	at_ = stream_.begin();
@@ -179,7 +183,7 @@ std::size_t JsonBatch::Stream::read(ValueReader &values, RecordFields &fields)
 	}
 	taken_ = false;
 	if (!live_ && !start(values)) {
-		slow_until_ = here + 1;
+		leave_rest();
 		return 0;
 	}
 	ondemand::document_reference document;
