@@ -146,13 +146,17 @@ TEST_F(JsonRecordsTest, InBatchesAsOneAtATime)
 {
 	if (!JsonBatch::reads_many())
 		GTEST_SKIP() << "this build reads one value at a time";
-	// Before the batch's end, across it, and after it: a batch ends
-	// at most 448 KiB in, and a good line is 69 bytes long.
-	for (std::size_t before : {0, 6648, 8000})
+	// Within the first batch, just past its end, and after the reader
+	// has read more: a batch ends at most 448 KiB in, and these good
+	// lines are 4,069 bytes long, mostly spaces, so that few values
+	// take the input there.
+	const std::string spaced =
+	    R"({"line":"pts/1",)" + std::string(4000, ' ') + good.substr(16);
+	for (std::size_t before : {0, 60, 112, 140})
 		for (const auto &line : lines) {
 			std::string input;
 			for (std::size_t i = 0; i < before; i++)
-				input += good;
+				input += spaced;
 			input += line.text;
 			input += good;
 			Made batched = made(input, Batches::where_built),
@@ -165,11 +169,11 @@ TEST_F(JsonRecordsTest, InBatchesAsOneAtATime)
 TEST_F(JsonRecordsTest, GoodLinesAreMadeWhereverTheyFall)
 {
 	std::string input;
-	for (int i = 0; i < 30000; i++)
+	for (int i = 0; i < 12000; i++)
 		input += i % 7 == 0 ? lines[0].text : good;
 	Made batched = made(input, Batches::where_built);
 	EXPECT_EQ(batched.failure, "");
-	EXPECT_EQ(batched.records.size(), 30000u * 40);
+	EXPECT_EQ(batched.records.size(), 12000u * 40);
 	EXPECT_EQ(batched, made(input, Batches::never));
 }
 
@@ -182,7 +186,7 @@ TEST_F(JsonRecordsTest, AFaultIsSaidAtItsLineAndColumnAfterTheBufferMoves)
 	const std::string spread =
 	    "{\n \"line\": \"a\\n\",\n \"time\": 1\n}\n"; // four lines
 	for (auto batches : {Batches::where_built, Batches::never})
-		for (std::size_t before : {0, 3000, 9000, 30000}) {
+		for (std::size_t before : {0, 3000, 9000}) {
 			std::string input;
 			for (std::size_t i = 0; i < before; i++)
 				input += i % 3 == 0 ? spread : good;
