@@ -30,19 +30,20 @@ bool take_value(
 		return false;
 	if (type == ondemand::json_type::string) {
 		std::string_view text = value.raw_json_token();
-		ondemand::raw_json_string raw;
-		if (text.data() + text.size() <= plain_end &&
-		    value.get_raw_json_string().get(raw) == simdjson::SUCCESS) {
-			while (!text.empty() && json_space(text.back()))
-				text.remove_suffix(1);
-			if (text.size() < 2 || text.back() != '"')
+		if (text.data() + text.size() > plain_end) {
+			if (value.get_string().get(text) != simdjson::SUCCESS)
 				return false;
-			fields.string(text.substr(1, text.size() - 2), true);
+			fields.string(text);
 			return true;
 		}
-		if (value.get_string().get(text) != simdjson::SUCCESS)
+		ondemand::raw_json_string raw;
+		if (value.get_raw_json_string().get(raw) != simdjson::SUCCESS)
 			return false;
-		fields.string(text);
+		while (!text.empty() && json_space(text.back()))
+			text.remove_suffix(1);
+		if (text.size() < 2 || text.back() != '"')
+			return false;
+		fields.string(text.substr(1, text.size() - 2), true);
 		return true;
 	}
 	std::int64_t number = 0;

@@ -30,23 +30,6 @@ std::size_t newlines_in(std::string_view text)
 	return newlines;
 }
 
-// The length of the start of bytes whose every byte passes test, which
-// takes a byte, or eight in a word.
-template <typename Test>
-std::size_t length_of_all(std::string_view bytes, Test test)
-{
-	std::size_t n = 0;
-	for (std::uint64_t word = 0; n + sizeof word <= bytes.size();
-	     n += sizeof word) {
-		std::memcpy(&word, bytes.data() + n, sizeof word);
-		if (!test(word))
-			break;
-	}
-	while (n < bytes.size() && test(bytes[n]))
-		n++;
-	return n;
-}
-
 } // namespace
 
 ValueReader::ValueReader(int fd)
@@ -131,27 +114,34 @@ bool ValueReader::next_value()
 	}
 }
 
-std::string_view ValueReader::bytes_from(std::size_t at) const
+// Where the bytes held from begin_ on that pass test end, at starts
+// past begin_ where those before it passed: so that each byte is looked
+// at once, a word at a time, however long the values are.
+template <typename Test>
+std::size_t ValueReader::passed(std::size_t at, Test test) const
 {
-	return {buffer_.data() + at, end_ - at};
+	at = std::max(at, begin_);
+	for (std::uint64_t word = 0; at + sizeof word <= end_;
+	     at += sizeof word) {
+		std::memcpy(&word, buffer_.data() + at, sizeof word);
+		if (!test(word))
+			break;
+	}
+	while (at < end_ && test(buffer_[at]))
+		at++;
+	return at;
 }
 
 bool ValueReader::held_ascii()
 {
-	high_ = std::max(high_, begin_);
-	high_ += length_of_all(
-	    bytes_from(high_), [](auto b) { return recordio::ascii(b); });
+	high_ = passed(high_, [](auto b) { return recordio::ascii(b); });
 	return high_ == end_;
 }
 
-// Looks as far as what is held, where it looks at all, so that a byte
-// is looked at once, a word at a time, however long the values are.
 std::size_t ValueReader::plain_length()
 {
-	plain_ = std::max(plain_, begin_);
-	if (plain_ < end_ && recordio::ascii_but_backslash(buffer_[plain_]))
-		plain_ += length_of_all(bytes_from(plain_),
-		    [](auto b) { return recordio::ascii_but_backslash(b); });
+	plain_ = passed(
+	    plain_, [](auto b) { return recordio::ascii_but_backslash(b); });
 	return plain_ - begin_;
 }
 

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 namespace loginrec {
@@ -80,8 +79,8 @@ public:
 
 private:
 	bool fill();
-	// What is held from buffer_[at] on.
-	std::string_view bytes_from(std::size_t at) const;
+	template <typename Test>
+	std::size_t passed(std::size_t at, Test test) const;
 	void index_newlines();
 	void count_lines_before(std::size_t at);
 
