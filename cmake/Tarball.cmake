@@ -1,5 +1,5 @@
 # `cpack` makes a tarball of the installed tree, named for the version
-# and the machine the build is for (loginrec-1.1.0-powerpc-linux-gnu
+# and the machine the build is for (loginrec-1.2.0-powerpc-linux-gnu
 # .tar.gz), whose files unpack under any prefix: tar -C /usr/local -xzf.
 execute_process(COMMAND ${CMAKE_C_COMPILER} -dumpmachine
   OUTPUT_VARIABLE loginrec_machine OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -12,7 +12,7 @@ namespace loginrec {
 struct Program {
 	const char *name;    // "loginrec"
 	const char *about;   // the help's first line
-	const char *version; // what --version prints: "loginrec 1.1.0"
+	const char *version; // what --version prints: "loginrec 1.2.0"
 	// In the order the help lists them.
 	std::span<const Command *const> commands;
 };
