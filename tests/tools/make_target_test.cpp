@@ -246,6 +246,90 @@ TEST_P(MakeTarget, ThatIsNotARegularFileIsRefusedAndLeftAsItWas)
 INSTANTIATE_TEST_SUITE_P(
     Targets, MakeTarget, testing::ValuesIn(target_cases), by_label);
 
+// A path to /proc from the test's directory that no emulator maps into
+// its own root: up to the root, as ".." stops there, then down.
+std::string proc_path(const std::string &rest)
+{
+	std::string up;
+	for (int i = 0; i < 64; i++)
+		up += "../";
+	return up + "proc/" + rest;
+}
+
+// A name that leads to an open descriptor, as a script's
+// OUT=${1:-/dev/stdout} gives one, is written as it is: the history
+// that standard output appends to keeps every record it had.
+TEST_F(Make, WritesToTheDescriptorANameLeadsToAndReplacesNothing)
+{
+	write("wtmp", three_records);
+	fs::create_symlink(proc_path("self/fd/1"), path("out"));
+	const std::vector<std::string> names = {proc_path("self/fd/1"),
+	    proc_path("thread-self/fd/1"),
+	    proc_path("self/task/../fd/1"), "out"};
+	for (const std::string &name : names) {
+		const std::string had = read_file(path("wtmp"));
+		ToolEnvironment env;
+		env.stdout_path = path("wtmp");
+		env.stdout_appends = true;
+		ToolResult r = run({"make", "-o", name}, json_records(2), env);
+		EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+		std::string now = read_file(path("wtmp"));
+		ASSERT_EQ(now.size(), had.size() + 80) << name;
+		EXPECT_EQ(now.substr(0, had.size()), had) << name;
+		EXPECT_TRUE(fs::is_symlink(path("out")));
+	}
+	if (!tool_runs_under_emulator()) {
+		ToolEnvironment env;
+		env.stdout_path = path("wtmp");
+		env.stdout_appends = true;
+		for (const char *name : {"/dev/stdout", "/dev/fd/1"}) {
+			auto had = read_file(path("wtmp")).size();
+			ToolResult r =
+			    run({"make", "-o", name}, json_records(1), env);
+			EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+			EXPECT_EQ(read_file(path("wtmp")).size(), had + 40) << name;
+		}
+	}
+}
+
+// Every other link of a process in /proc leads to what that process
+// holds, not to a path: none is followed, and nothing changes.
+TEST_F(Make, FollowsNoOtherLinkOfAProcessInProc)
+{
+	write("wtmp", three_records);
+	const std::string before = read_file(path("wtmp"));
+	// The test's own descriptor, on a file of its directory, so that a
+	// walk that followed it would stay there.
+	int held = open(path("wtmp").c_str(), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(held, 0);
+	const std::string another_process = proc_path(
+	    std::to_string(getpid()) + "/fd/" + std::to_string(held));
+	const struct {
+		std::string name, why;
+	} cases[] = {
+	    {another_process,
+	        "of /proc names what a process holds open, not a path, so "
+	        "it is not followed; nothing changed"},
+	    {proc_path("self/cwd/wtmp"),
+	        "of /proc names what a process holds open, not a path, so "
+	        "it is not followed; nothing changed"},
+	    {proc_path("self/fd/900"),
+	        "names descriptor 900, which is not open; nothing changed"},
+	    {proc_path("self/fd/one"), "names no descriptor; nothing changed"},
+	};
+	for (const auto &c : cases) {
+		ToolEnvironment env;
+		env.stdout_path = path("wtmp");
+		env.stdout_appends = true;
+		ToolResult r = run({"make", "-o", c.name}, json_records(2), env);
+		EXPECT_EQ(r.status, 1) << c.name;
+		EXPECT_TRUE(r.err.ends_with(c.why + "\n")) << r.err;
+		EXPECT_EQ(read_file(path("wtmp")), before) << c.name;
+	}
+	close(held);
+	EXPECT_EQ(entries(), std::vector<std::string>{"wtmp"});
+}
+
 TEST_F(Make, ThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
 {
 	fs::create_directory(path("real"));

@@ -88,7 +88,8 @@ bool limit(int resource, rlim_t value)
 	    (env.stdin_offset == 0 ||
 	        lseek(0, env.stdin_offset, SEEK_SET) == env.stdin_offset) &&
 	    redirect(1, env.stdout_path.empty() ? out : env.stdout_path,
-	        write_flags) &&
+	        env.stdout_appends ? O_WRONLY | O_CREAT | O_APPEND
+	                           : write_flags) &&
 	    redirect(2, err, write_flags) && chdir(dir.c_str()) == 0 &&
 	    std::signal(SIGXFSZ, SIG_DFL) != SIG_ERR &&
 	    limit(RLIMIT_FSIZE, env.file_size_limit) &&

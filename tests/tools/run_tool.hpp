@@ -34,6 +34,8 @@ struct ToolEnvironment {
 	// as full_device_in()'s or "/dev/ptmx" (a terminal), or "-" for a
 	// closed descriptor.
 	std::string stdout_path;
+	// Standard output opened to append to stdout_path, as ">>" opens it.
+	bool stdout_appends = false;
 	// Where standard input comes from instead of the bytes fed: a path,
 	// opened before the tool loses any capability, or "-" for a closed
 	// descriptor.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "base/output.hpp"
 #include "cli/options.hpp"
@@ -13,6 +14,7 @@
 #include "json/json_records.hpp"
 #include "replace/replace_failure.hpp"
 #include "replace/replacement.hpp"
+#include "replace/target_path.hpp"
 
 namespace loginrec {
 namespace {
@@ -48,22 +50,25 @@ Source open_input(const std::string &input)
 	return file;
 }
 
-void write_to_standard_output(const MakeRun &options)
+// Written as it is, at its offset or appending as it was opened, as a
+// shell's redirection hands it over.
+void write_to_descriptor(int fd, const std::string &name,
+    const MakeRun &options)
 {
 	// Record bytes would reach the terminal raw.
-	if (::isatty(STDOUT_FILENO) != 0)
-		fail_input("standard output is a terminal: give -o FILE, or "
-		           "redirect it");
+	if (::isatty(fd) != 0)
+		fail_input(name + " is a terminal: give -o FILE, or redirect it");
 	Source in = open_input(options.input);
-	Output out(STDOUT_FILENO);
+	Output out(fd);
 	copy_records(in, options.order, out);
-	finish_standard_output(out);
+	if (!out.finish())
+		fail_system(name, out.error());
 }
 
-void replace_target(const MakeRun &options)
+void replace_target(const MakeRun &options, TargetPlace place)
 {
 	Source in = open_input(options.input);
-	Replacement file(options.output);
+	Replacement file(options.output, std::move(place));
 	Output out(file.descriptor());
 	copy_records(in, options.order, out);
 	if (!out.finish())
@@ -86,13 +91,20 @@ Run add_make(CLI::App &command)
 
 } // namespace
 
+// The target is walked to before anything else is opened, so that a
+// descriptor its name leads to is one the caller handed over.
 Outcome make(const MakeRun &run)
 {
 	if (run.output == "-") {
-		write_to_standard_output(run);
+		write_to_descriptor(STDOUT_FILENO, "standard output", run);
 		return Outcome::ok;
 	}
-	replacing([&] { replace_target(run); });
+	TargetPlace place;
+	replacing([&] { place = find_target_place(run.output); });
+	if (place.open_descriptor >= 0)
+		write_to_descriptor(place.open_descriptor, run.output, run);
+	else
+		replacing([&] { replace_target(run, std::move(place)); });
 	return Outcome::ok;
 }
 

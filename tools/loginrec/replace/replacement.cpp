@@ -6,6 +6,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "replace/attributes.hpp"
@@ -68,8 +69,17 @@ int link_under(int fd, int directory, const std::string &name)
 } // namespace
 
 Replacement::Replacement(const std::string &target)
-    : target_(target), place_(find_target_place(target))
+    : Replacement(target, find_target_place(target))
 {
+}
+
+Replacement::Replacement(const std::string &target, TargetPlace place)
+    : target_(target), place_(std::move(place))
+{
+	if (place_.open_descriptor >= 0)
+		fail_unchanged(target_,
+		    "names an open descriptor, which is written as it is, "
+		    "not replaced");
 	remove_pending_file_on_stopping_signals();
 	int directory = place_.directory.get();
 	fd_.reset(open_unnamed(directory));

@@ -29,6 +29,9 @@ class Replacement {
 public:
 	// Throws a failure that says nothing changed.
 	explicit Replacement(const std::string &target);
+	// The same, at the place the target's walk found; one that is an
+	// open descriptor is refused, since it is to be written as it is.
+	Replacement(const std::string &target, TargetPlace place);
 	Replacement(const Replacement &) = delete;
 	Replacement &operator=(const Replacement &) = delete;
 	// Removes the temporary file unless it was committed.

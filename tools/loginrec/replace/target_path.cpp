@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string_view>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "base/file_kind.hpp"
@@ -72,6 +73,45 @@ std::optional<std::string> program_mark(
 	return std::nullopt;
 }
 
+// A directory of /proc below its root, such as /proc/PID/fd, where a
+// link is no path but what a process holds: a descriptor, its working
+// directory, its root.  The links at the root (self, mounts) are text.
+bool in_a_process_directory(int dir)
+{
+	constexpr decltype(statfs::f_type) proc_file_system = 0x9fa0;
+	constexpr ino_t proc_root = 1;
+	struct statfs fs {};
+	struct stat st {};
+	return ::fstatfs(dir, &fs) == 0 && fs.f_type == proc_file_system &&
+	    ::fstat(dir, &st) == 0 && st.st_ino != proc_root;
+}
+
+bool same_file(int fd, const char *path)
+{
+	struct stat a {};
+	struct stat b {};
+	return ::fstat(fd, &a) == 0 && ::stat(path, &b) == 0 &&
+	    a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether dir is the directory of this process's own descriptors.
+bool is_own_descriptor_directory(int dir)
+{
+	return in_a_process_directory(dir) &&
+	    (same_file(dir, "/proc/self/fd") ||
+	        same_file(dir, "/proc/thread-self/fd"));
+}
+
+// The descriptor an entry of that directory names, or -1.
+int descriptor_number(const std::string &name)
+{
+	if (name.empty() || name.size() > 9 ||
+	    name.find_first_not_of("0123456789") != std::string::npos ||
+	    (name[0] == '0' && name.size() > 1))
+		return -1;
+	return std::stoi(name);
+}
+
 class Walk {
 public:
 	explicit Walk(const std::string &target)
@@ -81,6 +121,7 @@ public:
 	{
 		if (!dir_.is_open())
 			fail(errno);
+		own_descriptors_ = is_own_descriptor_directory(dir_.get());
 		rest_.erase(0, rest_.find_first_not_of('/'));
 		if (rest_.empty() || target.back() == '/')
 			refuse(target_, "a directory, not a regular file");
@@ -91,6 +132,8 @@ public:
 		for (;;) {
 			std::string part = next_component(rest_);
 			bool last = rest_.empty();
+			if (last && own_descriptors_)
+				return open_descriptor(part);
 			struct stat st {};
 			if (::fstatat(dir_.get(), part.c_str(), &st,
 			        AT_SYMLINK_NOFOLLOW) != 0) {
@@ -128,6 +171,11 @@ private:
 		if (!S_ISLNK(st.st_mode))
 			refuse(
 			    target_, shown + " changed while it was looked at");
+		if (in_a_process_directory(dir_.get()))
+			refuse(target_,
+			    "the link " + shown +
+			        " of /proc names what a process holds open, "
+			        "not a path, so it is not followed");
 		if (st.st_uid != ::geteuid() && st.st_uid != 0)
 			refuse(target_,
 			    "the symbolic link " + shown + " belongs to user " +
@@ -158,6 +206,7 @@ private:
 			if (!dir_.is_open())
 				fail(errno);
 			shown_.assign(1, '/');
+			own_descriptors_ = false;
 		}
 		std::string rest = rest_;
 		rest_ =
@@ -180,6 +229,23 @@ private:
 			fail(errno);
 		dir_.reset(fd);
 		shown_ = joined(shown_, part);
+		own_descriptors_ = is_own_descriptor_directory(fd);
+	}
+
+	// The caller's descriptor, open, and none of the walk's own.
+	TargetPlace open_descriptor(const std::string &name)
+	{
+		std::string shown = joined(shown_, name);
+		int fd = descriptor_number(name);
+		if (fd < 0)
+			refuse(target_, shown + " names no descriptor");
+		if (fd == dir_.get() || ::fcntl(fd, F_GETFD) == -1)
+			refuse(target_,
+			    "names descriptor " + name + ", which is not open");
+		TargetPlace p;
+		p.open_descriptor = fd;
+		p.resolved = shown;
+		return p;
 	}
 
 	TargetPlace placed(const std::string &name)
@@ -294,6 +360,7 @@ private:
 	std::string shown_;
 	int links_ = 0;
 	bool final_from_link_ = false;
+	bool own_descriptors_ = false; // dir_ holds this process's
 };
 
 } // namespace
