@@ -22,27 +22,31 @@ std::size_t with_time(std::vector<TotalRow>::const_iterator from,
 	    from, to, [](const TotalRow &r) { return r.tally.shown() > 0; }));
 }
 
-void by_total(std::vector<TotalRow> &rows)
+using Rows = std::vector<TotalRow>::iterator;
+
+void by_total(Rows from, Rows to)
 {
-	std::stable_sort(
-	    rows.begin(), rows.end(), [](const TotalRow &a, const TotalRow &b) {
-		    return a.tally.shown() > b.tally.shown();
-	    });
+	std::stable_sort(from, to, [](const TotalRow &a, const TotalRow &b) {
+		return a.tally.shown() > b.tally.shown();
+	});
 }
 
+using Names = std::vector<std::string_view>;
+
 // The names of the periods from the one that holds from to the one that
-// holds to, in order; an input failure past the keys' bound.
-std::vector<std::string> periods_between(
-    std::int64_t from, std::int64_t to, Period period, Zone zone)
+// holds to, in order, each made into store; an input failure past the
+// keys' bound.
+Names periods_between(std::int64_t from, std::int64_t to, Period period,
+    Zone zone, std::deque<std::string> &store)
 {
-	std::vector<std::string> names;
+	Names names;
 	for (std::int64_t t = period_start(from, period, zone); t <= to;) {
 		if (names.size() >= most_usage_keys)
 			fail_input(
 			    fmt::format("more than {} periods to show with "
 			                "--zeros; narrow the window",
 			        most_usage_keys));
-		names.push_back(period_name(t, period, zone));
+		names.push_back(store.emplace_back(period_name(t, period, zone)));
 		std::int64_t next = next_period_start(t, period, zone);
 		if (next <= t)
 			break;
@@ -51,17 +55,19 @@ std::vector<std::string> periods_between(
 	return names;
 }
 
-// The names the one period part of the key takes over the answer: those
-// met, or with zeros every period of the span.
+// The names the one timed part of the key takes over the answer: those
+// met, or with zeros every period or hour of the span, made into store.
 class PeriodNames {
 public:
 	PeriodNames(const Arrangement &how,
-	    std::optional<Totals::Counted> counted, TotalKey part)
+	    std::optional<Totals::Counted> counted, TotalKey part,
+	    std::deque<std::string> &store)
 	{
 		if (part == TotalKey::hour) {
 			if (how.zeros)
 				for (std::size_t h = 0; h < 24; h++)
-					all_.push_back(hour_name(h));
+					all_.push_back(
+					    store.emplace_back(hour_name(h)));
 			known_.insert(all_.begin(), all_.end());
 			return;
 		}
@@ -73,45 +79,58 @@ public:
 		all_ = periods_between(
 		    how.window.from(counted ? counted->first : 0),
 		    how.window.to(counted ? counted->last : 0), period,
-		    how.zone);
+		    how.zone, store);
 		known_.insert(all_.begin(), all_.end());
 	}
 
 	// The names of one run of keys, in order: those met, merged into
 	// every period where zeros are asked for.
-	std::vector<std::string> with(const std::vector<std::string> &met) const
+	Names with(const Names &met) const
 	{
 		if (all_.empty())
 			return met;
-		std::vector<std::string> names = all_;
-		for (const std::string &m : met)
+		Names names = all_;
+		for (std::string_view m : met)
 			if (!known_.contains(m))
 				names.push_back(m);
 		return names;
 	}
 
 private:
-	std::vector<std::string> all_;
-	std::set<std::string, std::less<>> known_;
+	Names all_;
+	std::set<std::string_view> known_;
 };
+
+// The tally of name among the sorted names met, or none.
+Tally tally_among(const Names &met, const std::vector<const Tally *> &tallies,
+    std::string_view name)
+{
+	auto at = std::lower_bound(met.begin(), met.end(), name);
+	return at != met.end() && *at == name
+	    ? *tallies[static_cast<std::size_t>(at - met.begin())]
+	    : Tally{};
+}
 
 TotalAnswer one_part(const Keys &keys, const Arrangement &how,
     std::optional<Totals::Counted> counted)
 {
 	TotalAnswer answer;
 	bool in_time = in_time_order(how.key[0]);
-	std::vector<std::string> met;
-	for (const auto &[key, tally] : keys)
+	Names met;
+	std::vector<const Tally *> tallies;
+	for (const auto &[key, tally] : keys) {
 		met.push_back(key.first);
-	std::vector<std::string> names =
-	    in_time ? PeriodNames(how, counted, how.key[0]).with(met) : met;
-	for (const std::string &name : names) {
-		auto it = keys.find(std::string_view(name));
-		answer.rows.push_back(
-		    {{name}, it == keys.end() ? Tally{} : it->second, false});
+		tallies.push_back(&tally);
 	}
+	Names names = in_time
+	    ? PeriodNames(how, counted, how.key[0], answer.filled_in).with(met)
+	    : met;
+	answer.rows.reserve(names.size());
+	for (std::string_view name : names)
+		answer.rows.push_back(
+		    {RowParts(name), tally_among(met, tallies, name), false});
 	if (!in_time || how.top)
-		by_total(answer.rows);
+		by_total(answer.rows.begin(), answer.rows.end());
 	if (how.top && answer.rows.size() > *how.top) {
 		answer.left_out = with_time(
 		    answer.rows.begin() + static_cast<std::ptrdiff_t>(*how.top),
@@ -121,10 +140,49 @@ TotalAnswer one_part(const Keys &keys, const Arrangement &how,
 	return answer;
 }
 
+// A group of a two-part answer: its first part, its total, and where its
+// rows lie among the pairs' rows.
 struct Group {
-	std::string key;
+	std::string_view key;
 	Tally total;
-	std::vector<TotalRow> rows;
+	std::size_t from, to;
+};
+
+// The keys of a two-part answer by their first parts: each first part
+// met, in order, and where its keys, which lie together, begin.
+class Runs {
+public:
+	explicit Runs(const Keys &keys)
+	{
+		for (auto it = keys.begin(); it != keys.end(); ++it)
+			if (firsts_.empty() || firsts_.back() != it->first.first) {
+				firsts_.push_back(it->first.first);
+				starts_.push_back(it);
+			}
+		starts_.push_back(keys.end());
+	}
+
+	const Names &firsts() const { return firsts_; }
+
+	// The seconds of first's keys, in order, with their tallies.
+	void seconds(std::string_view first, Names &met,
+	    std::vector<const Tally *> &tallies) const
+	{
+		met.clear();
+		tallies.clear();
+		auto at = std::lower_bound(firsts_.begin(), firsts_.end(), first);
+		if (at == firsts_.end() || *at != first)
+			return;
+		auto i = static_cast<std::size_t>(at - firsts_.begin());
+		for (auto it = starts_[i]; it != starts_[i + 1]; ++it) {
+			met.push_back(it->first.second);
+			tallies.push_back(&it->second);
+		}
+	}
+
+private:
+	Names firsts_;
+	std::vector<Keys::const_iterator> starts_;
 };
 
 // Of two parts, each session counted once in a group: the totals of the
@@ -132,52 +190,50 @@ struct Group {
 TotalAnswer two_parts(const Keys &keys, const Keys &group_totals,
     const Arrangement &how, std::optional<Totals::Counted> counted)
 {
+	TotalAnswer answer;
 	std::optional<std::size_t> timed = how.key.timed_part();
 	std::optional<PeriodNames> periods;
 	if (timed)
-		periods.emplace(how, counted, how.key[*timed]);
+		periods.emplace(how, counted, how.key[*timed], answer.filled_in);
 	bool first_in_time = in_time_order(how.key[0]);
 	bool second_in_time = in_time_order(how.key[1]);
 	// The groups in the order of their first parts, each with its
 	// seconds in the order of theirs.
-	std::vector<std::string> firsts;
-	std::map<std::string, std::vector<std::string>, std::less<>> seconds;
-	for (const auto &[key, tally] : keys) {
-		if (firsts.empty() || firsts.back() != key.first)
-			firsts.push_back(key.first);
-		seconds[key.first].push_back(key.second);
-	}
-	if (timed == 0)
-		firsts = periods->with(firsts);
+	const Runs runs(keys);
+	Names firsts = timed == 0 ? periods->with(runs.firsts()) : runs.firsts();
 	std::vector<Group> groups;
-	std::size_t pairs = 0;
-	for (const std::string &first : firsts) {
-		auto group = group_totals.find(std::string_view(first));
+	std::vector<TotalRow> pairs;
+	pairs.reserve(keys.size());
+	Names met;
+	std::vector<const Tally *> tallies;
+	for (std::string_view first : firsts) {
+		auto group = group_totals.find(first);
 		Group g{first,
-		    group == group_totals.end() ? Tally{} : group->second, {}};
-		const std::vector<std::string> &met = seconds[first];
-		for (const std::string &second :
+		    group == group_totals.end() ? Tally{} : group->second,
+		    pairs.size(), pairs.size()};
+		runs.seconds(first, met, tallies);
+		for (std::string_view second :
 		    timed == 1 ? periods->with(met) : met) {
-			if (++pairs > most_usage_keys)
+			if (pairs.size() >= most_usage_keys)
 				fail_input(fmt::format(
 				    "more than {} keys to show with "
 				    "--zeros; narrow the window or the "
 				    "filters",
 				    most_usage_keys));
-			auto it = keys.find(Key{first, second});
-			Tally t = it == keys.end() ? Tally{} : it->second;
-			g.rows.push_back({{first, second}, t, false});
+			pairs.push_back({RowParts(first, second),
+			    tally_among(met, tallies, second), false});
 		}
+		g.to = pairs.size();
 		if (!second_in_time)
-			by_total(g.rows);
-		groups.push_back(std::move(g));
+			by_total(pairs.begin() + static_cast<std::ptrdiff_t>(g.from),
+			    pairs.end());
+		groups.push_back(g);
 	}
 	if (!first_in_time || how.top)
 		std::stable_sort(groups.begin(), groups.end(),
 		    [](const Group &a, const Group &b) {
 			    return a.total.shown() > b.total.shown();
 		    });
-	TotalAnswer answer;
 	if (how.top && groups.size() > *how.top) {
 		answer.left_out = static_cast<std::size_t>(std::count_if(
 		    groups.begin() + static_cast<std::ptrdiff_t>(*how.top),
@@ -185,10 +241,15 @@ TotalAnswer two_parts(const Keys &keys, const Keys &group_totals,
 		    [](const Group &g) { return g.total.shown() > 0; }));
 		groups.resize(*how.top);
 	}
-	for (Group &g : groups) {
-		for (TotalRow &r : g.rows)
-			answer.rows.push_back(std::move(r));
-		answer.rows.push_back({{g.key}, g.total, true});
+	std::size_t shown = groups.size();
+	for (const Group &g : groups)
+		shown += g.to - g.from;
+	answer.rows.reserve(shown);
+	for (const Group &g : groups) {
+		answer.rows.insert(answer.rows.end(),
+		    pairs.begin() + static_cast<std::ptrdiff_t>(g.from),
+		    pairs.begin() + static_cast<std::ptrdiff_t>(g.to));
+		answer.rows.push_back({RowParts(g.key), g.total, true});
 	}
 	return answer;
 }

@@ -4,26 +4,51 @@
 // only the largest kept when asked.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/totals.hpp"
 
 namespace loginrec {
 
+// A key's parts, one or two, as views of the totals' keys or of the
+// names of the periods an answer fills in: a row costs no copy of them.
+class RowParts {
+public:
+	RowParts() = default;
+	RowParts(std::string_view first) : views_{first}, count_(1) {}
+	RowParts(std::string_view first, std::string_view second)
+	    : views_{first, second}, count_(2)
+	{}
+
+	std::size_t size() const { return count_; }
+	std::string_view operator[](std::size_t i) const { return views_[i]; }
+
+private:
+	std::array<std::string_view, 2> views_{};
+	std::size_t count_ = 0;
+};
+
 struct TotalRow {
-	// A key's parts, one or two; a group's total has its first alone.
-	std::vector<std::string> parts;
+	// A group's total has its first part alone.
+	RowParts parts;
 	Tally tally;
 	bool group_total = false;
 };
 
+// The rows, valid while the totals they were arranged from are.
 struct TotalAnswer {
 	std::vector<TotalRow> rows;
 	// The keys, or for a two-part key the groups, left out by top.
 	std::size_t left_out = 0;
+	// The names of the periods filled in with zeros, which the rows
+	// view; a deque keeps each where it was made.
+	std::deque<std::string> filled_in;
 };
 
 struct Arrangement {

@@ -376,9 +376,13 @@ Tally &Totals::tally_of(const Key &key)
 	return it->second;
 }
 
+// The groups of a two-part key are held as its pairs are, and count
+// against the same bound, so that the bound is one of memory.
 Keys::iterator Totals::added(Key key)
 {
-	if (keys_.size() >= most_keys_)
+	std::size_t held =
+	    keys_.size() + (groups_ ? groups_->keys_.size() : 0);
+	if (held >= most_keys_)
 		fail_too_many_keys();
 	return keys_.emplace(std::move(key), Tally{}).first;
 }

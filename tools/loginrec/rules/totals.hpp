@@ -98,7 +98,8 @@ public:
 	    std::size_t most_keys = most_usage_keys);
 
 	// The session s from start to end; false when none of it lies in the
-	// window.  Throws an input failure past most_keys keys.
+	// window.  Throws an input failure past most_keys keys, the groups
+	// of a two-part key's first parts counted too.
 	bool add(const Session &s, std::int64_t start, std::int64_t end);
 
 	// Every session's, once they are all added.

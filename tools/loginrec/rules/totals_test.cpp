@@ -135,6 +135,26 @@ TEST(DayTotals, ManySessionsOverManyDaysAreCountedInBulk)
 	EXPECT_THROW(too_many.keys(), Failure);
 }
 
+// A two-part key holds its pairs and the groups of its first parts:
+// both count against the bound, as both take memory.
+TEST(Totals, HoldNoMoreKeysAndGroupsThanTheBound)
+{
+	const Window window;
+	const KeyParts by_user_host{{TotalKey::user, TotalKey::host}};
+	auto of_users = [&](int users) {
+		Totals totals(by_user_host, window, Zone::utc, 4);
+		for (int i = 0; i < users; i++) {
+			Session s{};
+			s.record = recordio::encode(recordio::Record{
+			    "pts/1", "u" + std::to_string(i), "h", 0});
+			totals.add(s, 100 * i, 100 * i + 10);
+		}
+		return totals.keys().size();
+	};
+	EXPECT_EQ(of_users(2), 2u) << "2 pairs and 2 groups";
+	EXPECT_THROW(of_users(3), Failure) << "3 pairs and 3 groups";
+}
+
 } // namespace
 } // namespace loginrec
 
