@@ -518,33 +518,53 @@ INSTANTIATE_TEST_SUITE_P(Commands, KernelFile,
         KernelFileCase{{"make_from_it"}, {"make", "-o", "out", "k"}, false}),
     by_label);
 
-// The copy of a stream takes at most half the space that is free where
-// it is made, whatever --max-copy allows.
-TEST_F(ToolReadFault, ACopyOfAStreamTakesAtMostHalfTheFreeSpace)
+// The copies of one run take at most half the space that was free where
+// they are made, together, whatever --max-copy allows; where the file
+// system tells no size, the stated bound alone applies.
+TEST_F(ToolReadFault, TheCopiesOfARunTakeAtMostHalfTheFreeSpaceTogether)
 {
-	const std::string bytes =
-	    records_bytes(std::vector<Record>(200, three_records[0]));
-	ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+	// 8,000 bytes each, the second history after the first.
+	const std::string bytes[] = {
+	    records_bytes(std::vector<Record>(200, {"tty1", "a", "", 100})),
+	    records_bytes(std::vector<Record>(200, {"tty2", "b", "", 900}))};
 	const struct {
+		const char *label;
 		long long free;
-		int status;
-	} cases[] = {{10000, 1}, {16000, 0}};
+		bool sized;
+		int fifos, status;
+	} cases[] = {
+	    {"one_past_half", 10000, true, 1, 1},
+	    {"one_within_half", 16000, true, 1, 0},
+	    {"two_each_within_half_past_it_together", 24000, true, 2, 1},
+	    {"two_within_half_together", 32000, true, 2, 0},
+	    {"no_size_told", 0, false, 2, 0},
+	};
 	for (const auto &c : cases) {
-		SCOPED_TRACE(c.free);
-		pid_t writer = write_to_fifo(path("fifo"), bytes);
-		ASSERT_GT(writer, 0);
-		tool_seam::free_space(c.free);
-		ToolResult r =
-		    run_in_process(dir(), {"usage", "fifo"}, Call::count, 0);
+		SCOPED_TRACE(c.label);
+		std::vector<std::string> args = {"usage"};
+		std::vector<pid_t> writers;
+		for (int i = 0; i < c.fifos; i++) {
+			std::string name = "fifo" + std::to_string(i);
+			ASSERT_EQ(mkfifo(path(name).c_str(), 0600), 0);
+			writers.push_back(write_to_fifo(path(name), bytes[i]));
+			ASSERT_GT(writers.back(), 0);
+			args.push_back(name);
+		}
+		tool_seam::free_space(c.free, c.sized);
+		ToolResult r = run_in_process(dir(), args, Call::count, 0);
 		tool_seam::free_space(-1);
 		calls_of_a_run(dir());
-		kill(writer, SIGKILL);
-		waitpid(writer, nullptr, 0);
+		for (pid_t writer : writers) {
+			kill(writer, SIGKILL);
+			waitpid(writer, nullptr, 0);
+		}
+		for (int i = 0; i < c.fifos; i++)
+			unlink(path("fifo" + std::to_string(i)).c_str());
 		EXPECT_EQ(r.status, c.status) << r.err;
 		if (c.status != 0) {
-			EXPECT_TRUE(
-			    r.err.starts_with("loginrec: fifo: copying it to a "
-			                      "temporary file in "))
+			EXPECT_TRUE(r.err.starts_with(
+			    "loginrec: " + args.back() +
+			    ": copying it to a temporary file in "))
 			    << r.err;
 			EXPECT_TRUE(r.err.ends_with(": more than " +
 			    std::to_string(c.free / 2) +

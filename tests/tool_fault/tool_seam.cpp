@@ -51,6 +51,7 @@ void (*approach_hook)() = nullptr;
 bool no_proc = false;
 bool no_unnamed_files = false;
 long long free_bytes = -1;
+bool file_system_sized = true;
 
 // Passes fd through, running the hook on the first open of the path.
 int opened(const char *path, int fd)
@@ -123,9 +124,10 @@ void without_unnamed_files(bool on)
 	no_unnamed_files = on;
 }
 
-void free_space(long long bytes)
+void free_space(long long bytes, bool sized)
 {
 	free_bytes = bytes;
+	file_system_sized = sized;
 }
 
 // Puts the free space the plan says into a file system's status.
@@ -135,6 +137,8 @@ template <typename Status> int with_free_space(int result, Status *status)
 		status->f_frsize = 1;
 		status->f_bavail =
 		    static_cast<decltype(status->f_bavail)>(free_bytes);
+		if (!file_system_sized)
+			status->f_blocks = 0;
 	}
 	return result;
 }

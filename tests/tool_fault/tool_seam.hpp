@@ -62,7 +62,8 @@ void without_proc(bool on);
 void without_unnamed_files(bool on);
 
 // While bytes is not negative, every file system has that many bytes
-// free, as fstatvfs(2) tells it.
-void free_space(long long bytes);
+// free, as fstatvfs(2) tells it; and, unless sized, no size at all (0
+// blocks), as a tmpfs of size=0 and some FUSE file systems say.
+void free_space(long long bytes, bool sized = true);
 
 } // namespace tool_seam

@@ -4,6 +4,7 @@
 // order the shell's glob gives, a damaged or endless one is refused, and
 // what the walk finds odd is said: records that go back in time, files
 // joined out of order; logouts of sessions begun before the history.
+#include <cstdint>
 #include <fcntl.h>
 #include <ostream>
 #include <spawn.h>
@@ -208,6 +209,133 @@ INSTANTIATE_TEST_SUITE_P(Formats, CompressedFormat, testing::ValuesIn(formats),
     [](const testing::TestParamInfo<Format> &info) {
 	    return std::string(info.param.name);
     });
+
+// A file whose data stops before its size, or that holds a hole, is
+// refused without the hole being read: a few hundred bytes stretched to
+// a terabyte by truncate(1) take no time.
+TEST_P(CompressedFormat, HolesAreNeverRead)
+{
+	const Format &f = GetParam();
+	if (!build_reads(f.name)) {
+		GTEST_SKIP() << "this build reads no " << f.name;
+	}
+	write("wtmp", older);
+	std::string packed_name = std::string("wtmp") + f.suffix;
+	if (!compress(f.program, "wtmp", packed_name)) {
+		GTEST_SKIP() << f.program << " is not installed";
+	}
+	const std::string packed = read_file(path(packed_name));
+	const off_t past_the_bound = off_t{128} << 20;
+	std::string trailing = std::string("trailing") + f.suffix;
+	std::string within = std::string("within") + f.suffix;
+	int fd = open(path(trailing).c_str(), O_WRONLY | O_CREAT, 0644);
+	ASSERT_EQ(::write(fd, packed.data(), packed.size()),
+	    static_cast<ssize_t>(packed.size()));
+	ASSERT_EQ(ftruncate(fd, off_t{1} << 40), 0);
+	close(fd);
+	fd = open(path(within).c_str(), O_WRONLY | O_CREAT, 0644);
+	off_t second = static_cast<off_t>(packed.size()) + past_the_bound;
+	ASSERT_EQ(::write(fd, packed.data(), packed.size()),
+	    static_cast<ssize_t>(packed.size()));
+	ASSERT_EQ(pwrite(fd, packed.data(), packed.size(), second),
+	    static_cast<ssize_t>(packed.size()));
+	close(fd);
+	off_t hole = 0;
+	fd = open(path(trailing).c_str(), O_RDONLY);
+	hole = lseek(fd, 0, SEEK_HOLE);
+	close(fd);
+	for (const char *command : {"usage", "sessions", "list", "lastlog"}) {
+		ToolResult r = run({command, trailing});
+		EXPECT_EQ(r.status, 1) << command << ": " << r.err;
+		EXPECT_EQ(r.out, "");
+		if (hole >= 0 && hole < off_t{1} << 40) {
+			EXPECT_TRUE(r.err.starts_with("loginrec: " + trailing +
+			    ": " + f.name + " data that stops at byte "))
+			    << r.err;
+		}
+	}
+	ToolResult r = run({"usage", within});
+	EXPECT_EQ(r.status, 1) << r.err;
+	EXPECT_EQ(r.out, "");
+	// Zeros are padding to xz, which the decoder takes in giving nothing.
+	if (std::string(f.name) == "xz") {
+		EXPECT_TRUE(r.err.ends_with("more than 67108864 bytes of it in "
+		                            "a row give no data, as padding "
+		                            "without end would\n"))
+		    << r.err;
+	}
+}
+
+// CRC-32 as xz's block headers carry it.
+std::uint32_t crc32_of(std::string_view bytes)
+{
+	std::uint32_t crc = 0xFFFFFFFF;
+	for (unsigned char c : bytes) {
+		crc ^= c;
+		for (int bit = 0; bit < 8; bit++)
+			crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+	}
+	return ~crc;
+}
+
+// The file xz made, its block header stating a dictionary of 4 GiB less
+// a byte (LZMA2's largest) with its CRC put right: a decoder without a
+// limit would hold that much as it writes.  Empty where the header is
+// not the one xz writes by default.
+std::string with_the_largest_dictionary(std::string xz)
+{
+	const std::size_t start = 12; // after the stream header
+	if (xz.size() < start + 8)
+		return "";
+	std::size_t size = (static_cast<unsigned char>(xz[start]) + 1) * 4;
+	auto flags = static_cast<unsigned char>(xz[start + 1]);
+	if ((flags & 0xC3) != 0 || xz.substr(start + 2, 2) != "\x21\x01")
+		return "";
+	xz[start + 4] = 40;
+	std::uint32_t crc = crc32_of(std::string_view(xz).substr(start, size - 4));
+	for (int i = 0; i < 4; i++)
+		xz[start + size - 4 + static_cast<std::size_t>(i)] =
+		    static_cast<char>((crc >> (8 * i)) & 0xFF);
+	return xz;
+}
+
+// A decoder is held to --memlimit: past it, the file is refused naming
+// the limit and the option; within it, read.
+TEST_F(Compressed, ADecoderIsHeldToItsMemoryLimit)
+{
+	write("wtmp", std::vector<Record>(100000, newer[1]));
+	std::string tried;
+	if (build_reads("xz") && compress("xz", "wtmp", "plain.xz")) {
+		tried += " xz";
+		std::string huge =
+		    with_the_largest_dictionary(read_file(path("plain.xz")));
+		ASSERT_NE(huge, "");
+		write_bytes("huge.xz", huge);
+		ToolResult r = run({"usage", "huge.xz"});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_TRUE(r.err.starts_with(
+		    "loginrec: huge.xz: xz data that needs "))
+		    << r.err;
+		EXPECT_TRUE(r.err.ends_with(
+		    " bytes of memory to decompress, more than the 134217728 "
+		    "--memlimit allows: a --memlimit of that size reads it\n"))
+		    << r.err;
+		EXPECT_EQ(run({"usage", "plain.xz"}).status, 0);
+	}
+	if (build_reads("zstd") && compress("zstd", "wtmp", "plain.zst")) {
+		tried += " zstd";
+		ToolResult r = run({"usage", "--memlimit", "1M", "plain.zst"});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err,
+		    "loginrec: plain.zst: zstd data whose window needs more than "
+		    "the 1048576 bytes of memory --memlimit allows: a larger "
+		    "--memlimit reads it\n");
+		EXPECT_EQ(run({"usage", "plain.zst"}).status, 0);
+	}
+	if (tried.empty())
+		GTEST_SKIP() << "this build reads neither xz nor zstd, or "
+		                "neither is installed";
+}
 
 // Rotations joined in the wrong order into one pipe go back in time
 // where no change of the clock was recorded; the newer file alone ends

@@ -757,6 +757,56 @@ TEST_F(Sessions, ACopyOfAStreamStopsAtItsBound)
 	waitpid(writer, nullptr, 0);
 }
 
+// --max-copy bounds what the run's temporary files hold together: the
+// copies of two streams, and the sessions spooled for --reverse.
+TEST_F(Sessions, TheCopiesAndSpoolsOfARunShareOneBound)
+{
+	const std::string first = read_file(write(
+	    "first", std::vector<Record>(200, {"tty1", "alice", "", 100})));
+	const std::string second = read_file(write(
+	    "second", std::vector<Record>(200, {"tty2", "bob", "", 900})));
+	std::vector<Record> history;
+	for (int i = 0; i < 1000; i++) {
+		history.push_back({"tty1", "alice", "", 100 + 2 * i});
+		history.push_back({"tty1", "", "", 101 + 2 * i});
+	}
+	write("wtmp", history);
+	const struct {
+		std::vector<std::string> args;
+		int status;
+		std::string err; // how the message ends
+	} cases[] = {
+	    {{"usage", "--max-copy", "16000", "fifo0", "fifo1"}, 0, ""},
+	    {{"usage", "--max-copy", "10K", "fifo0", "fifo1"}, 1,
+	        "more than 10240 bytes, the bound --max-copy sets\n"},
+	    {{"sessions", "--reverse", "wtmp"}, 0, ""},
+	    {{"sessions", "--reverse", "--max-copy", "1K", "wtmp"}, 1,
+	        "more than 1024 bytes, the bound --max-copy sets\n"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.args[0] + " " + c.args[2]);
+		std::vector<pid_t> writers;
+		for (int i = 0; i < 2; i++) {
+			std::string name = "fifo" + std::to_string(i);
+			ASSERT_EQ(mkfifo(path(name).c_str(), 0600), 0);
+			writers.push_back(
+			    write_to_fifo(path(name), i == 0 ? first : second));
+			ASSERT_GT(writers.back(), 0);
+		}
+		ToolResult r = run(c.args);
+		for (int i = 0; i < 2; i++) {
+			kill(writers[static_cast<std::size_t>(i)], SIGKILL);
+			waitpid(writers[static_cast<std::size_t>(i)], nullptr, 0);
+			unlink(path("fifo" + std::to_string(i)).c_str());
+		}
+		EXPECT_EQ(r.status, c.status) << r.err;
+		if (c.status != 0) {
+			EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
+			EXPECT_EQ(r.out, "");
+		}
+	}
+}
+
 TEST_F(Sessions, RefusesOneFileGivenTwice)
 {
 	write("wtmp", day);

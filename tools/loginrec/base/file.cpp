@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "base/failure.hpp"
+#include "base/temporary_space.hpp"
 
 namespace loginrec {
 namespace {
@@ -57,26 +58,27 @@ int reopen(int place, int flags)
 	return ::open(proc_name(place).c_str(), flags);
 }
 
-// With O_TMPFILE where the file system has it, else made under a name
-// and unlinked at once.
 std::string temporary_directory()
 {
 	const char *dir = std::getenv("TMPDIR");
 	return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
+// With O_TMPFILE where the file system has it, else made under a name
+// and unlinked at once.
 FileDescriptor open_temporary_file()
 {
 	std::string where = temporary_directory();
 	FileDescriptor file(
 	    ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-	if (file.is_open())
-		return file;
-	std::string name = where + "/loginrec-XXXXXX";
-	file.reset(::mkostemp(name.data(), O_CLOEXEC));
-	if (!file.is_open())
-		fail_system("temporary file in " + where, errno);
-	::unlink(name.c_str());
+	if (!file.is_open()) {
+		std::string name = where + "/loginrec-XXXXXX";
+		file.reset(::mkostemp(name.data(), O_CLOEXEC));
+		if (!file.is_open())
+			fail_system("temporary file in " + where, errno);
+		::unlink(name.c_str());
+	}
+	measure_temporary_space(file.get());
 	return file;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "base/failure.hpp"
+#include "base/temporary_space.hpp"
 
 namespace loginrec {
 namespace {
@@ -20,6 +21,13 @@ namespace {
 Spool::Spool()
     : file_(open_temporary_file()), out_(std::make_unique<Output>(file_.get()))
 {}
+
+void Spool::put(std::string_view bytes)
+{
+	if (!spend_temporary_space(static_cast<std::int64_t>(bytes.size())))
+		fail_temporary_space("spooling");
+	out_->append(bytes);
+}
 
 void Spool::finish()
 {

@@ -22,7 +22,8 @@ public:
 	Spool(Spool &&) = default;
 	Spool &operator=(Spool &&) = default;
 
-	void put(std::string_view bytes) { out_->append(bytes); }
+	// Throws a file failure past the run's budget of temporary space.
+	void put(std::string_view bytes);
 	// Once all is put: throws a file failure when a write failed.
 	void finish();
 

@@ -330,7 +330,7 @@ Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
 		    as_typed(*given.since, *since, r.print.time) +
 		    " is after --until " +
 		    as_typed(*given.until, *until, r.print.time));
-	r.max_copy = given.max_copy;
+	r.limits = given.limits;
 	r.line = CommandLine(command);
 	return r;
 }
@@ -459,24 +459,37 @@ std::optional<std::int64_t> parse_size(std::string_view text)
 	return static_cast<std::int64_t>(*n) << shift;
 }
 
-void add_max_copy(CLI::App &app, std::int64_t &most)
+namespace {
+
+void add_size_option(
+    CLI::App &app, const char *flag, std::int64_t &size, const char *what)
 {
 	app.add_option_function<std::string>(
-	       "--max-copy",
-	       [&most](const std::string &text) {
-		       std::optional<std::int64_t> size = parse_size(text);
-		       if (!size)
-			       throw CLI::ValidationError("--max-copy",
-			           text +
-			               ": not a size (decimal digits, then K, "
-			               "M, "
-			               "G or T for KiB, MiB, GiB or TiB)");
-		       most = *size;
+	       flag,
+	       [&size, flag](const std::string &text) {
+		       std::optional<std::int64_t> given = parse_size(text);
+		       if (!given)
+			       throw CLI::ValidationError(flag,
+			           text + ": not a size (decimal digits, then "
+			                  "K, M, G or T for KiB, MiB, GiB or "
+			                  "TiB)");
+		       size = *given;
 	       },
-	       "Copy at most SIZE bytes of a pipe, a FIFO or a compressed "
-	       "file's data (default 1G), and never more than half the free "
-	       "space of TMPDIR")
+	       what)
 	    ->option_text("SIZE");
+}
+
+} // namespace
+
+void add_copy_limits(CLI::App &app, CopyLimits &limits)
+{
+	add_size_option(app, "--max-copy", limits.max_copy,
+	    "Hold at most SIZE bytes in temporary files, all told: copies of "
+	    "pipes, FIFOs and compressed files' data, and spools (default "
+	    "1G), and never more than half the free space of TMPDIR");
+	add_size_option(app, "--memlimit", limits.decoder_memory,
+	    "Let the decoder of an xz or zstd file use at most SIZE bytes of "
+	    "memory (default 128M)");
 }
 
 void add_byte_order(CLI::App &app, recordio::ByteOrder &order, const char *what)

@@ -54,9 +54,7 @@ struct ReadingArguments {
 	bool seconds = false; // durations to the second
 	FieldFilter fields;
 	std::optional<std::string> since, until; // as typed
-	// The most a copy of a pipe or FIFO, or of a compressed file's data,
-	// holds.
-	std::int64_t max_copy = default_max_copy;
+	CopyLimits limits;
 };
 
 // The same, resolved into what the run needs.
@@ -67,7 +65,7 @@ struct Reading {
 	PrintStyle print;
 	FieldFilter fields;
 	Window window;
-	std::int64_t max_copy = default_max_copy;
+	CopyLimits limits;
 	CommandLine line; // as given, for advice
 };
 
@@ -189,8 +187,9 @@ std::optional<std::size_t> parse_count(const std::string &text);
 // times 1024, 1024², ...; none for anything else or more than 64 bits
 // hold.
 std::optional<std::int64_t> parse_size(std::string_view text);
-// --max-copy, the bound on the copy of a pipe or FIFO.
-void add_max_copy(CLI::App &app, std::int64_t &most);
+// --max-copy, the bound on the run's temporary files, and --memlimit,
+// on a decoder's memory.
+void add_copy_limits(CLI::App &app, CopyLimits &limits);
 // --byte-order, as given.
 void add_byte_order(
     CLI::App &app, recordio::ByteOrder &order, const char *what);

@@ -71,7 +71,7 @@ Run add_lastlog(CLI::App &command)
 	    "Only users whose last login came before TIME, or a span before "
 	    "now, as 90d");
 	add_reading_options(command, given->reading, lastlog_help);
-	add_max_copy(command, given->reading.max_copy);
+	add_copy_limits(command, given->reading.limits);
 	add_reading_files(command, given->reading, lastlog_help);
 	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });

@@ -11,6 +11,7 @@
 #include <utmp.h>
 
 #include "base/output.hpp"
+#include "base/temporary_space.hpp"
 #include "input/blocks.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
@@ -151,9 +152,12 @@ void list_file(const std::string &path, const ListRun &run,
 {
 	check_reader_name(path);
 	Source file(path);
+	// One file's copy is held at a time, and gone before the next: each
+	// has the whole budget.
+	bound_temporary_space(run.reading.limits.max_copy);
 	// A compressed file is read as it lies, decompressed first.
 	if (run.reading.layout_check && file.decompressible())
-		file = Source::decompressed(file, run.reading.max_copy);
+		file = Source::decompressed(file, run.reading.limits.decoder_memory);
 	if (auto why = refusal(file, Use::records, run.reading.layout_check))
 		fail_file(file.name(),
 		    why->told(run.reading.line.reading({path}, 0)));
@@ -179,7 +183,7 @@ Run add_list(CLI::App &command)
 	add_output_options(command, *given, list_help);
 	add_flag(command, "--all", *all, "Show free slots (empty name) too");
 	add_reading_options(command, *given, list_help);
-	add_max_copy(command, given->max_copy);
+	add_copy_limits(command, given->limits);
 	add_reading_files(command, *given, list_help);
 	once_parsed(command, [&command, given, all, run] {
 		run->reading = resolve_reading(*given, command, _PATH_UTMP);

@@ -145,7 +145,7 @@ Run add_sessions(CLI::App &command)
 	add_end_filter(command, given->ends,
 	    "Only sessions and boots that ended END: logout, gone, crash or "
 	    "down; or open, or running (again for any of several)");
-	add_max_copy(command, given->reading.max_copy);
+	add_copy_limits(command, given->reading.limits);
 	add_reading_files(command, given->reading, sessions_help);
 	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
@@ -160,7 +160,7 @@ HistoryFiles history_files(const Reading &reading, const char *a_name_is)
 	files.names = reading.files;
 	files.layout_check = reading.layout_check;
 	files.order = reading.order;
-	files.max_copy = reading.max_copy;
+	files.limits = reading.limits;
 	files.through_a_pipe = [&reading](const std::vector<std::string> &names,
 	                           std::size_t index) {
 		return reading.line.reading(names, index);

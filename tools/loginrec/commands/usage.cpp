@@ -91,7 +91,7 @@ Run add_usage(CLI::App &command)
 	add_end_filter(command, given->ends,
 	    "Count only sessions that ended END: logout, gone, crash or down; "
 	    "or open (again for any of several)");
-	add_max_copy(command, given->reading.max_copy);
+	add_copy_limits(command, given->reading.limits);
 	add_reading_files(command, given->reading, usage_help);
 	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });

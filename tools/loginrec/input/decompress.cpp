@@ -1,8 +1,10 @@
 #include "input/decompress.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 #ifdef LOGINREC_WITH_ZLIB
@@ -13,47 +15,112 @@
 #endif
 #ifdef LOGINREC_WITH_ZSTD
 #include <zstd.h>
+#include <zstd_errors.h>
 #endif
 
 #include "base/failure.hpp"
 #include "base/file.hpp"
 #include "base/output.hpp"
+#include "input/holes.hpp"
 
 namespace loginrec {
 namespace {
 
-// The compressed bytes, a block at a time.
+std::int64_t size_of(int fd, const std::string &name)
+{
+	struct stat st {};
+	if (::fstat(fd, &st) != 0)
+		fail_system(name, errno);
+	return st.st_size;
+}
+
+// The compressed bytes, a block at a time, up to the file's size as it
+// was when its reading began.  A hole is handed over as the zeros it
+// holds, never read, and a decoder that gives nothing for too many bytes
+// in a row is stopped.
 class Input {
 public:
-	Input(int fd, std::int64_t offset, const std::string &name)
-	    : fd_(fd), offset_(offset), name_(name)
-	{}
+	Input(std::string_view format, int fd, std::int64_t offset,
+	    const std::string &name)
+	    : format_(format), fd_(fd), offset_(offset), name_(name),
+	      end_(size_of(fd, name))
+	{
+		std::int64_t data_end = data_end_before(fd, offset, end_);
+		if (data_end < end_)
+			fail_file(name_,
+			    std::string(format_) + " data that stops at byte " +
+			        std::to_string(data_end) + " of its " +
+			        std::to_string(end_) +
+			        ": the rest is a hole, which no compressor "
+			        "leaves");
+	}
 
 	// The next block; empty at the end.
 	std::string_view next()
 	{
-		ssize_t got =
-		    pread_some(fd_, block_.data(), block_.size(), offset_);
+		if (offset_ >= end_)
+			return {};
+		std::int64_t data = data_from(fd_, offset_, end_);
+		if (data > offset_)
+			return taken(zeros(data - offset_));
+		std::size_t want = room(hole_from(fd_, offset_, end_) - offset_);
+		ssize_t got = pread_some(fd_, block_.data(), want, offset_);
 		if (got < 0)
 			fail_system(name_, errno);
-		offset_ += got;
-		return {block_.data(), static_cast<std::size_t>(got)};
+		return taken({block_.data(), static_cast<std::size_t>(got)});
 	}
 
-	[[noreturn]] void damaged(
-	    std::string_view format, std::string_view why) const
+	// Says that the decoder gave something for what it took in.
+	void gave() { quiet_ = 0; }
+
+	[[noreturn]] void damaged(std::string_view why) const
 	{
 		fail_file(name_,
-		    std::string(format) +
+		    std::string(format_) +
 		        " data that cannot be read: " + std::string(why));
 	}
 
+	[[noreturn]] void needs_memory(const std::string &what) const
+	{
+		fail_file(name_, std::string(format_) + " data " + what);
+	}
+
 private:
+	std::size_t room(std::int64_t left) const
+	{
+		return static_cast<std::size_t>(std::min<std::int64_t>(
+		    left, static_cast<std::int64_t>(block_.size())));
+	}
+
+	std::string_view zeros(std::int64_t left)
+	{
+		std::size_t n = room(left);
+		std::fill_n(block_.begin(), n, '\0');
+		return {block_.data(), n};
+	}
+
+	std::string_view taken(std::string_view bytes)
+	{
+		offset_ += static_cast<std::int64_t>(bytes.size());
+		quiet_ += static_cast<std::int64_t>(bytes.size());
+		if (quiet_ > most_input_without_output)
+			damaged("more than " +
+			    std::to_string(most_input_without_output) +
+			    " bytes of it in a row give no data, as padding "
+			    "without end would");
+		return bytes;
+	}
+
+	std::string_view format_;
 	int fd_;
 	std::int64_t offset_;
 	const std::string &name_;
+	std::int64_t end_;
+	std::int64_t quiet_ = 0; // taken in since the decoder last gave
 	std::vector<char> block_ = std::vector<char>(io_block_size);
 };
+
+using Write = std::function<void(std::string_view)>;
 
 #ifdef LOGINREC_WITH_ZLIB
 // A stream ended however its reading does: a write past the bound or a
@@ -66,13 +133,13 @@ struct Inflating {
 	~Inflating() { inflateEnd(&z); }
 };
 
-void gunzip(Input &in, const std::function<void(std::string_view)> &write)
+void gunzip(Input &in, const Write &write)
 {
 	Inflating stream;
 	z_stream &z = stream.z;
 	// A gzip header, and only that.
 	if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-		in.damaged("gzip", "no memory");
+		in.damaged("no memory");
 	std::vector<unsigned char> out(io_block_size);
 	bool in_a_member = false;
 	for (std::string_view block = in.next(); !block.empty();
@@ -91,13 +158,13 @@ void gunzip(Input &in, const std::function<void(std::string_view)> &write)
 				inflateReset(
 				    &z); // the next member, as gzip -dc
 			else if (status != Z_OK && status != Z_BUF_ERROR) {
-				in.damaged("gzip",
+				in.damaged(
 				    z.msg != nullptr ? z.msg : "damaged");
 			}
 		}
 	}
 	if (in_a_member)
-		in.damaged("gzip", "it ends before its data is whole");
+		in.damaged("it ends before its data is whole");
 }
 #endif
 
@@ -110,12 +177,13 @@ struct Unxz {
 	~Unxz() { lzma_end(&x); }
 };
 
-void unxz(Input &in, const std::function<void(std::string_view)> &write)
+void unxz(Input &in, std::int64_t memory, const Write &write)
 {
 	Unxz stream;
 	lzma_stream &x = stream.x;
-	if (lzma_stream_decoder(&x, UINT64_MAX, LZMA_CONCATENATED) != LZMA_OK)
-		in.damaged("xz", "no memory");
+	if (lzma_stream_decoder(&x, static_cast<std::uint64_t>(memory),
+	        LZMA_CONCATENATED) != LZMA_OK)
+		in.damaged("no memory");
 	std::vector<std::uint8_t> out(io_block_size);
 	lzma_ret status = LZMA_OK;
 	auto run = [&](lzma_action action) {
@@ -125,8 +193,16 @@ void unxz(Input &in, const std::function<void(std::string_view)> &write)
 			status = lzma_code(&x, action);
 			write({reinterpret_cast<const char *>(out.data()),
 			    out.size() - x.avail_out});
+			if (status == LZMA_MEMLIMIT_ERROR)
+				in.needs_memory("that needs " +
+				    std::to_string(lzma_memusage(&x)) +
+				    " bytes of memory to decompress, more "
+				    "than the " +
+				    std::to_string(memory) +
+				    " --memlimit allows: a --memlimit of "
+				    "that size reads it");
 			if (status != LZMA_OK && status != LZMA_STREAM_END) {
-				in.damaged("xz",
+				in.damaged(
 				    status == LZMA_BUF_ERROR
 				        ? "it ends before its data is whole"
 				        : "damaged");
@@ -143,18 +219,31 @@ void unxz(Input &in, const std::function<void(std::string_view)> &write)
 	}
 	run(LZMA_FINISH);
 	if (status != LZMA_STREAM_END)
-		in.damaged("xz", "it ends before its data is whole");
+		in.damaged("it ends before its data is whole");
 }
 #endif
 
 #ifdef LOGINREC_WITH_ZSTD
-void unzstd(Input &in, const std::function<void(std::string_view)> &write)
+// The largest window a decoder may hold within memory bytes.
+int window_log_within(std::int64_t memory)
+{
+	ZSTD_bounds logs = ZSTD_dParam_getBounds(ZSTD_d_windowLogMax);
+	int log = logs.lowerBound;
+	while (log < logs.upperBound && log < 62 &&
+	    (std::int64_t{1} << (log + 1)) <= memory)
+		log++;
+	return log;
+}
+
+void unzstd(Input &in, std::int64_t memory, const Write &write)
 {
 	std::unique_ptr<ZSTD_DStream, std::size_t (*)(ZSTD_DStream *)> stream(
 	    ZSTD_createDStream(), ZSTD_freeDStream);
 	ZSTD_DStream *z = stream.get();
-	if (z == nullptr)
-		in.damaged("zstd", "no memory");
+	if (z == nullptr ||
+	    ZSTD_isError(ZSTD_DCtx_setParameter(
+	        z, ZSTD_d_windowLogMax, window_log_within(memory))))
+		in.damaged("no memory");
 	std::vector<char> out(ZSTD_DStreamOutSize());
 	std::size_t left = 0; // what the frame still wants; 0 between frames
 	for (std::string_view block = in.next(); !block.empty();
@@ -163,13 +252,19 @@ void unzstd(Input &in, const std::function<void(std::string_view)> &write)
 		while (from.pos < from.size) {
 			ZSTD_outBuffer to{out.data(), out.size(), 0};
 			left = ZSTD_decompressStream(z, &to, &from);
+			if (ZSTD_getErrorCode(left) ==
+			    ZSTD_error_frameParameter_windowTooLarge)
+				in.needs_memory("whose window needs more than the " +
+				    std::to_string(memory) +
+				    " bytes of memory --memlimit allows: a "
+				    "larger --memlimit reads it");
 			if (ZSTD_isError(left))
-				in.damaged("zstd", ZSTD_getErrorName(left));
+				in.damaged(ZSTD_getErrorName(left));
 			write({out.data(), to.pos});
 		}
 	}
 	if (left != 0)
-		in.damaged("zstd", "it ends before its data is whole");
+		in.damaged("it ends before its data is whole");
 }
 #endif
 
@@ -194,23 +289,30 @@ bool reads_compressed(std::string_view format)
 }
 
 void decompress(std::string_view format, int fd, std::int64_t offset,
-    const std::string &name, const std::function<void(std::string_view)> &write)
+    const std::string &name, std::int64_t memory, const Write &write)
 {
-	Input in(fd, offset, name);
+	Input in(format, fd, offset, name);
+	Write given = [&](std::string_view bytes) {
+		if (bytes.empty())
+			return;
+		in.gave();
+		write(bytes);
+	};
 #ifdef LOGINREC_WITH_ZLIB
 	if (format == "gzip")
-		return gunzip(in, write);
+		return gunzip(in, given);
 #endif
 #ifdef LOGINREC_WITH_LZMA
 	if (format == "xz")
-		return unxz(in, write);
+		return unxz(in, memory, given);
 #endif
 #ifdef LOGINREC_WITH_ZSTD
 	if (format == "zstd")
-		return unzstd(in, write);
+		return unzstd(in, memory, given);
 #endif
-	(void)write;
-	in.damaged(format, "this build reads none");
+	(void)memory;
+	(void)given;
+	in.damaged("this build reads none");
 }
 
 } // namespace loginrec

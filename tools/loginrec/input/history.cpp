@@ -109,6 +109,7 @@ bool needs_a_pipe_of_its_own(const Source &file)
 
 History::History(const HistoryFiles &given)
 {
+	bound_temporary_space(given.limits.max_copy);
 	const std::vector<std::string> &names = given.names;
 	std::vector<Source> opened;
 	for (const std::string &path : names) {
@@ -146,10 +147,10 @@ History::History(const HistoryFiles &given)
 		// A stream is read once, whole, into a file of the tool's
 		// own, and then read from its end as a file is.
 		if (facts.stream())
-			file = Source::copied(file, given.max_copy);
+			file = Source::copied(file);
 		// A compressed file is read as it lies, decompressed first.
 		if (given.layout_check && file.decompressible())
-			file = Source::decompressed(file, given.max_copy);
+			file = Source::decompressed(file, given.limits.decoder_memory);
 		if (auto r = refusal(file, Use::history, given.layout_check))
 			fail_file(file.name(), r->told(advice(i)));
 		recordio::ByteOrder read_in = order_to_read(file, given.order);

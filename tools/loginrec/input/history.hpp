@@ -25,7 +25,7 @@ struct HistoryFiles {
 	// Empty: each file's own, this host's unless its times fit the
 	// other only.
 	std::optional<recordio::ByteOrder> order;
-	std::int64_t max_copy = default_max_copy; // of a pipe or FIFO
+	CopyLimits limits;
 	// The command that reads files, the one at an index through a pipe,
 	// and what the --name of a word taken for a file does: the
 	// command's advice.

@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 #include <iterator>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -157,36 +156,12 @@ namespace {
 	    error);
 }
 
-// How much of a stream its copy may hold, and what says so.
-struct CopyBound {
-	std::int64_t most;
-	std::string why; // "the bound --max-copy sets"
-};
-
-// The smaller of most and half the space that is free where the copy is.
-CopyBound bound_of_copy(int copy, std::int64_t most)
-{
-	CopyBound bound{most, "the bound --max-copy sets"};
-	struct statvfs fs {};
-	if (::fstatvfs(copy, &fs) != 0)
-		return bound;
-	std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) *
-	    static_cast<std::uint64_t>(fs.f_frsize);
-	auto half = static_cast<std::int64_t>(
-	    std::min<std::uint64_t>(free / 2, INT64_MAX));
-	if (half < most)
-		bound = {half, "half the space that was free there"};
-	return bound;
-}
-
 // Copies a stream, or a file's decompressed data, into a file of the
 // tool's own, as much as its bound lets it hold.
 class StreamCopy {
 public:
-	StreamCopy(const Source &stream, int copy, std::int64_t most,
-	    const char *doing = "copying")
-	    : stream_(stream), copy_(copy), bound_(bound_of_copy(copy, most)),
-	      doing_(doing)
+	StreamCopy(const Source &stream, int copy, const char *doing = "copying")
+	    : stream_(stream), copy_(copy), doing_(doing)
 	{}
 
 	void copy()
@@ -204,24 +179,21 @@ public:
 	}
 
 private:
-	// The most the next step may take: one byte past the bound, so that
-	// a stream that goes on past it is told from one that ends there.
-	std::size_t room(std::size_t step) const
+	// The most the next step may take: one byte past the run's budget,
+	// so that a stream that goes on past it is told from one that ends
+	// there.
+	static std::size_t room(std::size_t step)
 	{
 		return static_cast<std::size_t>(
 		    std::min<std::int64_t>(static_cast<std::int64_t>(step),
-		        bound_.most - copied_ + 1));
+		        temporary_space_left() + 1));
 	}
 
 	void count(ssize_t moved)
 	{
-		copied_ += moved;
-		if (copied_ > bound_.most)
-			fail_file(stream_.name() + ": " + doing_ +
-			    " it to a temporary file in " +
-			    temporary_directory() + ": more than " +
-			    std::to_string(bound_.most) + " bytes, " +
-			    bound_.why);
+		if (!spend_temporary_space(moved))
+			fail_temporary_space(
+			    stream_.name() + ": " + doing_ + " it");
 	}
 
 	// Moves the stream's bytes into the copy inside the kernel, as long
@@ -264,28 +236,26 @@ private:
 
 	const Source &stream_;
 	int copy_;
-	CopyBound bound_;
 	const char *doing_;
-	std::int64_t copied_ = 0;
 };
 
 } // namespace
 
-Source Source::copied(const Source &stream, std::int64_t most)
+Source Source::copied(const Source &stream)
 {
 	FileDescriptor copy = open_temporary_file();
 	if (!await_writer(stream.descriptor()))
 		fail_system(stream.name(), errno);
-	StreamCopy(stream, copy.get(), most).copy();
+	StreamCopy(stream, copy.get()).copy();
 	return Source(stream, std::move(copy));
 }
 
-Source Source::decompressed(const Source &file, std::int64_t most)
+Source Source::decompressed(const Source &file, std::int64_t decoder_memory)
 {
 	FileDescriptor copy = open_temporary_file();
-	StreamCopy into(file, copy.get(), most, "decompressing");
+	StreamCopy into(file, copy.get(), "decompressing");
 	decompress(file.verdict().other->compression, file.descriptor(),
-	    file.facts().start, file.name(),
+	    file.facts().start, file.name(), decoder_memory,
 	    [&](std::string_view bytes) { into.write(bytes); });
 	return Source(file, std::move(copy));
 }

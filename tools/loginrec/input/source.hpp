@@ -17,6 +17,8 @@
 
 #include "base/file.hpp"
 #include "base/file_kind.hpp"
+#include "base/temporary_space.hpp"
+#include "input/decompress.hpp"
 #include "text/shell_word.hpp"
 
 namespace loginrec {
@@ -80,9 +82,13 @@ struct Verdict {
 	std::optional<OtherContent> other;       // not records at all
 };
 
-// The bound on a copy of a stream, unless given another: far more than
-// any history, and far less than a stream without end would fill.
-inline constexpr std::int64_t default_max_copy = std::int64_t{1} << 30;
+// What a run may hold of the files it makes readable: its temporary
+// files together (--max-copy, base/temporary_space.hpp), and the memory
+// of a decoder (--memlimit).
+struct CopyLimits {
+	std::int64_t max_copy = default_max_copy;
+	std::int64_t decoder_memory = default_decoder_memory;
+};
 
 class Source {
 public:
@@ -92,17 +98,19 @@ public:
 	// A pipe or FIFO, copied whole into an unlinked temporary file
 	// (in TMPDIR, else /tmp) so that it can be read from its end, and
 	// judged as the regular file it then is; named as the stream is.
-	// The copy holds at most most bytes, and at most half the space
-	// free where it is made when it begins, so that a stream without
-	// end cannot fill the disk.  Throws a file failure when the stream
-	// cannot be read, the copy written (a full disk), or the stream is
-	// longer than the copy may be; the copy is then gone.
-	static Source copied(const Source &stream, std::int64_t most);
+	// The copy takes of the run's budget of temporary space
+	// (base/temporary_space.hpp), so that a stream without end cannot
+	// fill the disk.  Throws a file failure when the stream cannot be
+	// read, the copy written (a full disk), or the stream is longer than
+	// the budget lets the copy be; the copy is then gone.
+	static Source copied(const Source &stream);
 	// A compressed file the tool reads itself, decompressed whole into
 	// an unlinked temporary file as a stream is copied, within the same
-	// bounds, and judged as the regular file it then is.  Throws a file
+	// budget, and judged as the regular file it then is.  Throws a file
 	// failure when its data is damaged or longer than the copy may be.
-	static Source decompressed(const Source &file, std::int64_t most);
+	// A decoder that needs more memory than decoder_memory is refused.
+	static Source decompressed(
+	    const Source &file, std::int64_t decoder_memory);
 	// Whether it is a compressed file the tool reads itself.
 	bool decompressible() const;
 	Source(Source &&) = default;
