@@ -562,9 +562,9 @@ TEST_F(ToolReadFault, TheCopiesOfARunTakeAtMostHalfTheFreeSpaceTogether)
 			unlink(path("fifo" + std::to_string(i)).c_str());
 		EXPECT_EQ(r.status, c.status) << r.err;
 		if (c.status != 0) {
-			EXPECT_TRUE(r.err.starts_with(
-			    "loginrec: " + args.back() +
-			    ": copying it to a temporary file in "))
+			EXPECT_TRUE(
+			    r.err.starts_with("loginrec: " + args.back() +
+			        ": copying it to a temporary file in "))
 			    << r.err;
 			EXPECT_TRUE(r.err.ends_with(": more than " +
 			    std::to_string(c.free / 2) +

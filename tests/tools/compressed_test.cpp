@@ -287,12 +287,14 @@ std::string with_the_largest_dictionary(std::string xz)
 	const std::size_t start = 12; // after the stream header
 	if (xz.size() < start + 8)
 		return "";
-	std::size_t size = (static_cast<unsigned char>(xz[start]) + 1) * 4;
+	std::size_t size =
+	    (std::size_t{static_cast<unsigned char>(xz[start])} + 1) * 4;
 	auto flags = static_cast<unsigned char>(xz[start + 1]);
 	if ((flags & 0xC3) != 0 || xz.substr(start + 2, 2) != "\x21\x01")
 		return "";
 	xz[start + 4] = 40;
-	std::uint32_t crc = crc32_of(std::string_view(xz).substr(start, size - 4));
+	std::uint32_t crc =
+	    crc32_of(std::string_view(xz).substr(start, size - 4));
 	for (int i = 0; i < 4; i++)
 		xz[start + size - 4 + static_cast<std::size_t>(i)] =
 		    static_cast<char>((crc >> (8 * i)) & 0xFF);
@@ -313,8 +315,8 @@ TEST_F(Compressed, ADecoderIsHeldToItsMemoryLimit)
 		write_bytes("huge.xz", huge);
 		ToolResult r = run({"usage", "huge.xz"});
 		EXPECT_EQ(r.status, 1);
-		EXPECT_TRUE(r.err.starts_with(
-		    "loginrec: huge.xz: xz data that needs "))
+		EXPECT_TRUE(
+		    r.err.starts_with("loginrec: huge.xz: xz data that needs "))
 		    << r.err;
 		EXPECT_TRUE(r.err.ends_with(
 		    " bytes of memory to decompress, more than the 134217728 "
@@ -327,7 +329,8 @@ TEST_F(Compressed, ADecoderIsHeldToItsMemoryLimit)
 		ToolResult r = run({"usage", "--memlimit", "1M", "plain.zst"});
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.err,
-		    "loginrec: plain.zst: zstd data whose window needs more than "
+		    "loginrec: plain.zst: zstd data whose window needs more "
+		    "than "
 		    "the 1048576 bytes of memory --memlimit allows: a larger "
 		    "--memlimit reads it\n");
 		EXPECT_EQ(run({"usage", "plain.zst"}).status, 0);

@@ -264,8 +264,8 @@ TEST_F(Make, WritesToTheDescriptorANameLeadsToAndReplacesNothing)
 	write("wtmp", three_records);
 	fs::create_symlink(proc_path("self/fd/1"), path("out"));
 	const std::vector<std::string> names = {proc_path("self/fd/1"),
-	    proc_path("thread-self/fd/1"),
-	    proc_path("self/task/../fd/1"), "out"};
+	    proc_path("thread-self/fd/1"), proc_path("self/task/../fd/1"),
+	    "out"};
 	for (const std::string &name : names) {
 		const std::string had = read_file(path("wtmp"));
 		ToolEnvironment env;
@@ -287,7 +287,8 @@ TEST_F(Make, WritesToTheDescriptorANameLeadsToAndReplacesNothing)
 			ToolResult r =
 			    run({"make", "-o", name}, json_records(1), env);
 			EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-			EXPECT_EQ(read_file(path("wtmp")).size(), had + 40) << name;
+			EXPECT_EQ(read_file(path("wtmp")).size(), had + 40)
+			    << name;
 		}
 	}
 }
@@ -302,8 +303,8 @@ TEST_F(Make, FollowsNoOtherLinkOfAProcessInProc)
 	// walk that followed it would stay there.
 	int held = open(path("wtmp").c_str(), O_RDONLY | O_CLOEXEC);
 	ASSERT_GE(held, 0);
-	const std::string another_process = proc_path(
-	    std::to_string(getpid()) + "/fd/" + std::to_string(held));
+	const std::string another_process =
+	    proc_path(std::to_string(getpid()) + "/fd/" + std::to_string(held));
 	const struct {
 		std::string name, why;
 	} cases[] = {
@@ -321,7 +322,8 @@ TEST_F(Make, FollowsNoOtherLinkOfAProcessInProc)
 		ToolEnvironment env;
 		env.stdout_path = path("wtmp");
 		env.stdout_appends = true;
-		ToolResult r = run({"make", "-o", c.name}, json_records(2), env);
+		ToolResult r =
+		    run({"make", "-o", c.name}, json_records(2), env);
 		EXPECT_EQ(r.status, 1) << c.name;
 		EXPECT_TRUE(r.err.ends_with(c.why + "\n")) << r.err;
 		EXPECT_EQ(read_file(path("wtmp")), before) << c.name;

@@ -796,7 +796,8 @@ TEST_F(Sessions, TheCopiesAndSpoolsOfARunShareOneBound)
 		ToolResult r = run(c.args);
 		for (int i = 0; i < 2; i++) {
 			kill(writers[static_cast<std::size_t>(i)], SIGKILL);
-			waitpid(writers[static_cast<std::size_t>(i)], nullptr, 0);
+			waitpid(
+			    writers[static_cast<std::size_t>(i)], nullptr, 0);
 			unlink(path("fifo" + std::to_string(i)).c_str());
 		}
 		EXPECT_EQ(r.status, c.status) << r.err;

@@ -470,9 +470,10 @@ void add_size_option(
 		       std::optional<std::int64_t> given = parse_size(text);
 		       if (!given)
 			       throw CLI::ValidationError(flag,
-			           text + ": not a size (decimal digits, then "
-			                  "K, M, G or T for KiB, MiB, GiB or "
-			                  "TiB)");
+			           text +
+			               ": not a size (decimal digits, then "
+			               "K, M, G or T for KiB, MiB, GiB or "
+			               "TiB)");
 		       size = *given;
 	       },
 	       what)

@@ -157,7 +157,8 @@ void list_file(const std::string &path, const ListRun &run,
 	bound_temporary_space(run.reading.limits.max_copy);
 	// A compressed file is read as it lies, decompressed first.
 	if (run.reading.layout_check && file.decompressible())
-		file = Source::decompressed(file, run.reading.limits.decoder_memory);
+		file = Source::decompressed(
+		    file, run.reading.limits.decoder_memory);
 	if (auto why = refusal(file, Use::records, run.reading.layout_check))
 		fail_file(file.name(),
 		    why->told(run.reading.line.reading({path}, 0)));

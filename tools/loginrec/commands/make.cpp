@@ -52,12 +52,13 @@ Source open_input(const std::string &input)
 
 // Written as it is, at its offset or appending as it was opened, as a
 // shell's redirection hands it over.
-void write_to_descriptor(int fd, const std::string &name,
-    const MakeRun &options)
+void write_to_descriptor(
+    int fd, const std::string &name, const MakeRun &options)
 {
 	// Record bytes would reach the terminal raw.
 	if (::isatty(fd) != 0)
-		fail_input(name + " is a terminal: give -o FILE, or redirect it");
+		fail_input(
+		    name + " is a terminal: give -o FILE, or redirect it");
 	Source in = open_input(options.input);
 	Output out(fd);
 	copy_records(in, options.order, out);

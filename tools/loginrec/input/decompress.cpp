@@ -63,7 +63,8 @@ public:
 		std::int64_t data = data_from(fd_, offset_, end_);
 		if (data > offset_)
 			return taken(zeros(data - offset_));
-		std::size_t want = room(hole_from(fd_, offset_, end_) - offset_);
+		std::size_t want =
+		    room(hole_from(fd_, offset_, end_) - offset_);
 		ssize_t got = pread_some(fd_, block_.data(), want, offset_);
 		if (got < 0)
 			fail_system(name_, errno);
@@ -202,8 +203,7 @@ void unxz(Input &in, std::int64_t memory, const Write &write)
 				    " --memlimit allows: a --memlimit of "
 				    "that size reads it");
 			if (status != LZMA_OK && status != LZMA_STREAM_END) {
-				in.damaged(
-				    status == LZMA_BUF_ERROR
+				in.damaged(status == LZMA_BUF_ERROR
 				        ? "it ends before its data is whole"
 				        : "damaged");
 			}
@@ -254,7 +254,8 @@ void unzstd(Input &in, std::int64_t memory, const Write &write)
 			left = ZSTD_decompressStream(z, &to, &from);
 			if (ZSTD_getErrorCode(left) ==
 			    ZSTD_error_frameParameter_windowTooLarge)
-				in.needs_memory("whose window needs more than the " +
+				in.needs_memory(
+				    "whose window needs more than the " +
 				    std::to_string(memory) +
 				    " bytes of memory --memlimit allows: a "
 				    "larger --memlimit reads it");

@@ -150,7 +150,8 @@ History::History(const HistoryFiles &given)
 			file = Source::copied(file);
 		// A compressed file is read as it lies, decompressed first.
 		if (given.layout_check && file.decompressible())
-			file = Source::decompressed(file, given.limits.decoder_memory);
+			file = Source::decompressed(
+			    file, given.limits.decoder_memory);
 		if (auto r = refusal(file, Use::history, given.layout_check))
 			fail_file(file.name(), r->told(advice(i)));
 		recordio::ByteOrder read_in = order_to_read(file, given.order);

@@ -160,7 +160,8 @@ namespace {
 // tool's own, as much as its bound lets it hold.
 class StreamCopy {
 public:
-	StreamCopy(const Source &stream, int copy, const char *doing = "copying")
+	StreamCopy(
+	    const Source &stream, int copy, const char *doing = "copying")
 	    : stream_(stream), copy_(copy), doing_(doing)
 	{}
 

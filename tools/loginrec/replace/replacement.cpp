@@ -70,8 +70,7 @@ int link_under(int fd, int directory, const std::string &name)
 
 Replacement::Replacement(const std::string &target)
     : Replacement(target, find_target_place(target))
-{
-}
+{}
 
 Replacement::Replacement(const std::string &target, TargetPlace place)
     : target_(target), place_(std::move(place))

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <fmt/format.h>
-#include <map>
+#include <numeric>
 #include <set>
 #include <string_view>
 
@@ -46,7 +46,8 @@ Names periods_between(std::int64_t from, std::int64_t to, Period period,
 			    fmt::format("more than {} periods to show with "
 			                "--zeros; narrow the window",
 			        most_usage_keys));
-		names.push_back(store.emplace_back(period_name(t, period, zone)));
+		names.push_back(
+		    store.emplace_back(period_name(t, period, zone)));
 		std::int64_t next = next_period_start(t, period, zone);
 		if (next <= t)
 			break;
@@ -155,7 +156,8 @@ public:
 	explicit Runs(const Keys &keys)
 	{
 		for (auto it = keys.begin(); it != keys.end(); ++it)
-			if (firsts_.empty() || firsts_.back() != it->first.first) {
+			if (firsts_.empty() ||
+			    firsts_.back() != it->first.first) {
 				firsts_.push_back(it->first.first);
 				starts_.push_back(it);
 			}
@@ -170,7 +172,8 @@ public:
 	{
 		met.clear();
 		tallies.clear();
-		auto at = std::lower_bound(firsts_.begin(), firsts_.end(), first);
+		auto at =
+		    std::lower_bound(firsts_.begin(), firsts_.end(), first);
 		if (at == firsts_.end() || *at != first)
 			return;
 		auto i = static_cast<std::size_t>(at - firsts_.begin());
@@ -194,13 +197,15 @@ TotalAnswer two_parts(const Keys &keys, const Keys &group_totals,
 	std::optional<std::size_t> timed = how.key.timed_part();
 	std::optional<PeriodNames> periods;
 	if (timed)
-		periods.emplace(how, counted, how.key[*timed], answer.filled_in);
+		periods.emplace(
+		    how, counted, how.key[*timed], answer.filled_in);
 	bool first_in_time = in_time_order(how.key[0]);
 	bool second_in_time = in_time_order(how.key[1]);
 	// The groups in the order of their first parts, each with its
 	// seconds in the order of theirs.
 	const Runs runs(keys);
-	Names firsts = timed == 0 ? periods->with(runs.firsts()) : runs.firsts();
+	Names firsts =
+	    timed == 0 ? periods->with(runs.firsts()) : runs.firsts();
 	std::vector<Group> groups;
 	std::vector<TotalRow> pairs;
 	pairs.reserve(keys.size());
@@ -225,7 +230,8 @@ TotalAnswer two_parts(const Keys &keys, const Keys &group_totals,
 		}
 		g.to = pairs.size();
 		if (!second_in_time)
-			by_total(pairs.begin() + static_cast<std::ptrdiff_t>(g.from),
+			by_total(
+			    pairs.begin() + static_cast<std::ptrdiff_t>(g.from),
 			    pairs.end());
 		groups.push_back(g);
 	}
@@ -241,10 +247,9 @@ TotalAnswer two_parts(const Keys &keys, const Keys &group_totals,
 		    [](const Group &g) { return g.total.shown() > 0; }));
 		groups.resize(*how.top);
 	}
-	std::size_t shown = groups.size();
-	for (const Group &g : groups)
-		shown += g.to - g.from;
-	answer.rows.reserve(shown);
+	answer.rows.reserve(std::accumulate(groups.begin(), groups.end(),
+	    groups.size(),
+	    [](std::size_t n, const Group &g) { return n + g.to - g.from; }));
 	for (const Group &g : groups) {
 		answer.rows.insert(answer.rows.end(),
 		    pairs.begin() + static_cast<std::ptrdiff_t>(g.from),

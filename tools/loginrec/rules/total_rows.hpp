@@ -21,7 +21,7 @@ namespace loginrec {
 class RowParts {
 public:
 	RowParts() = default;
-	RowParts(std::string_view first) : views_{first}, count_(1) {}
+	explicit RowParts(std::string_view first) : views_{first}, count_(1) {}
 	RowParts(std::string_view first, std::string_view second)
 	    : views_{first, second}, count_(2)
 	{}

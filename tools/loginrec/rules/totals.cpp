@@ -380,8 +380,7 @@ Tally &Totals::tally_of(const Key &key)
 // against the same bound, so that the bound is one of memory.
 Keys::iterator Totals::added(Key key)
 {
-	std::size_t held =
-	    keys_.size() + (groups_ ? groups_->keys_.size() : 0);
+	std::size_t held = keys_.size() + (groups_ ? groups_->keys_.size() : 0);
 	if (held >= most_keys_)
 		fail_too_many_keys();
 	return keys_.emplace(std::move(key), Tally{}).first;

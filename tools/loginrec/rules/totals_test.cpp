@@ -147,7 +147,8 @@ TEST(Totals, HoldNoMoreKeysAndGroupsThanTheBound)
 			Session s{};
 			s.record = recordio::encode(recordio::Record{
 			    "pts/1", "u" + std::to_string(i), "h", 0});
-			totals.add(s, 100 * i, 100 * i + 10);
+			std::int64_t start = std::int64_t{100} * i;
+			totals.add(s, start, start + 10);
 		}
 		return totals.keys().size();
 	};
