@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <sys/stat.h>
 #include <unordered_set>
@@ -321,7 +322,7 @@ HistorySessions::HistorySessions(History &history)
       pairing_({[this](
                     const Pairing::Visit &visit) { history_.look_back(visit); },
           [this](const Pairing::Visit &visit) { history_.look_forward(visit); },
-          [] { return Spool(); }})
+          [] { return std::make_unique<Spool>(); }})
 {}
 
 const char *HistorySessions::next()

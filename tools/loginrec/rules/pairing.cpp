@@ -18,21 +18,20 @@ namespace {
 
 namespace layout = recordio::layout;
 
-// The lines in use are written down every so many records.
-constexpr std::size_t records_between_lists = most_lines_at_once;
+} // namespace
 
-[[noreturn]] void fail_too_many_lines()
+// The lines in use are written down every most_lines_ records.
+Pairing::Pairing(Earlier earlier, std::size_t most_lines)
+    : earlier_(std::move(earlier)), most_lines_(most_lines),
+      look_back_at_(most_lines + 1)
+{}
+
+void Pairing::fail_too_many_lines() const
 {
 	fail_input(fmt::format("more than {} lines in use at once, more than "
 	                       "any system has",
-	    most_lines_at_once));
+	    most_lines_));
 }
-
-} // namespace
-
-Pairing::Pairing(Earlier earlier)
-    : earlier_(std::move(earlier)), look_back_at_(most_lines_at_once + 1)
-{}
 
 void Pairing::remember(std::uint64_t line, Pending p)
 {
@@ -44,7 +43,7 @@ void Pairing::remember(std::uint64_t line, Pending p)
 	// looking back costs a bounded share of the walk.
 	look_back_at_ = written_down_
 	    ? SIZE_MAX
-	    : std::max(most_lines_at_once + 1, 2 * pending_.size());
+	    : std::max(most_lines_ + 1, 2 * pending_.size());
 }
 
 void Pairing::keep_only_lines_in_use()
@@ -57,7 +56,7 @@ void Pairing::keep_only_lines_in_use()
 
 void Pairing::keep_only(const std::vector<std::uint64_t> &lines)
 {
-	if (lines.size() > most_lines_at_once)
+	if (lines.size() > most_lines_)
 		fail_too_many_lines();
 	std::vector<std::pair<std::uint64_t, Pending>> kept;
 	for (std::uint64_t key : lines)
@@ -76,7 +75,7 @@ void Pairing::keep_only(const std::vector<std::uint64_t> &lines)
 // few times the bound before it can tell.
 bool Pairing::look_back_for_lines_in_use()
 {
-	constexpr std::size_t farthest = 4 * most_lines_at_once;
+	const std::size_t farthest = 4 * most_lines_;
 	// For each place of the table: 0 unknown, 1 keep, 2 drop.
 	std::vector<char> verdict(pending_.room(), 0);
 	std::size_t unknown = pending_.size(), read = 0;
@@ -113,16 +112,17 @@ bool Pairing::look_back_for_lines_in_use()
 
 // The same rule in file order: a line is in use where its last record,
 // since the last reboot or shutdown, is a login.  Written down before
-// every records_between_lists-th record from the start, and for the
+// every most_lines_-th record from the start, and for the
 // records still to come as a whole: each list of lines, then its count.
 void Pairing::write_down_lines_in_use()
 {
-	Spool &out = written_down_.emplace(earlier_.spool());
+	written_down_ = earlier_.spill();
+	Spill &out = *written_down_;
 	std::vector<std::uint64_t> in_use;
 	std::unordered_map<std::uint64_t, std::size_t, LineHash>
 	    at; // in in_use
 	auto write_down = [&] {
-		if (in_use.size() > most_lines_at_once)
+		if (in_use.size() > most_lines_)
 			fail_too_many_lines();
 		out.put({reinterpret_cast<const char *>(in_use.data()),
 		    in_use.size() * sizeof(std::uint64_t)});
@@ -143,7 +143,7 @@ void Pairing::write_down_lines_in_use()
 	};
 	std::size_t seen = 0;
 	earlier_.oldest_first([&](const char *record) {
-		if (seen > 0 && seen % records_between_lists == 0)
+		if (seen > 0 && seen % most_lines_ == 0)
 			write_down();
 		seen++;
 		std::string_view line =
@@ -165,9 +165,7 @@ void Pairing::write_down_lines_in_use()
 	write_down();
 	out.finish();
 	to_come_ = seen;
-	next_point_ = seen == 0
-	    ? 0
-	    : (seen - 1) / records_between_lists * records_between_lists;
+	next_point_ = seen == 0 ? 0 : (seen - 1) / most_lines_ * most_lines_;
 }
 
 // The list written down last of those still to read, back from the end.
@@ -176,7 +174,7 @@ void Pairing::keep_the_lines_written_down()
 	std::uint64_t count = 0;
 	if (!written_down_->take_back(
 	        reinterpret_cast<char *>(&count), sizeof count) ||
-	    count > most_lines_at_once)
+	    count > most_lines_)
 		fail_system("temporary file", EIO);
 	std::vector<std::uint64_t> lines(count);
 	if (!written_down_->take_back(reinterpret_cast<char *>(lines.data()),
@@ -195,7 +193,7 @@ std::optional<Session> Pairing::take_earlier(
 	// those of the records still to come.
 	if (written_down_ && next_point_ > 0 && to_come_ == next_point_) {
 		keep_the_lines_written_down();
-		next_point_ -= records_between_lists;
+		next_point_ -= most_lines_;
 	}
 	return s;
 }

@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -58,14 +59,17 @@ public:
 		std::function<void(const Visit &visit)> newest_first,
 		    oldest_first;
 		// Where the lines in use are written down.
-		std::function<Spool()> spool;
+		std::function<std::unique_ptr<Spill>()> spill;
 	};
 
-	explicit Pairing(Earlier earlier);
+	// most_lines is the bound on lines in use at once; tests give a
+	// smaller one than a history's.
+	explicit Pairing(
+	    Earlier earlier, std::size_t most_lines = most_lines_at_once);
 
 	// Takes the record before the ones taken so far, its time read in
 	// the file's byte order; returns the session or event it starts.
-	// Throws a bad_input Failure past most_lines_at_once lines in use.
+	// Throws a bad_input Failure past most_lines lines in use.
 	std::optional<Session> take_earlier(
 	    const char *record, std::int64_t time);
 
@@ -75,6 +79,7 @@ private:
 		std::int64_t time;
 	};
 	std::optional<Session> pair(const char *record, std::int64_t time);
+	[[noreturn]] void fail_too_many_lines() const;
 	// Gives a line its first entry, and keeps the table within the
 	// bound.
 	void remember(std::uint64_t line, Pending p);
@@ -88,10 +93,11 @@ private:
 	LineTable<Pending> pending_;
 	std::optional<Pending> system_; // the next reboot or shutdown
 	Earlier earlier_;
+	std::size_t most_lines_;
 	std::size_t look_back_at_; // the table size that makes it look back
-	// Once the lines in use are written down: the spool, and how many
+	// Once the lines in use are written down: where, and how many
 	// records are still to come.
-	std::optional<Spool> written_down_;
+	std::unique_ptr<Spill> written_down_;
 	std::size_t to_come_ = 0;
 	std::size_t next_point_ = 0; // the next of those points
 };

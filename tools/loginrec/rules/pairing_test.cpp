@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,12 @@ std::string summary(const std::string &name, const std::string &line,
 	    (logout ? std::to_string(*logout) : "-") + " " + end.value_or("-");
 }
 
-// What Pairing makes of history (oldest first), newest login first; the
-// look back reads the records not yet taken.
-std::vector<std::string> paired(const std::vector<Record> &history)
+// What Pairing makes of history (oldest first), newest login first,
+// within a bound of most_lines lines in use; the look back reads the
+// records not yet taken, and the lines in use are written down in
+// memory.
+std::vector<std::string> paired(const std::vector<Record> &history,
+    std::size_t most_lines = most_lines_at_once)
 {
 	std::vector<recordio::Bytes> records;
 	records.reserve(history.size());
@@ -44,12 +48,13 @@ std::vector<std::string> paired(const std::vector<Record> &history)
 			                 if (!visit(at(i)))
 				                 return;
 	                 },
-	    [&](const Pairing::Visit &visit) {
-		    for (std::size_t i = 0; i < taken; i++)
-			    if (!visit(at(i)))
-				    return;
-	    },
-	    [] { return Spool(); }});
+	                    [&](const Pairing::Visit &visit) {
+		                    for (std::size_t i = 0; i < taken; i++)
+			                    if (!visit(at(i)))
+				                    return;
+	                    },
+	                    [] { return std::make_unique<MemorySpill>(); }},
+	    most_lines);
 	std::vector<std::string> sessions;
 	while (taken-- > 0) {
 		const char *record =
@@ -155,21 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
 // lines than the bound may end so without the history being refused.
 TEST(PairingBound, LooksBackPastTheLinesNoEarlierLoginNeeds)
 {
+	constexpr std::size_t bound = 64, lines = bound + bound / 2;
 	std::vector<Record> history;
-	for (std::size_t i = 0; i < most_lines_at_once + 1000; i++)
+	for (std::size_t i = 0; i < lines; i++)
 		history.push_back({std::to_string(i), "", "", 10});
-	for (std::size_t i = 0; i < most_lines_at_once + 1000; i++)
+	for (std::size_t i = 0; i < lines; i++)
 		history.push_back({std::to_string(i), "u", "", 20});
-	EXPECT_EQ(paired(history).size(), most_lines_at_once + 1000);
+	EXPECT_EQ(paired(history, bound).size(), lines);
 
 	// Lines whose earlier record is a login stay in use: one more than
 	// the bound is refused.
 	history.clear();
-	for (std::size_t i = 0; i <= most_lines_at_once; i++)
+	for (std::size_t i = 0; i <= bound; i++)
 		history.push_back({std::to_string(i), "u", "", 10});
-	for (std::size_t i = 0; i <= most_lines_at_once; i++)
+	for (std::size_t i = 0; i <= bound; i++)
 		history.push_back({std::to_string(i), "", "", 20});
-	EXPECT_THROW(paired(history), Failure);
+	EXPECT_THROW(paired(history, bound), Failure);
 }
 
 // Lines never reused (each logged in and out once) and no reboot: a
@@ -178,18 +184,19 @@ TEST(PairingBound, LooksBackPastTheLinesNoEarlierLoginNeeds)
 // span all of it still end where the rules say.
 TEST(PairingBound, WritesTheLinesInUseDownWhereLookingBackWouldReadFar)
 {
-	const std::size_t n = 5 * most_lines_at_once + 123;
+	constexpr std::size_t bound = 64;
+	const std::size_t n = 5 * bound + 123;
 	std::vector<Record> history = {{"A", "early", "", 1}};
 	for (std::size_t i = 0; i < n; i++) {
 		if (i == n / 2)
 			history.push_back({"B", "middle", "", 5});
-		if (i == n / 2 + 2 * most_lines_at_once + 7)
+		if (i == n / 2 + 2 * bound + 7)
 			history.push_back({"B", "", "", 6});
 		history.push_back({std::to_string(i), "u", "", 10});
 		history.push_back({std::to_string(i), "", "", 11});
 	}
 	history.push_back({"A", "", "", 20});
-	std::vector<std::string> sessions = paired(history);
+	std::vector<std::string> sessions = paired(history, bound);
 	ASSERT_EQ(sessions.size(), n + 2);
 	EXPECT_EQ(sessions.back(), "early@A 1-20 logout");
 	EXPECT_NE(
