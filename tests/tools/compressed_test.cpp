@@ -361,6 +361,23 @@ TEST_F(Compressed, WhatTheWalkFindsOddIsSaid)
 	ToolResult in_order = run({"usage", "wtmp.1", "wtmp"});
 	EXPECT_EQ(in_order.err.find("back in time"), std::string::npos)
 	    << in_order.err;
+	// The clock set back five days, its change recorded ("|" before,
+	// "{" after): no warp to say; without the records of the change,
+	// one.
+	const std::int64_t back = t0 - 5 * 86400;
+	const std::vector<Record> set_back = {{"tty1", "ann", "", t0},
+	    {"|", "", "", t0 + 100}, {"{", "", "", back},
+	    {"tty2", "ben", "", back + 10}};
+	write("clock", set_back);
+	write("warped", {set_back[0], set_back[3]});
+	ToolResult clock = run({"usage", "clock"});
+	EXPECT_EQ(clock.status, 0) << clock.err;
+	EXPECT_EQ(clock.err.find("back in time"), std::string::npos)
+	    << clock.err;
+	EXPECT_NE(run({"usage", "warped"})
+	              .err.find("1 time its records go "
+	                        "back in time"),
+	    std::string::npos);
 	EXPECT_EQ(
 	    in_order.err.find("no login in the history"), std::string::npos)
 	    << in_order.err;

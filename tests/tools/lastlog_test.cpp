@@ -78,6 +78,13 @@ TEST_F(Lastlog, BeforeFindsTheAccountsNotSeenSince)
 	         std::string("@").append(std::to_string(now - 99 * day))},
 	        {"gone"}},
 	    {{"--before", "90d", "--not-name", "gone"}, {"old"}},
+	    // A login at the instant given is not before it.
+	    {{"--before",
+	         std::string("@").append(std::to_string(now - 100 * day))},
+	        {}},
+	    {{"--before",
+	         std::string("@").append(std::to_string(now - 100 * day + 1))},
+	        {"gone"}},
 	    // Up to 150 days ago, old's last login is the one 200 days ago.
 	    {{"--until",
 	         std::string("@").append(std::to_string(now - 150 * day))},

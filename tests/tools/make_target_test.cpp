@@ -35,17 +35,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every bit of the mode is kept, the sticky bit among them.
 TEST_F(Make, ReplacesTheTargetKeepingItsMode)
 {
-	write("out", three_records);
-	fs::permissions(path("out"),
-	    fs::perms::owner_read | fs::perms::owner_write |
-	        fs::perms::group_read);
-	ToolResult r = run({"make", "-o", "out"}, json_records(100));
-	EXPECT_EQ(r.status, 0) << r.err;
-	EXPECT_EQ(read_file(path("out")).size(), 4000u);
-	EXPECT_EQ(mode_of("out"), 0640u);
-	EXPECT_EQ(entries(), std::vector<std::string>{"out"});
+	for (mode_t mode : {0640, 0600, 01644}) {
+		SCOPED_TRACE(mode);
+		write("out", three_records);
+		ASSERT_EQ(chmod(path("out").c_str(), mode), 0);
+		ASSERT_EQ(mode_of("out"), mode);
+		ToolResult r = run({"make", "-o", "out"}, json_records(100));
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(read_file(path("out")).size(), 4000u);
+		EXPECT_EQ(mode_of("out"), mode);
+		EXPECT_EQ(entries(), std::vector<std::string>{"out"});
+	}
 }
 
 struct WriteFailure : Labelled {

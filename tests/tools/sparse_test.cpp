@@ -100,6 +100,48 @@ TEST_F(Sparse, FilesAnswerAsTheSameBytesWrittenOutInFull)
 	}
 }
 
+// A file whose data starts at byte 8192, partway through record 204:
+// that record's line, name and host lie in the hole, its time in the
+// data, and it keeps its time as the same bytes written out would.
+TEST_F(Sparse, ARecordThatBeginsInAHoleKeepsItsTime)
+{
+	const std::int64_t logout = 1797940100;
+	std::string tail = records_bytes(
+	    {{"", "", "", logout}, {"tty1", "alice", "", logout + 60}});
+	tail.erase(0, 32); // the first record's time alone
+	const off_t data = 8192;
+	ASSERT_EQ(data % record, 32);
+	for (const char *name : {"sparse", "dense"}) {
+		int fd = open(
+		    path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		ASSERT_GE(fd, 0);
+		if (std::string(name) == "dense") {
+			std::string zeros(static_cast<std::size_t>(data), '\0');
+			ASSERT_EQ(::write(fd, zeros.data(), zeros.size()),
+			    static_cast<ssize_t>(zeros.size()));
+		}
+		ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), data),
+		    static_cast<ssize_t>(tail.size()));
+		close(fd);
+	}
+	if (!has_a_hole(path("sparse"))) {
+		GTEST_SKIP() << "this file system tells no holes";
+	}
+	ToolResult sparse = run({"list", "--all", "--json", "sparse"});
+	EXPECT_EQ(sparse.status, 0) << sparse.err;
+	EXPECT_EQ(sparse.out, run({"list", "--all", "--json", "dense"}).out);
+	std::size_t at = sparse.out.rfind("\n{", sparse.out.size() - 2);
+	ASSERT_NE(at, std::string::npos);
+	std::size_t before = sparse.out.rfind("\n{", at - 1);
+	EXPECT_NE(sparse.out.substr(before, at - before)
+	              .find("\"time\":" + std::to_string(logout)),
+	    std::string::npos)
+	    << sparse.out.substr(before);
+	ToolResult sessions = run({"sessions", "sparse"});
+	EXPECT_EQ(sessions.status, 0) << sessions.err;
+	EXPECT_EQ(sessions.out, run({"sessions", "dense"}).out);
+}
+
 // A terabyte of holes around six records: read, this would take hours.
 TEST_F(Sparse, AFileOfATerabyteOfHolesCostsWhatItsRecordsCost)
 {

@@ -1,6 +1,7 @@
 // Standard input and FIFOs: "-" is descriptor 0 as it was handed over,
 // read from where it stands and through that descriptor; a closed one is
 // an error; and a stream that ends inside a record says so.
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -36,6 +37,35 @@ TEST_F(Streams, AClosedStandardInputIsAnErrorThatChangesNothing)
 	}
 	EXPECT_EQ(read_file(path("out")), before);
 	EXPECT_EQ(entries(dir()), std::vector<std::string>{"out"});
+}
+
+// A stream without end, listed to a device whose every write fails, as
+// "cat /dev/zero | loginrec list --all - > /dev/full" does: the first
+// failed write stops the reading, exit status 1.
+TEST_F(Streams, AStreamStopsBeingReadAtTheFirstFailedWrite)
+{
+	std::string full = full_device_in(dir());
+	if (full.empty()) {
+		GTEST_SKIP() << "no device here fails every write";
+	}
+	ASSERT_EQ(mkfifo(path("zeros").c_str(), 0600), 0);
+	pid_t writer = fork();
+	if (writer == 0) {
+		int fd = open(path("zeros").c_str(), O_WRONLY);
+		const std::string block(65536, '\0');
+		while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+		}
+		_exit(0);
+	}
+	ASSERT_GT(writer, 0);
+	ToolEnvironment env;
+	env.stdin_path = path("zeros");
+	env.stdout_path = full;
+	ToolResult r = run({"list", "--all", "-"}, "", env);
+	kill(writer, SIGKILL);
+	waitpid(writer, nullptr, 0);
+	EXPECT_EQ(r.status, 1) << r.err;
+	EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
 }
 
 // The file handed over is read from its offset, which a reopening of

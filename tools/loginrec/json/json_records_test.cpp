@@ -97,6 +97,12 @@ const struct {
     {"unknown_key",
         R"({"time":1,"user":"x"})"
         "\n"},
+    {"key_that_begins_with_a_known_one",
+        R"({"names":"x","time":1})"
+        "\n"},
+    {"key_that_a_known_one_begins_with",
+        R"({"nam":"x","time":1})"
+        "\n"},
     {"field_too_wide",
         R"({"line":"123456789","time":1})"
         "\n"},

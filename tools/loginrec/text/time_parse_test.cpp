@@ -263,6 +263,7 @@ const TimeCase time_cases[] = {
     {{"an_hour_unit_after_a_space"}, "-2 h", "", now - 7200},
     {{"ago"}, "30minutes ago", "", now - 1800},
     {{"ago_after_a_space"}, "2 hours ago", "", now - 7200},
+    {{"two_spaces_before_ago"}, "5min  ago", "", now - 300},
     {{"months_have_no_length"}, "-1month", "", std::nullopt, "",
         "months and years have no fixed length"},
     {{"years_have_no_length"}, "2 years ago", "", std::nullopt, "",
