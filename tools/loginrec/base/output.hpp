@@ -28,10 +28,13 @@ template <std::size_t n> char *put_literal(char *out, const char (&text)[n])
 	return std::copy_n(text, n - 1, out);
 }
 
+// The digits of a 64-bit number at most, its sign among them.
+inline constexpr std::size_t longest_number = 20;
+
 // Writes the decimal digits of n; out has room for any 64-bit number.
 template <typename Number> char *put_number(char *out, Number n)
 {
-	return std::to_chars(out, out + 24, n).ptr;
+	return std::to_chars(out, out + longest_number, n).ptr;
 }
 
 // Output gathered in one buffer and written to a descriptor in blocks.

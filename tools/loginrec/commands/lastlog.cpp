@@ -109,14 +109,15 @@ Outcome lastlog(const LastlogRun &run)
 		last.emplace(std::string(name), LastLogin{s->record, s->login});
 	}
 	Output out(STDOUT_FILENO);
-	RecordPrinter printer(reading.print, out);
-	printer.begin();
+	std::unique_ptr<Printer<RecordItem>> printer =
+	    record_printer(reading.print, out);
+	printer->begin();
 	for (const auto &[name, login] : last)
 		if (!run.before || login.time < *run.before)
-			printer.record(
-			    reinterpret_cast<const char *>(login.record.data()),
-			    login.time);
-	printer.end();
+			printer->item({reinterpret_cast<const char *>(
+			                   login.record.data()),
+			    login.time});
+	printer->end();
 	finish_standard_output(out);
 	history.say_what_was_odd(reading.window);
 	return Outcome::ok;

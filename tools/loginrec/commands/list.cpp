@@ -29,7 +29,7 @@ namespace layout = recordio::layout;
 class Listing {
 public:
 	Listing(const ListRun &run, recordio::ByteOrder order,
-	    RecordPrinter &printer, Output &out)
+	    Printer<RecordItem> &printer, Output &out)
 	    : selection_(run.selection), order_(order), printer_(printer),
 	      out_(out)
 	{}
@@ -39,7 +39,7 @@ public:
 		count_++;
 		std::int64_t time = recordio::record_time(bytes, order_);
 		if (selection_.shows(bytes, time))
-			printer_.record(bytes, time);
+			printer_.item({bytes, time});
 	}
 
 	// A run of free slots in a hole of the file: each is listed where
@@ -50,7 +50,7 @@ public:
 		bool shown = selection_.shows_zero_record();
 		static constexpr char zeros[layout::record_size] = {};
 		for (; shown && count > 0 && !failed(); count--)
-			printer_.record(zeros, 0);
+			printer_.item({zeros, 0});
 		return !failed();
 	}
 
@@ -60,7 +60,7 @@ public:
 private:
 	const RecordSelection &selection_;
 	recordio::ByteOrder order_;
-	RecordPrinter &printer_;
+	Printer<RecordItem> &printer_;
 	Output &out_;
 	std::int64_t count_ = 0;
 };
@@ -145,10 +145,11 @@ void explain_early_stop(const Source &file, std::int64_t count)
 	    file.name(), "read error after record " + std::to_string(count));
 }
 
-// Lists one file's records; a failure stops the listing, with the rest
-// of the files unread.
+// Lists one file's records, under the header the first file that can be
+// read begins with; a failure stops the listing, with the rest of the
+// files unread.
 void list_file(const std::string &path, const ListRun &run,
-    RecordPrinter &printer, Output &out)
+    Printer<RecordItem> &printer, bool &begun, Output &out)
 {
 	check_reader_name(path);
 	Source file(path);
@@ -162,7 +163,9 @@ void list_file(const std::string &path, const ListRun &run,
 	if (auto why = refusal(file, Use::records, run.reading.layout_check))
 		fail_file(file.name(),
 		    why->told(run.reading.line.reading({path}, 0)));
-	printer.begin();
+	if (!begun)
+		printer.begin();
+	begun = true;
 	Listing listing(
 	    run, order_to_read(file, run.reading.order), printer, out);
 	walk(file, listing, out);
@@ -190,7 +193,7 @@ Run add_list(CLI::App &command)
 		run->reading = resolve_reading(*given, command, _PATH_UTMP);
 		// Programs are given every record, free slots too.
 		run->selection = {run->reading.fields, run->reading.window,
-		    *all || run->reading.print.layout != Layout::table};
+		    *all || for_programs(run->reading.print)};
 	});
 	return [run] { return list(*run); };
 }
@@ -200,10 +203,12 @@ Run add_list(CLI::App &command)
 Outcome list(const ListRun &run)
 {
 	Output out(STDOUT_FILENO);
-	RecordPrinter printer(run.reading.print, out);
+	std::unique_ptr<Printer<RecordItem>> printer =
+	    record_printer(run.reading.print, out);
+	bool begun = false;
 	for (const std::string &path : run.reading.files) {
 		try {
-			list_file(path, run, printer, out);
+			list_file(path, run, *printer, begun, out);
 		} catch (const Failure &) {
 			// What was listed before the failure is shown first.
 			(void)out.finish();
@@ -212,7 +217,7 @@ Outcome list(const ListRun &run)
 		if (out.failed())
 			break;
 	}
-	printer.end();
+	printer->end();
 	finish_standard_output(out);
 	return Outcome::ok;
 }

@@ -66,9 +66,10 @@ Session take_spooled(const char *at)
 class Shown {
 public:
 	Shown(const SessionsRun &run, Output &out)
-	    : limit_(run.limit), out_(out), printer_(run.reading.print, out)
+	    : limit_(run.limit), out_(out),
+	      printer_(session_printer(run.reading.print, out))
 	{
-		printer_.begin();
+		printer_->begin();
 	}
 
 	bool full() const
@@ -77,15 +78,15 @@ public:
 	}
 	void session(const Session &s)
 	{
-		printer_.session(s);
+		printer_->item(s);
 		count_++;
 	}
-	void end() { printer_.end(); }
+	void end() { printer_->end(); }
 
 private:
 	std::optional<std::size_t> limit_;
 	Output &out_;
-	SessionPrinter printer_;
+	std::unique_ptr<Printer<Session>> printer_;
 	std::size_t count_ = 0;
 };
 

@@ -12,7 +12,9 @@
 #include "base/file_kind.hpp"
 #include "base/output.hpp"
 #include "recordio/recordio.hpp"
+#include "text/escape.hpp"
 #include "text/shell_word.hpp"
+#include "text/time_text.hpp"
 
 namespace loginrec {
 
@@ -62,7 +64,12 @@ public:
 	void summary();
 
 private:
-	static constexpr std::size_t longest_finding = 256;
+	// "record N: ", the words of a finding around a field's name, and
+	// the field escaped or a time.
+	static constexpr std::size_t longest_words = 64;
+	static constexpr std::size_t longest_finding = 2 * longest_number +
+	    longest_words +
+	    escaped_size_per_byte * recordio::layout::host.width + longest_time;
 	static constexpr std::size_t shown_of_a_kind = 3;
 
 	// A field's note or finding, or the time's.

@@ -18,4 +18,10 @@ struct PrintStyle {
 	bool seconds = false; // durations to the second, "04:05:06"
 };
 
+// Whether the output is for programs, which are given every item.
+inline bool for_programs(const PrintStyle &style)
+{
+	return style.layout != Layout::table;
+}
+
 } // namespace loginrec

@@ -2,22 +2,37 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/decimal.hpp"
+#include "recordio/layout.hpp"
 #include "text/duration.hpp"
 #include "text/escape.hpp"
 #include "text/item.hpp"
 #include "text/messages.hpp"
+#include "text/printer.hpp"
 #include "text/table.hpp"
 
 namespace loginrec {
 namespace {
 
+namespace layout = recordio::layout;
+
 constexpr std::size_t key_width = 18, total_width = 12, bar_width = 40;
-// Room for a row: two escaped keys and the numbers.
-constexpr std::size_t longest_total_row = 2 * 4 * 256 + 128;
+// A key is a field of a record, a period's name or a word of the
+// table's: none is longer than a host escaped.
+constexpr std::size_t longest_key = escaped_size_per_byte * layout::host.width;
+// Room for a row: two keys, the total, the count and the bar.
+constexpr std::size_t longest_total_row = 2 * (longest_key + column_gap) +
+    longest_duration + column_gap + longest_number + column_gap + bar_width + 1;
+// Room for an item: two keys and two numbers, each with its member's
+// name.
+constexpr std::size_t longest_member_name = 16;
+constexpr std::size_t longest_item =
+    2 * (json_size_per_byte * layout::host.width + longest_member_name) +
+    2 * (longest_number + longest_member_name) + 4;
 
 std::size_t digits(std::int64_t n)
 {
@@ -42,11 +57,11 @@ char *put_hours(char *out, std::int64_t seconds)
 // The answer is held whole before it is shown, so each column is as
 // wide as its widest cell as printed, escapes and all, and never less
 // than its heading's width: a long key moves its column, not its row.
-class Table {
+class TotalsTable final : public Printer<TotalRow> {
 public:
-	Table(const TotalAnswer &answer, const Tally &all,
-	    const TotalsFormat &format)
-	    : format_(format),
+	TotalsTable(const TotalAnswer &answer, const Tally &all,
+	    const PrintStyle &style, const TotalsFormat &format, Output &out)
+	    : format_(format), all_(all), header_(style.header), out_(out),
 	      bars_(format.key.size() == 1 && in_time_order(format.key[0])),
 	      key_widths_(format.key.size(), key_width - 2)
 	{
@@ -68,8 +83,10 @@ public:
 		widen(total_width_, put_total_text(scratch.data(), all));
 	}
 
-	void header(Output &out) const
+	void begin() override
 	{
+		if (!header_)
+			return;
 		std::string line;
 		for (std::size_t i = 0; i < format_.key.size(); i++) {
 			std::string name = part_name(format_.key[i]);
@@ -80,34 +97,34 @@ public:
 			        key_widths_[i] + column_gap - name.size(), ' ');
 		}
 		std::string total = format_.hours ? "HOURS" : "TOTAL";
-		out.append(line + total +
+		out_.append(line + total +
 		    std::string(total_width_ + column_gap - total.size(), ' ') +
 		    "SESSIONS\n");
 	}
 
-	void row(const TotalRow &r, Output &out) const
+	void item(const TotalRow &r) override
 	{
-		char *start = out.room(longest_total_row);
-		char *end = start;
+		char *at = out_.room(longest_total_row);
 		for (std::size_t i = 0; i < format_.key.size(); i++)
-			end = pad(end, put_cell(end, r, i), key_widths_[i]);
-		char *count = put_total(end, r.tally);
-		end = put_number(count, r.tally.sessions);
+			at = pad(at, put_cell(at, r, i), key_widths_[i]);
+		char *count = put_total(at, r.tally);
+		at = put_number(count, r.tally.sessions);
 		if (bars_ && busiest_ > 0 && r.tally.shown() > 0)
-			end = put_bar(end, count, r.tally);
-		*end++ = '\n';
-		out.wrote(end);
+			at = put_bar(at, count, r.tally);
+		*at++ = '\n';
+		out_.wrote(at);
 	}
 
-	void all_row(const Tally &all, Output &out) const
+	// The row of every session's total.
+	void end() override
 	{
-		char *start = out.room(longest_total_row);
-		char *end = pad(start, put(start, "(all)"), key_widths_[0]);
+		char *at = out_.room(longest_total_row);
+		at = pad(at, put(at, "(all)"), key_widths_[0]);
 		for (std::size_t i = 1; i < format_.key.size(); i++)
-			end = pad(end, end, key_widths_[i]);
-		end = put_number(put_total(end, all), all.sessions);
-		*end++ = '\n';
-		out.wrote(end);
+			at = pad(at, at, key_widths_[i]);
+		at = put_number(put_total(at, all_), all_.sessions);
+		*at++ = '\n';
+		out_.wrote(at);
 	}
 
 private:
@@ -163,6 +180,9 @@ private:
 	}
 
 	const TotalsFormat &format_;
+	const Tally &all_;
+	bool header_;
+	Output &out_;
 	bool bars_;
 	std::vector<std::size_t> key_widths_;
 	std::size_t total_width_ = total_width - 2;
@@ -170,33 +190,65 @@ private:
 	std::size_t count_width_ = 0;
 };
 
-// A row's members, or with a header, their names.
-char *put_item(Item item, const TotalRow &r, const TotalsFormat &format)
-{
-	for (std::size_t i = 0; i < format.key.size(); i++)
-		item.text(
-		    format.key.size() == 1 ? "key" : part_name(format.key[i]),
-		    i < r.parts.size() ? std::string_view(r.parts[i]) : "");
-	return item.number("seconds", r.tally.seconds)
-	    .number("sessions", r.tally.sessions)
-	    .end();
-}
+// Each key's row, for programs, as a JSON line or a CSV row under a
+// header line: its group's total and every session's are left to them.
+class TotalsItems final : public Printer<TotalRow> {
+public:
+	TotalsItems(
+	    ItemForm form, bool header, const TotalsFormat &format, Output &out)
+	    : form_(form), header_(header), format_(format), out_(out)
+	{}
 
-// Each key's row, for programs: its group's total and every session's
-// are left to them.
-void print_items(const TotalAnswer &answer, const PrintStyle &style,
-    const TotalsFormat &format, Output &out)
-{
-	constexpr std::size_t longest_item = 2 * 5 * 256 + 128;
-	if (style.layout == Layout::csv && style.header)
-		out.wrote(
-		    put_item(Item(ItemForm::csv_header, out.room(longest_item)),
-		        TotalRow{}, format));
-	for (const TotalRow &r : answer.rows)
+	void begin() override
+	{
+		if (header_)
+			out_.wrote(put_item(
+			    Item(ItemForm::csv_header, out_.room(longest_item)),
+			    TotalRow{}));
+	}
+
+	void item(const TotalRow &r) override
+	{
 		if (!r.group_total)
-			out.wrote(put_item(Item(item_form(style.layout),
-			                       out.room(longest_item)),
-			    r, format));
+			out_.wrote(
+			    put_item(Item(form_, out_.room(longest_item)), r));
+	}
+
+private:
+	// A row's members, or with a header, their names.
+	char *put_item(Item item, const TotalRow &r) const
+	{
+		for (std::size_t i = 0; i < format_.key.size(); i++)
+			item.text(format_.key.size() == 1
+			        ? "key"
+			        : part_name(format_.key[i]),
+			    i < r.parts.size() ? r.parts[i] : "");
+		return item.number("seconds", r.tally.seconds)
+		    .number("sessions", r.tally.sessions)
+		    .end();
+	}
+
+	ItemForm form_;
+	bool header_;
+	const TotalsFormat &format_;
+	Output &out_;
+};
+
+std::unique_ptr<Printer<TotalRow>> totals_printer(const TotalAnswer &answer,
+    const Tally &all, const PrintStyle &style, const TotalsFormat &format,
+    Output &out)
+{
+	switch (style.layout) {
+	case Layout::json:
+		return std::make_unique<TotalsItems>(
+		    ItemForm::json, false, format, out);
+	case Layout::csv:
+		return std::make_unique<TotalsItems>(
+		    ItemForm::csv, style.header, format, out);
+	case Layout::table:
+		break;
+	}
+	return std::make_unique<TotalsTable>(answer, all, style, format, out);
 }
 
 } // namespace
@@ -225,16 +277,12 @@ const char *part_name(TotalKey part)
 void print_totals(const TotalAnswer &answer, const Tally &all,
     const PrintStyle &style, const TotalsFormat &format, Output &out)
 {
-	if (style.layout != Layout::table) {
-		print_items(answer, style, format, out);
-		return;
-	}
-	Table table(answer, all, format);
-	if (style.header)
-		table.header(out);
+	std::unique_ptr<Printer<TotalRow>> printer =
+	    totals_printer(answer, all, style, format, out);
+	printer->begin();
 	for (const TotalRow &r : answer.rows)
-		table.row(r, out);
-	table.all_row(all, out);
+		printer->item(r);
+	printer->end();
 }
 
 void UsageNotes::say(const TotalsFormat &format, const TimeStyle &time) const
