@@ -14,7 +14,7 @@
 
 #include "base/failure.hpp"
 #include "base/output.hpp"
-#include "commands/sessions.hpp"
+#include "cli/history_reading.hpp"
 #include "input/history.hpp"
 #include "rules/bounds.hpp"
 #include "text/record_printer.hpp"
@@ -89,12 +89,12 @@ struct LastLogin {
 Outcome lastlog(const LastlogRun &run)
 {
 	const Reading &reading = run.reading;
-	History history(history_files(reading, "to show a user's last login"));
+	History history = open_history(reading, "to show a user's last login");
 	HistorySessions walk(history);
 	std::map<std::string, LastLogin, std::less<>> last;
 	while (walk.next() != nullptr) {
 		const std::optional<Session> &s = walk.session();
-		if (!s || s->system || s->event ||
+		if (!s || !is_users_session(*s) ||
 		    !reading.window.holds(s->login) ||
 		    !reading.fields.matches(record_of(*s)))
 			continue;
@@ -119,7 +119,7 @@ Outcome lastlog(const LastlogRun &run)
 			    login.time});
 	printer->end();
 	finish_standard_output(out);
-	history.say_what_was_odd(reading.window);
+	say(history.odd_notes(reading.window));
 	return Outcome::ok;
 }
 

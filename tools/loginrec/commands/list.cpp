@@ -17,6 +17,7 @@
 #include "input/reader.hpp"
 #include "input/source.hpp"
 #include "text/messages.hpp"
+#include "text/notes.hpp"
 #include "text/record_printer.hpp"
 
 namespace loginrec {
@@ -163,11 +164,13 @@ void list_file(const std::string &path, const ListRun &run,
 	if (auto why = refusal(file, Use::records, run.reading.layout_check))
 		fail_file(file.name(),
 		    why->told(run.reading.line.reading({path}, 0)));
+	OrderRead read = order_to_read(file, run.reading.order);
+	if (read.note)
+		say({*read.note});
 	if (!begun)
 		printer.begin();
 	begun = true;
-	Listing listing(
-	    run, order_to_read(file, run.reading.order), printer, out);
+	Listing listing(run, read.order, printer, out);
 	walk(file, listing, out);
 	if (!listing.failed())
 		explain_early_stop(file, listing.count());

@@ -5,62 +5,18 @@
 #include "commands/sessions.hpp"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <unistd.h>
 
 #include "base/output.hpp"
 #include "base/spool.hpp"
+#include "cli/history_reading.hpp"
 #include "input/history.hpp"
 #include "text/session_text.hpp"
 
 namespace loginrec {
 namespace {
-
-// A session as the spool holds it: its fields back to back, as this
-// process has them, with no padding, whose bytes nothing has set.
-constexpr std::size_t spooled_size =
-    sizeof(recordio::Bytes) + 2 * sizeof(std::int64_t) + 3;
-
-template <typename T> char *put_bytes(char *out, const T &value)
-{
-	static_assert(std::is_trivially_copyable_v<T>);
-	std::memcpy(out, &value, sizeof value);
-	return out + sizeof value;
-}
-
-template <typename T> const char *take_bytes(const char *in, T &value)
-{
-	static_assert(std::is_trivially_copyable_v<T>);
-	std::memcpy(&value, in, sizeof value);
-	return in + sizeof value;
-}
-
-void put_spooled(Spool &spool, const Session &s)
-{
-	char bytes[spooled_size];
-	char *at = put_bytes(bytes, s.record);
-	at = put_bytes(at, s.login);
-	at = put_bytes(at, s.end_time);
-	at = put_bytes(at, s.end);
-	at = put_bytes(at, s.event);
-	put_bytes(at, s.system);
-	spool.put({bytes, spooled_size});
-}
-
-Session take_spooled(const char *at)
-{
-	Session s;
-	at = take_bytes(at, s.record);
-	at = take_bytes(at, s.login);
-	at = take_bytes(at, s.end_time);
-	at = take_bytes(at, s.end);
-	at = take_bytes(at, s.event);
-	take_bytes(at, s.system);
-	return s;
-}
 
 // Prints sessions up to the run's limit.
 class Shown {
@@ -155,25 +111,10 @@ Run add_sessions(CLI::App &command)
 
 } // namespace
 
-HistoryFiles history_files(const Reading &reading, const char *a_name_is)
-{
-	HistoryFiles files;
-	files.names = reading.files;
-	files.layout_check = reading.layout_check;
-	files.order = reading.order;
-	files.limits = reading.limits;
-	files.through_a_pipe = [&reading](const std::vector<std::string> &names,
-	                           std::size_t index) {
-		return reading.line.reading(names, index);
-	};
-	files.a_name_is = a_name_is;
-	return files;
-}
-
 Outcome sessions(const SessionsRun &run)
 {
 	const Reading &reading = run.reading;
-	History history(history_files(reading, "to show a user's sessions"));
+	History history = open_history(reading, "to show a user's sessions");
 	Output out(STDOUT_FILENO);
 	Shown shown(run, out);
 	HistorySessions history_sessions(history);
@@ -186,19 +127,19 @@ Outcome sessions(const SessionsRun &run)
 		    !shown_by(*s, run.filter, reading.fields, reading.window))
 			continue;
 		if (spool)
-			put_spooled(*spool, *s);
+			put_session(*spool, *s);
 		else
 			shown.session(*s);
 	}
 	if (spool) {
 		spool->finish();
-		char entry[spooled_size];
-		while (!shown.full() && spool->take_back(entry, spooled_size))
-			shown.session(take_spooled(entry));
+		for (std::optional<Session> s;
+		     !shown.full() && (s = take_back_session(*spool));)
+			shown.session(*s);
 	}
 	shown.end();
 	finish_standard_output(out);
-	history.say_what_was_odd(reading.window);
+	say(history.odd_notes(reading.window));
 	return Outcome::ok;
 }
 

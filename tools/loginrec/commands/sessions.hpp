@@ -24,7 +24,4 @@ Outcome sessions(const SessionsRun &run);
 
 extern const Command sessions_command;
 
-// The files of the run's history, with the command's advice.
-HistoryFiles history_files(const Reading &reading, const char *a_name_is);
-
 } // namespace loginrec

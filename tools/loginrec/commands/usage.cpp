@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include "base/output.hpp"
-#include "commands/sessions.hpp"
+#include "cli/history_reading.hpp"
 #include "input/history.hpp"
 #include "rules/total_rows.hpp"
 #include "rules/totals.hpp"
+#include "text/messages.hpp"
+#include "text/notes.hpp"
 #include "text/totals_text.hpp"
 
 namespace loginrec {
@@ -103,7 +105,7 @@ Run add_usage(CLI::App &command)
 Outcome usage(const UsageRun &run)
 {
 	const Reading &reading = run.reading;
-	History history(history_files(reading, "to count a user's time"));
+	History history = open_history(reading, "to count a user's time");
 	HistorySessions walk(history);
 	const Zone zone = reading.print.time.zone;
 	Totals totals(run.key, reading.window, zone);
@@ -113,7 +115,7 @@ Outcome usage(const UsageRun &run)
 		if (!newest)
 			newest = walk.time();
 		const std::optional<Session> &s = walk.session();
-		if (!s || s->system || s->event || !run.ends.matches(*s) ||
+		if (!s || !is_users_session(*s) || !run.ends.matches(*s) ||
 		    !reading.fields.matches(record_of(*s)))
 			continue;
 		if (s->ended() && s->end_time < s->login) {
@@ -124,10 +126,10 @@ Outcome usage(const UsageRun &run)
 		// Open to the window's end, or to the newest record's time.
 		std::int64_t end =
 		    s->open() ? reading.window.to(*newest) : s->end_time;
-		bool counted = totals.add(*s, s->login, end);
+		bool in_window = totals.add(*s, s->login, end);
 		if (!s->open() || reading.window.until)
 			continue;
-		if (counted)
+		if (in_window)
 			notes.open++;
 		else if (s->login >= end) {
 			notes.open_too_late++;
@@ -144,8 +146,9 @@ Outcome usage(const UsageRun &run)
 	    run.key, run.hours, run.reading.print.seconds};
 	print_totals(answer, totals.all(), reading.print, format, out);
 	finish_standard_output(out);
-	notes.say(format, reading.print.time);
-	history.say_what_was_odd(reading.window);
+	for (const std::string &line : notes.worded(format, reading.print.time))
+		complain(line);
+	say(history.odd_notes(reading.window));
 	return Outcome::ok;
 }
 

@@ -5,7 +5,6 @@
 
 #include "recordio/layout.hpp"
 #include "rules/plausible_time.hpp"
-#include "text/messages.hpp"
 
 namespace loginrec {
 namespace {
@@ -41,20 +40,6 @@ bool is_this_hosts(ByteOrder order)
 
 } // namespace
 
-const char *order_name(ByteOrder order)
-{
-	bool big = order == ByteOrder::big ||
-	    (order == ByteOrder::native &&
-	        recordio::other_byte_order() == ByteOrder::little);
-	return big ? "big" : "little";
-}
-
-ByteOrder opposite(ByteOrder order)
-{
-	return std::string_view(order_name(order)) == "big" ? ByteOrder::little
-	                                                    : ByteOrder::big;
-}
-
 TimesFit judge_times(std::string_view first, std::string_view last)
 {
 	constexpr std::size_t record = recordio::layout::record_size;
@@ -75,25 +60,20 @@ bool fits_only_the_other_order(const Source &file)
 	return file.times_fit() == TimesFit::other_only;
 }
 
-ByteOrder order_to_read(const Source &file, std::optional<ByteOrder> given)
+OrderRead order_to_read(const Source &file, std::optional<ByteOrder> given)
 {
 	if (given) {
 		// As asked, but the user is told what the times say.
 		TimesFit against = is_this_hosts(*given) ? TimesFit::other_only
 		                                         : TimesFit::this_host;
 		if (file.times_fit() == against)
-			complain(file.name() + ": times read " +
-			    order_name(*given) + "-endian fall outside " +
-			    plausible_years + "; the file looks " +
-			    order_name(opposite(*given)) + "-endian");
-		return *given;
+			return {*given, OrderNote{file.name(), *given, true}};
+		return {*given, std::nullopt};
 	}
 	if (!fits_only_the_other_order(file))
-		return ByteOrder::native;
+		return {ByteOrder::native, std::nullopt};
 	ByteOrder other = recordio::other_byte_order();
-	complain(file.name() + ": times read " + order_name(other) +
-	    "-endian: they fit only that order; give --byte-order to choose");
-	return other;
+	return {other, OrderNote{file.name(), other, false}};
 }
 
 } // namespace loginrec

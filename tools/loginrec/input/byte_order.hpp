@@ -7,13 +7,9 @@
 
 #include "input/source.hpp"
 #include "recordio/recordio.hpp"
+#include "text/notes.hpp"
 
 namespace loginrec {
-
-// "big" or "little", as --byte-order takes it.
-const char *order_name(recordio::ByteOrder order);
-// The order that is not order, named for what it is.
-recordio::ByteOrder opposite(recordio::ByteOrder order);
 
 // What the nonzero times of the whole records in first and last fit:
 // one byte order only when none of them is plausible in the other and
@@ -23,10 +19,16 @@ TimesFit judge_times(std::string_view first, std::string_view last);
 // Whether the times of the regular file fit only the other byte order.
 bool fits_only_the_other_order(const Source &file);
 
-// The order given, said on the standard error when every time of the
-// file contradicts it; or else the one the file's times fit, said when
-// that is not this host's.
-recordio::ByteOrder order_to_read(
+// The order a file's times are read in, and the note the user is to be
+// given of it, if any.
+struct OrderRead {
+	recordio::ByteOrder order;
+	std::optional<OrderNote> note;
+};
+
+// The order given, noted when every time of the file contradicts it; or
+// else the one the file's times fit, noted when that is not this host's.
+OrderRead order_to_read(
     const Source &file, std::optional<recordio::ByteOrder> given);
 
 } // namespace loginrec

@@ -1,13 +1,9 @@
 // The byte order a file's times are read in: the times of its first and
 // last blocks fit one order only when none is plausible the other way
 // and all are this way.
-#include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -77,19 +73,9 @@ protected:
 	std::pair<ByteOrder, std::string> read_in(
 	    std::optional<ByteOrder> given)
 	{
-		std::string said_to = path(".stderr");
-		int saved = dup(2);
-		int err =
-		    open(said_to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-		dup2(err, 2);
-		close(err);
-		ByteOrder order = order_to_read(Source(path("f")), given);
-		dup2(saved, 2);
-		close(saved);
-		std::ifstream in(said_to);
-		std::string said{std::istreambuf_iterator<char>(in), {}};
-		unlink(said_to.c_str());
-		return {order, said};
+		OrderRead read = order_to_read(Source(path("f")), given);
+		return {read.order,
+		    read.note ? "loginrec: " + worded(*read.note) + "\n" : ""};
 	}
 };
 

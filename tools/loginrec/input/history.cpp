@@ -27,7 +27,7 @@ namespace {
 
 // A word where a file is expected, as "last alice" is typed, is most
 // likely a user's name: the advice is the command's.
-Source open_history_file(const std::string &path, const char *a_name_is)
+Source open_history_file(const std::string &path)
 {
 	check_reader_name(path);
 	try {
@@ -39,8 +39,7 @@ Source open_history_file(const std::string &path, const char *a_name_is)
 		    ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 		if (!a_word)
 			throw;
-		throw e.adding("; " + std::string(a_name_is) + ": --name " +
-		    shell_argument(path));
+		throw WordGivenAsFile(e, path);
 	}
 }
 
@@ -108,13 +107,13 @@ bool needs_a_pipe_of_its_own(const Source &file)
 	return other && other->compression != nullptr && !file.decompressible();
 }
 
-History::History(const HistoryFiles &given)
+History::History(const HistoryFiles &given, Notes &notes)
 {
 	bound_temporary_space(given.limits.max_copy);
 	const std::vector<std::string> &names = given.names;
 	std::vector<Source> opened;
 	for (const std::string &path : names) {
-		opened.push_back(open_history_file(path, given.a_name_is));
+		opened.push_back(open_history_file(path));
 		// A file given twice, by one name or two, would count every
 		// session twice.
 		for (std::size_t i = 0; i + 1 < opened.size(); i++)
@@ -155,13 +154,16 @@ History::History(const HistoryFiles &given)
 			    file, given.limits.decoder_memory);
 		if (auto r = refusal(file, Use::history, given.layout_check))
 			fail_file(file.name(), r->told(advice(i)));
-		recordio::ByteOrder read_in = order_to_read(file, given.order);
+		OrderRead read = order_to_read(file, given.order);
+		if (read.note)
+			notes.emplace_back(*read.note);
+		recordio::ByteOrder read_in = read.order;
 		std::optional<Span> span;
 		if (auto first = first_time(file, read_in, false))
 			span = Span{*first, *first_time(file, read_in, true)};
 		files_.push_back({std::move(file), facts, read_in, span});
 	}
-	put_in_time_order();
+	put_in_time_order(notes);
 	current_ = files_.size();
 	back_in_time_.assign(files_.size(), 0);
 }
@@ -169,7 +171,7 @@ History::History(const HistoryFiles &given)
 // Rotated files pair right only oldest first: they are put in the order
 // of their first records, said when that is not the order given, and
 // two files whose times overlap are refused, since no order pairs them.
-void History::put_in_time_order()
+void History::put_in_time_order(Notes &notes)
 {
 	std::vector<std::size_t> given;
 	for (std::size_t i = 0; i < files_.size(); i++)
@@ -191,12 +193,10 @@ void History::put_in_time_order()
 			    "): no order of the two pairs their records right");
 	}
 	if (sorted != given) {
-		std::string names;
+		ReorderNote note;
 		for (std::size_t i : sorted)
-			names += (names.empty() ? "" : " ") +
-			    files_[i].source.name();
-		complain("reading " + names +
-		    ", oldest first, in the order of their first records");
+			note.files.push_back(files_[i].source.name());
+		notes.emplace_back(std::move(note));
 	}
 	// The files without records first: they add nothing.
 	std::vector<File> files;
@@ -240,19 +240,15 @@ void History::note_the_time(const char *record)
 	later_ = Later{t, clock};
 }
 
-void History::say_what_was_odd(const Window &window) const
+Notes History::odd_notes(const Window &window) const
 {
+	Notes notes;
 	if (!at_the_start_)
-		return;
+		return notes;
 	for (std::size_t i = 0; i < files_.size(); i++)
 		if (back_in_time_[i] > 0)
-			complain(files_[i].source.name() + ": " +
-			    counted(back_in_time_[i], "time", "times") +
-			    " its records go back in time by more than a day "
-			    "where no change of the clock is recorded: files "
-			    "joined out of order, most likely (as zcat "
-			    "wtmp.*.gz joins them); give them apart, and they "
-			    "are read oldest first");
+			notes.emplace_back(WarpNote{
+			    files_[i].source.name(), back_in_time_[i]});
 	// Up to the first reboot or shutdown, the first record on a line that
 	// is a logout ends a session begun before the history.
 	std::unordered_set<std::uint64_t, LineHash> lines;
@@ -286,13 +282,8 @@ void History::say_what_was_odd(const Window &window) const
 			break;
 	}
 	if (begun_before > 0)
-		complain((more ? "at least " : "") +
-		    counted(begun_before, "logout ends a session",
-		        "logouts end sessions") +
-		    " that no login in the history begins (the first at " +
-		    format_time(*first) + "): the history may start after " +
-		    (begun_before == 1 ? "it" : "they") +
-		    " began; give the previous rotation too");
+		notes.emplace_back(BegunBeforeNote{begun_before, *first, more});
+	return notes;
 }
 
 void History::look_back(const std::function<bool(const char *)> &visit) const

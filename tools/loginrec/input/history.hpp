@@ -6,13 +6,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "input/blocks.hpp"
 #include "input/source.hpp"
 #include "recordio/recordio.hpp"
 #include "rules/pairing.hpp"
 #include "rules/selection.hpp"
+#include "text/notes.hpp"
 
 namespace loginrec {
 
@@ -26,13 +29,21 @@ struct HistoryFiles {
 	// other only.
 	std::optional<recordio::ByteOrder> order;
 	CopyLimits limits;
-	// The command that reads files, the one at an index through a pipe,
-	// and what the --name of a word taken for a file does: the
-	// command's advice.
+	// The command that reads files, the one at an index through a pipe:
+	// the command's advice.
 	std::function<ShellCommand(
 	    const std::vector<std::string> &, std::size_t)>
 	    through_a_pipe;
-	const char *a_name_is = "to show a user's sessions";
+};
+
+// A word given where a history file is expected, as "last alice" is
+// typed, that names no file: most likely a user's name, for which the
+// command has advice.
+struct WordGivenAsFile : Failure {
+	WordGivenAsFile(const Failure &f, std::string given)
+	    : Failure(f), word(std::move(given))
+	{}
+	std::string word;
 };
 
 class History {
@@ -40,9 +51,12 @@ public:
 	// The files given, put oldest first by the times of their first
 	// records; a pipe or FIFO is copied into a file first.  Throws a
 	// file failure naming a file the reader would refuse or that cannot
-	// be read, or two files whose times overlap; an input failure for
-	// one file given twice.
-	explicit History(const HistoryFiles &given);
+	// be read (a WordGivenAsFile where it is a word naming none), or two
+	// files whose times overlap; an input failure for one file given
+	// twice.  What opening them finds for the user to be told, the byte
+	// order a file is read in and files put in time order, is added to
+	// notes as it is found.
+	History(const HistoryFiles &given, Notes &notes);
 
 	// The record before the one handed out last; null at the start of
 	// the oldest file.
@@ -60,13 +74,13 @@ public:
 	void look_back(const std::function<bool(const char *)> &visit) const;
 	void look_forward(const std::function<bool(const char *)> &visit) const;
 
-	// Once previous() has reached the start of the history: what the
-	// walk found odd, said on the standard error.  Where a file's
-	// records go back in time by more than a day, with no change of the
-	// clock recorded there, its files were likely joined out of order;
-	// and logouts the window holds that end sessions no login in the
-	// history begins mean that it starts after they began.
-	void say_what_was_odd(const Window &window) const;
+	// Once previous() has reached the start of the history, what the
+	// walk found odd.  Where a file's records go back in time by more
+	// than a day, with no change of the clock recorded there, its files
+	// were likely joined out of order; and logouts the window holds that
+	// end sessions no login in the history begins mean that it starts
+	// after they began.
+	Notes odd_notes(const Window &window) const;
 
 private:
 	// The times of a file's first and last records.
@@ -80,7 +94,7 @@ private:
 		std::optional<Span> span; // none without records
 	};
 
-	void put_in_time_order();
+	void put_in_time_order(Notes &notes);
 	void note_the_time(const char *record);
 
 	std::vector<File> files_;

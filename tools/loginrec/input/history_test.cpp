@@ -3,6 +3,7 @@
 // pairs them, and looked back through across the files.
 #include <gtest/gtest.h>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/failure.hpp"
@@ -14,8 +15,10 @@ namespace {
 
 class Histories : public test::RecordFileTest {
 protected:
-	// What the history hands out, newest first, as "line@time".
-	std::vector<std::string> walked(const std::vector<std::string> &names)
+	// What the history hands out, newest first, as "line@time"; what
+	// opening the files noted goes to notes.
+	std::vector<std::string> walked(
+	    const std::vector<std::string> &names, Notes &notes)
 	{
 		std::vector<std::string> paths;
 		paths.reserve(names.size());
@@ -23,7 +26,7 @@ protected:
 			paths.push_back(path(n));
 		HistoryFiles files;
 		files.names = paths;
-		History history(files);
+		History history(files, notes);
 		std::vector<std::string> records;
 		while (const char *r = history.previous())
 			records.push_back(std::string(recordio::field_view(
@@ -32,6 +35,12 @@ protected:
 			    std::to_string(
 			        recordio::record_time(r, history.order())));
 		return records;
+	}
+
+	std::vector<std::string> walked(const std::vector<std::string> &names)
+	{
+		Notes notes;
+		return walked(names, notes);
 	}
 };
 
@@ -42,8 +51,13 @@ TEST_F(Histories, AreReadNewestFirstWhateverOrderTheFilesAreGivenIn)
 	write("wtmp", {{"c", "u", "", 1797955800}});
 	const std::vector<std::string> newest_first = {
 	    "c@1797955800", "b@1797955758", "a@1797955757"};
-	EXPECT_EQ(walked({"wtmp.1", "wtmp"}), newest_first);
-	EXPECT_EQ(walked({"wtmp", "wtmp.1"}), newest_first);
+	Notes in_order, reordered;
+	EXPECT_EQ(walked({"wtmp.1", "wtmp"}, in_order), newest_first);
+	EXPECT_EQ(walked({"wtmp", "wtmp.1"}, reordered), newest_first);
+	EXPECT_TRUE(in_order.empty());
+	ASSERT_EQ(reordered.size(), 1u);
+	EXPECT_EQ(std::get<ReorderNote>(reordered[0]).files,
+	    (std::vector<std::string>{path("wtmp.1"), path("wtmp")}));
 }
 
 TEST_F(Histories, ReadEachFileInItsOwnByteOrder)
@@ -52,8 +66,14 @@ TEST_F(Histories, ReadEachFileInItsOwnByteOrder)
 	write_bytes(
 	    "old", test::records_bytes({{"a", "u", "", 1797955757}}, other));
 	write("new", {{"b", "u", "", 1797955800}});
-	EXPECT_EQ(walked({"old", "new"}),
+	Notes notes;
+	EXPECT_EQ(walked({"old", "new"}, notes),
 	    (std::vector<std::string>{"b@1797955800", "a@1797955757"}));
+	ASSERT_EQ(notes.size(), 1u);
+	const auto &read = std::get<OrderNote>(notes[0]);
+	EXPECT_EQ(read.file, path("old"));
+	EXPECT_EQ(read.order, other);
+	EXPECT_FALSE(read.contradicted);
 }
 
 TEST_F(Histories, RefuseFilesThatOverlapAndOneFileGivenTwice)
@@ -82,7 +102,8 @@ TEST_F(Histories, LookBackThroughTheRecordsStillToCome)
 	write("wtmp", {{"c", "u", "", 3}, {"d", "u", "", 4}});
 	HistoryFiles files;
 	files.names = {path("wtmp.1"), path("wtmp")};
-	History history(files);
+	Notes notes;
+	History history(files, notes);
 	ASSERT_NE(history.previous(), nullptr); // d
 	ASSERT_NE(history.previous(), nullptr); // c
 	std::vector<std::string> earlier;

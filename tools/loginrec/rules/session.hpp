@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/spool.hpp"
 #include "recordio/recordio.hpp"
 
 namespace loginrec {
@@ -68,5 +69,18 @@ inline const char *record_of(const Session &s)
 {
 	return reinterpret_cast<const char *>(s.record.data());
 }
+
+// Whether s is a user's session, as usage sums them and lastlog finds
+// the last: not a boot and not an event of the system.
+inline bool is_users_session(const Session &s)
+{
+	return !s.system && !s.event;
+}
+
+// A session put aside in a spill, its fields back to back as this
+// process has them, and taken back last first: none when the spill has
+// no more.
+void put_session(Spill &spill, const Session &s);
+std::optional<Session> take_back_session(Spill &spill);
 
 } // namespace loginrec

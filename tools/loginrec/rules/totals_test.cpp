@@ -145,8 +145,9 @@ TEST(Totals, HoldNoMoreKeysAndGroupsThanTheBound)
 		Totals totals(by_user_host, window, Zone::utc, 4);
 		for (int i = 0; i < users; i++) {
 			Session s{};
-			s.record = recordio::encode(recordio::Record{
-			    "pts/1", "u" + std::to_string(i), "h", 0});
+			s.record = recordio::encode(recordio::Record{"pts/1",
+			    std::string("u").append(std::to_string(i)), "h",
+			    0});
 			std::int64_t start = std::int64_t{100} * i;
 			totals.add(s, start, start + 10);
 		}

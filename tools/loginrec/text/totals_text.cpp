@@ -285,37 +285,41 @@ void print_totals(const TotalAnswer &answer, const Tally &all,
 	printer->end();
 }
 
-void UsageNotes::say(const TotalsFormat &format, const TimeStyle &time) const
+std::vector<std::string> UsageNotes::worded(
+    const TotalsFormat &format, const TimeStyle &time) const
 {
+	std::vector<std::string> lines;
 	if (left_out > 0) {
 		std::string other =
 		    std::string("other ") + part_name(format.key[0]);
 		std::string others = other + "s";
-		complain("(all) also counts " +
+		lines.push_back("(all) also counts " +
 		    counted(static_cast<std::int64_t>(left_out), other.c_str(),
 		        others.c_str()) +
 		    ", not shown");
 	}
 	if (backwards > 0)
-		complain(counted(backwards, "session that ends",
-		             "sessions that end") +
+		lines.push_back(counted(backwards, "session that ends",
+		                    "sessions that end") +
 		    " before " +
 		    (backwards == 1 ? "it begins is" : "they begin are") +
 		    " not counted: sessions shows " +
 		    (backwards == 1 ? "it" : "them"));
 	if (open > 0)
-		complain(counted(open, "open session is", "open sessions are") +
+		lines.push_back(
+		    counted(open, "open session is", "open sessions are") +
 		    " counted up to " + time.text(newest) +
 		    ", the time of the newest record: --until now counts up "
 		    "to now");
 	if (open_too_late > 0)
-		complain(counted(open_too_late, "open session begins",
-		             "open sessions begin") +
+		lines.push_back(counted(open_too_late, "open session begins",
+		                    "open sessions begin") +
 		    (open_after == open_too_late ? " after" : " at or after") +
 		    " the newest record and count" +
 		    (open_too_late == 1 ? "s" : "") +
 		    " nothing: --until now counts " +
 		    (open_too_late == 1 ? "it" : "them"));
+	return lines;
 }
 
 } // namespace loginrec

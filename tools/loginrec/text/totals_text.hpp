@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/output.hpp"
@@ -38,7 +39,9 @@ struct UsageNotes {
 	std::int64_t newest = 0;
 	std::size_t left_out = 0; // keys or groups not shown, in (all)
 
-	void say(const TotalsFormat &format, const TimeStyle &time) const;
+	// Each a line for the standard error.
+	std::vector<std::string> worded(
+	    const TotalsFormat &format, const TimeStyle &time) const;
 };
 
 } // namespace loginrec

@@ -1,0 +1,55 @@
+// What the reading of a file or a history finds that the user is to be
+// told beside the answer: the lower wings return these, and the command
+// says each as a line on the standard error, once, where it chooses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "recordio/recordio.hpp"
+
+namespace loginrec {
+
+// A file's times read in order: one that every time contradicts, as
+// given, or the other order, which the times alone fit.
+struct OrderNote {
+	std::string file;
+	recordio::ByteOrder order;
+	bool contradicted = false;
+};
+
+// The files of a history read oldest first, not in the order given.
+struct ReorderNote {
+	std::vector<std::string> files;
+};
+
+// How often a file's records go back in time by more than a day where
+// no change of the clock is recorded: files joined out of order.
+struct WarpNote {
+	std::string file;
+	std::int64_t times = 0;
+};
+
+// Logouts the window holds that end sessions no login in the history
+// begins: the history starts after they began.
+struct BegunBeforeNote {
+	std::int64_t logouts = 0;
+	std::int64_t first = 0; // the time of the first of them
+	bool at_least = false;  // more lines than could be followed
+};
+
+using Note = std::variant<OrderNote, ReorderNote, WarpNote, BegunBeforeNote>;
+using Notes = std::vector<Note>;
+
+std::string worded(const Note &note);
+// Each note, a line on the standard error.
+void say(const Notes &notes);
+
+// "big" or "little", as --byte-order takes it.
+const char *order_name(recordio::ByteOrder order);
+// The order that is not order, named for what it is.
+recordio::ByteOrder opposite(recordio::ByteOrder order);
+
+} // namespace loginrec
