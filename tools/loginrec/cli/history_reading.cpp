@@ -7,36 +7,12 @@
 #include "text/shell_word.hpp"
 
 namespace loginrec {
-namespace {
-
-// Notes said however the scope that gathered them ends.
-struct SaidAtTheEnd {
-	Notes notes;
-	SaidAtTheEnd() = default;
-	SaidAtTheEnd(const SaidAtTheEnd &) = delete;
-	SaidAtTheEnd &operator=(const SaidAtTheEnd &) = delete;
-	~SaidAtTheEnd() { say(notes); }
-};
-
-History opened(const Reading &reading, Notes &notes, const char *a_name_is)
-{
-	try {
-		return History(history_files(reading), notes);
-	} catch (const WordGivenAsFile &e) {
-		throw e.adding("; " + std::string(a_name_is) + ": --name " +
-		    shell_argument(e.word));
-	}
-}
-
-} // namespace
 
 HistoryFiles history_files(const Reading &reading)
 {
 	HistoryFiles files;
 	files.names = reading.files;
-	files.layout_check = reading.layout_check;
-	files.order = reading.order;
-	files.limits = reading.limits;
+	files.read = {reading.layout_check, reading.order, reading.limits};
 	files.through_a_pipe = [&reading](const std::vector<std::string> &names,
 	                           std::size_t index) {
 		return reading.line.reading(names, index);
@@ -46,8 +22,17 @@ HistoryFiles history_files(const Reading &reading)
 
 History open_history(const Reading &reading, const char *a_name_is)
 {
-	SaidAtTheEnd opening;
-	return opened(reading, opening.notes, a_name_is);
+	try {
+		History history(history_files(reading));
+		say(history.opening_notes());
+		return history;
+	} catch (const WordGivenAsFile &e) {
+		throw e.adding("; " + std::string(a_name_is) + ": --name " +
+		    shell_argument(e.word));
+	} catch (const OpeningFailure &e) {
+		say(e.notes);
+		throw Failure(e);
+	}
 }
 
 } // namespace loginrec

@@ -8,13 +8,15 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <utmp.h>
 
 #include "base/output.hpp"
 #include "base/temporary_space.hpp"
-#include "input/blocks.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
+#include "input/ready.hpp"
+#include "input/record_walk.hpp"
 #include "input/source.hpp"
 #include "text/messages.hpp"
 #include "text/notes.hpp"
@@ -35,115 +37,60 @@ public:
 	      out_(out)
 	{}
 
-	void record(const char *bytes)
+	RecordVisits visits()
 	{
-		count_++;
+		return {[this](const char *r) { return record(r); },
+		    [this](std::int64_t count) { return free_slots(count); }};
+	}
+
+private:
+	bool record(const char *bytes)
+	{
 		std::int64_t time = recordio::record_time(bytes, order_);
 		if (selection_.shows(bytes, time))
 			printer_.item({bytes, time});
+		return !out_.failed();
 	}
 
 	// A run of free slots in a hole of the file: each is listed where
 	// one would be, so a hole costs nothing unless it is shown.
 	bool free_slots(std::int64_t count)
 	{
-		count_ += count;
-		bool shown = selection_.shows_zero_record();
 		static constexpr char zeros[layout::record_size] = {};
-		for (; shown && count > 0 && !failed(); count--)
+		bool shown = selection_.shows_zero_record();
+		for (; shown && count > 0 && !out_.failed(); count--)
 			printer_.item({zeros, 0});
-		return !failed();
+		return !out_.failed();
 	}
 
-	bool failed() const { return out_.failed(); }
-	std::int64_t count() const { return count_; }
-
-private:
 	const RecordSelection &selection_;
 	recordio::ByteOrder order_;
 	Printer<RecordItem> &printer_;
 	Output &out_;
-	std::int64_t count_ = 0;
 };
 
-// A regular file with holes is read by the tool itself, which steps
-// over them, instead of the reader, which reads every zero byte.
-void walk_over_holes(const Source &file, Listing &listing)
+// What list says of a walk that ended short of its file's end.
+void say_how_it_ended(const Source &file, const WalkEnd &end, Output &out)
 {
-	walk_records(
-	    file.descriptor(), file.facts().start, file.facts().size,
-	    file.name(),
-	    [&](const char *r) {
-		    listing.record(r);
-		    return !listing.failed();
-	    },
-	    [&](std::int64_t slots) { return listing.free_slots(slots); });
-}
-
-void walk_with_the_reader(Listing &listing)
-{
-	while (!listing.failed()) {
-		const struct utmp *u = getutent();
-		if (u == nullptr)
-			break;
-		listing.record(reinterpret_cast<const char *>(u));
-	}
-	endutent();
-}
-
-// A stream, or a file the reader cannot be handed, by the reader's
-// rules.
-void walk_by_the_rules(const Source &file, Listing &listing, Output &out)
-{
-	RecordsForward records(file.descriptor());
-	while (!listing.failed()) {
-		const char *r = records.next();
-		if (r == nullptr)
-			break;
-		listing.record(r);
-	}
-	if (records.error() != 0)
+	std::string listed =
+	    counted(end.records, "record", "records") + " listed";
+	if (end.read_error != 0)
 		fail_file(file.name(),
-		    "read error after record " +
-		        std::to_string(listing.count()) + ": " +
-		        std::strerror(records.error()));
-	if (records.left_over() != 0 && !listing.failed()) {
+		    "read error after record " + std::to_string(end.records) +
+		        ": " + std::strerror(end.read_error));
+	if (end.left_over != 0) {
 		finish_standard_output(out);
 		fail_file(file.name(),
-		    counted(static_cast<std::int64_t>(records.left_over()),
-		        "byte", "bytes") +
-		        " at the end make no whole record; " +
-		        counted(listing.count(), "record", "records") +
-		        " listed");
+		    counted(end.left_over, "byte", "bytes") +
+		        " at the end make no whole record; " + listed);
 	}
-}
-
-void walk(const Source &file, Listing &listing, Output &out)
-{
-	const FileFacts &facts = file.facts();
-	if (facts.kind == FileKind::regular &&
-	    has_holes(file.descriptor(), facts.start, facts.size))
-		walk_over_holes(file, listing);
-	else if (point_reader_at(file))
-		walk_with_the_reader(listing);
-	else
-		walk_by_the_rules(file, listing, out);
-}
-
-// The reader stops without a word; the tool knows the size it saw.
-void explain_early_stop(const Source &file, std::int64_t count)
-{
-	const FileFacts &before = file.facts();
-	if (before.kind != FileKind::regular ||
-	    count >= before.length() / layout::record_bytes)
+	if (!end.ended_early)
 		return;
-	std::optional<std::int64_t> now = file.size_now();
-	if (now && *now < before.size)
+	if (end.size_now && *end.size_now < file.facts().size)
 		fail_file(file.name(),
-		    "the file shrank while it was read; " +
-		        counted(count, "record", "records") + " listed");
-	fail_file(
-	    file.name(), "read error after record " + std::to_string(count));
+		    "the file shrank while it was read; " + listed);
+	fail_file(file.name(),
+	    "read error after record " + std::to_string(end.records));
 }
 
 // Lists one file's records, under the header the first file that can be
@@ -157,23 +104,19 @@ void list_file(const std::string &path, const ListRun &run,
 	// One file's copy is held at a time, and gone before the next: each
 	// has the whole budget.
 	bound_temporary_space(run.reading.limits.max_copy);
-	// A compressed file is read as it lies, decompressed first.
-	if (run.reading.layout_check && file.decompressible())
-		file = Source::decompressed(
-		    file, run.reading.limits.decoder_memory);
-	if (auto why = refusal(file, Use::records, run.reading.layout_check))
-		fail_file(file.name(),
-		    why->told(run.reading.line.reading({path}, 0)));
-	OrderRead read = order_to_read(file, run.reading.order);
-	if (read.note)
-		say({*read.note});
+	ReadyFile ready = ready_to_read(std::move(file), Use::records,
+	    {run.reading.layout_check, run.reading.order, run.reading.limits});
+	if (ready.refusal)
+		fail_file(ready.source.name(),
+		    ready.refusal->told(run.reading.line.reading({path}, 0)));
+	if (ready.order.note)
+		say({*ready.order.note});
 	if (!begun)
 		printer.begin();
 	begun = true;
-	Listing listing(run, read.order, printer, out);
-	walk(file, listing, out);
-	if (!listing.failed())
-		explain_early_stop(file, listing.count());
+	Listing listing(run, ready.order.order, printer, out);
+	say_how_it_ended(
+	    ready.source, walk_records_of(ready.source, listing.visits()), out);
 }
 
 const ReadingHelp list_help = {"One JSON object per record", "records",

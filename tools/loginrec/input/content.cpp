@@ -1,16 +1,15 @@
 #include "input/content.hpp"
 
 #include <algorithm>
-#include <fmt/format.h>
 
 #include "recordio/byte_tests.hpp"
 #include "recordio/layout.hpp"
-#include "text/messages.hpp"
-#include "text/shell_word.hpp"
 
 namespace loginrec {
 namespace {
 
+// Each format's name and program are literals, so their views end in a
+// zero byte.
 struct Compression {
 	std::string_view magic, format, tool;
 };
@@ -32,52 +31,18 @@ const Compression *compression_of(std::string_view head)
 	return nullptr;
 }
 
-// Every record dated from 1970 to 2106 holds zero bytes in its time,
-// whatever the byte order, and most hold some in their fields.
-std::string text(std::string_view head, const std::string &name)
-{
-	std::string why =
-	    "text, not login records: no zero byte in its first " +
-	    std::to_string(head.size()) + " bytes, where records have them";
-	std::size_t first = head.find_first_not_of(" \t\r\n");
-	if (first != std::string_view::npos && head[first] == '{')
-		why += "; it starts as the JSON that loginrec make turns into "
-		       "records: " +
-		    ShellCommand("loginrec make -o RECORDS ")
-		        .add_name(name_for_commands(name))
-		        .text();
-	return why;
-}
-
 } // namespace
 
-std::optional<std::string> not_records(
-    std::string_view head, const std::string &name)
+std::optional<ContentFinding> not_records(std::string_view head)
 {
 	if (const Compression *c = compression_of(head))
-		return "compressed with " + std::string(c->format) +
-		    ", not login records";
-	if (!head.empty() && head.find('\0') == std::string_view::npos)
-		return text(head, name);
-	return std::nullopt;
-}
-
-const char *compression_of_head(std::string_view head)
-{
-	const Compression *c = compression_of(head);
-	return c == nullptr ? nullptr : c->format.data();
-}
-
-std::optional<ShellCommand> decompressor(
-    std::string_view head, const std::string &name)
-{
-	const Compression *c = compression_of(head);
-	if (c == nullptr)
+		return ContentFinding{ContentFinding::What::compressed,
+		    c->format, c->tool, 0, false};
+	if (head.empty() || head.find('\0') != std::string_view::npos)
 		return std::nullopt;
-	ShellCommand command(std::string(c->tool) + " -dc");
-	if (name != "-")
-		command.add(" < ").add_name(name);
-	return command;
+	std::size_t first = head.find_first_not_of(" \t\r\n");
+	return ContentFinding{ContentFinding::What::text, {}, {}, head.size(),
+	    first != std::string_view::npos && head[first] == '{'};
 }
 
 namespace {
@@ -146,28 +111,6 @@ std::optional<std::int64_t> foreign_records(
 	if (!looks_foreign(head, false) && !looks_foreign(head, true))
 		return std::nullopt;
 	return size / record;
-}
-
-std::string foreign_layout_text(std::int64_t size, const std::string &name)
-{
-	constexpr auto record = static_cast<std::int64_t>(foreign_record_size);
-	std::string file = name_for_commands(name);
-	std::string over = size % record == 0
-	    ? ""
-	    : " and " + counted(size % record, "byte", "bytes") + " over";
-	return fmt::format(
-	    "looks like {}{} of the {}-byte layout GNU/Linux systems write, "
-	    "not "
-	    "{}-byte login records; {} reads it there "
-	    "(--no-layout-check reads it as {}-byte records anyway)",
-	    counted(size / record, "record", "records"), over,
-	    foreign_record_size, recordio::layout::record_size,
-	    ShellCommand("last -f ")
-	        .add_name(file)
-	        .add(" or utmpdump ")
-	        .add_name(file)
-	        .text(),
-	    recordio::layout::record_size);
 }
 
 } // namespace loginrec

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/shell_word.hpp"
+#include "text/content_text.hpp"
 
 namespace loginrec {
 
@@ -16,17 +16,9 @@ namespace loginrec {
 inline constexpr std::size_t content_looked_at = 4096;
 
 // What head, the first bytes of a file (all of a shorter one), shows it
-// to be when that is not login records, with the command that makes it
-// readable where that is another of the tool's; empty otherwise.  name
-// is the file as the user named it, "-" for standard input.
-std::optional<std::string> not_records(
-    std::string_view head, const std::string &name);
-// How a compressed file is compressed, "gzip", or null for another.
-const char *compression_of_head(std::string_view head);
-// For a compressed file, the command that writes it decompressed to its
-// standard output, for a pipe: "gzip -dc < 'wtmp.1.gz'".
-std::optional<ShellCommand> decompressor(
-    std::string_view head, const std::string &name);
+// to hold when that is not login records: compressed data, or text,
+// which has no zero byte where every record has some; empty otherwise.
+std::optional<ContentFinding> not_records(std::string_view head);
 
 // GNU/Linux systems write 384-byte records: a 32-bit type code (0 to 9)
 // at offset 0, a 32-bit process id at 4, the line (32 bytes) at 8, an id
@@ -40,9 +32,5 @@ inline constexpr std::size_t foreign_record_size = 384;
 // otherwise.  A file of free slots alone, all zero, is not taken for one.
 std::optional<std::int64_t> foreign_records(
     std::string_view head, std::int64_t size);
-
-// "looks like 5 records of the 384-byte layout ...", for a file of size
-// bytes named name, with what reads it on a system of that layout.
-std::string foreign_layout_text(std::int64_t size, const std::string &name);
 
 } // namespace loginrec

@@ -13,43 +13,40 @@ namespace {
 
 TEST(NotRecords, TellsTextAndCompressedFilesFromRecords)
 {
+	using What = ContentFinding::What;
 	const struct {
 		std::string head;
-		const char *starts; // the reason's start, or null for records
+		std::optional<What> what; // none for records
+		const char *format;       // of compressed data
+		bool json;                // of text
 	} cases[] = {
-	    {"{\"name\":\"root\"}\n", "text, not login records"},
-	    {" \n\t{}", "text, not login records"},
-	    {"hello", "text, not login records"},
-	    {std::string("\x1f\x8b\x08", 3), "compressed with gzip"},
+	    {"{\"name\":\"root\"}\n", What::text, "", true},
+	    {" \n\t{}", What::text, "", true},
+	    {"hello", What::text, "", false},
+	    {std::string("\x1f\x8b\x08", 3), What::compressed, "gzip", false},
 	    {std::string("\xfd"
 	                 "7zXZ\0",
 	         6),
-	        "compressed with xz"},
-	    {"BZh9", "compressed with bzip2"},
-	    {"\x28\xb5\x2f\xfd", "compressed with zstd"},
-	    {test::records_bytes({{"tty1", "root", "", 1797955757}}), nullptr},
-	    {std::string(40, '\0'), nullptr},
-	    {"", nullptr},
+	        What::compressed, "xz", false},
+	    {"BZh9", What::compressed, "bzip2", false},
+	    {"\x28\xb5\x2f\xfd", What::compressed, "zstd", false},
+	    {test::records_bytes({{"tty1", "root", "", 1797955757}}),
+	        std::nullopt, "", false},
+	    {std::string(40, '\0'), std::nullopt, "", false},
+	    {"", std::nullopt, "", false},
 	};
 	for (const auto &c : cases) {
-		std::optional<std::string> why = not_records(c.head, "f");
-		if (c.starts == nullptr) {
-			EXPECT_FALSE(why) << *why;
+		std::optional<ContentFinding> found = not_records(c.head);
+		ASSERT_EQ(found.has_value(), c.what.has_value()) << c.head;
+		if (!found)
 			continue;
+		EXPECT_EQ(found->what, *c.what) << c.head;
+		EXPECT_EQ(found->format, c.format) << c.head;
+		EXPECT_EQ(found->json, c.json) << c.head;
+		if (found->what == What::text) {
+			EXPECT_EQ(found->looked_at, c.head.size());
 		}
-		ASSERT_TRUE(why) << c.head;
-		EXPECT_EQ(why->rfind(c.starts, 0), 0u) << *why;
 	}
-	EXPECT_NE(not_records("{}", "f")->find("loginrec make -o RECORDS 'f'"),
-	    std::string::npos);
-	EXPECT_EQ(not_records("plain", "f")->find("loginrec make"),
-	    std::string::npos);
-	EXPECT_EQ(not_records("\x1f\x8b", "wtmp.1.gz"),
-	    "compressed with gzip, not login records");
-	EXPECT_EQ(decompressor("\x1f\x8b", "wtmp.1.gz")->text(),
-	    "gzip -dc < 'wtmp.1.gz'");
-	EXPECT_EQ(decompressor("\x28\xb5\x2f\xfd", "-")->text(), "zstd -dc");
-	EXPECT_FALSE(decompressor("plain", "wtmp"));
 }
 
 // The 384-byte layout of GNU/Linux, told by the records at a file's
@@ -76,9 +73,6 @@ TEST(ForeignRecords, AreToldByTheirRecords)
 	for (const auto &c : cases)
 		EXPECT_EQ(foreign_records(c.head, c.size), c.records)
 		    << c.label;
-	EXPECT_NE(foreign_layout_text(1920, "f").find(
-	              "looks like 5 records of the 384-byte layout"),
-	    std::string::npos);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "base/failure.hpp"
 #include "input/byte_order.hpp"
 #include "input/reader.hpp"
+#include "input/ready.hpp"
 #include "recordio/layout.hpp"
 #include "rules/bounds.hpp"
 #include "rules/line_table.hpp"
@@ -107,9 +108,22 @@ bool needs_a_pipe_of_its_own(const Source &file)
 	return other && other->compression != nullptr && !file.decompressible();
 }
 
-History::History(const HistoryFiles &given, Notes &notes)
+History::History(const HistoryFiles &given)
 {
-	bound_temporary_space(given.limits.max_copy);
+	try {
+		open(given);
+	} catch (const WordGivenAsFile &) {
+		throw;
+	} catch (const Failure &f) {
+		if (opening_notes_.empty())
+			throw;
+		throw OpeningFailure(f, std::move(opening_notes_));
+	}
+}
+
+void History::open(const HistoryFiles &given)
+{
+	bound_temporary_space(given.read.limits.max_copy);
 	const std::vector<std::string> &names = given.names;
 	std::vector<Source> opened;
 	for (const std::string &path : names) {
@@ -142,28 +156,22 @@ History::History(const HistoryFiles &given, Notes &notes)
 		return given.through_a_pipe(others, at);
 	};
 	for (std::size_t i = 0; i < names.size(); i++) {
-		const FileFacts facts = opened[i].facts();
-		Source file = std::move(opened[i]);
-		// A stream is read once, whole, into a file of the tool's
-		// own, and then read from its end as a file is.
-		if (facts.stream())
-			file = Source::copied(file);
-		// A compressed file is read as it lies, decompressed first.
-		if (given.layout_check && file.decompressible())
-			file = Source::decompressed(
-			    file, given.limits.decoder_memory);
-		if (auto r = refusal(file, Use::history, given.layout_check))
-			fail_file(file.name(), r->told(advice(i)));
-		OrderRead read = order_to_read(file, given.order);
-		if (read.note)
-			notes.emplace_back(*read.note);
-		recordio::ByteOrder read_in = read.order;
+		ReadyFile ready = ready_to_read(
+		    std::move(opened[i]), Use::history, given.read);
+		if (ready.refusal)
+			fail_file(ready.source.name(),
+			    ready.refusal->told(advice(i)));
+		if (ready.order.note)
+			opening_notes_.emplace_back(*ready.order.note);
+		recordio::ByteOrder read_in = ready.order.order;
 		std::optional<Span> span;
-		if (auto first = first_time(file, read_in, false))
-			span = Span{*first, *first_time(file, read_in, true)};
-		files_.push_back({std::move(file), facts, read_in, span});
+		if (auto first = first_time(ready.source, read_in, false))
+			span = Span{
+			    *first, *first_time(ready.source, read_in, true)};
+		files_.push_back(
+		    {std::move(ready.source), ready.given, read_in, span});
 	}
-	put_in_time_order(notes);
+	put_in_time_order();
 	current_ = files_.size();
 	back_in_time_.assign(files_.size(), 0);
 }
@@ -171,7 +179,7 @@ History::History(const HistoryFiles &given, Notes &notes)
 // Rotated files pair right only oldest first: they are put in the order
 // of their first records, said when that is not the order given, and
 // two files whose times overlap are refused, since no order pairs them.
-void History::put_in_time_order(Notes &notes)
+void History::put_in_time_order()
 {
 	std::vector<std::size_t> given;
 	for (std::size_t i = 0; i < files_.size(); i++)
@@ -196,7 +204,7 @@ void History::put_in_time_order(Notes &notes)
 		ReorderNote note;
 		for (std::size_t i : sorted)
 			note.files.push_back(files_[i].source.name());
-		notes.emplace_back(std::move(note));
+		opening_notes_.emplace_back(std::move(note));
 	}
 	// The files without records first: they add nothing.
 	std::vector<File> files;

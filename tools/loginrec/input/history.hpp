@@ -11,6 +11,7 @@
 
 #include "base/failure.hpp"
 #include "input/blocks.hpp"
+#include "input/ready.hpp"
 #include "input/source.hpp"
 #include "recordio/recordio.hpp"
 #include "rules/pairing.hpp"
@@ -24,11 +25,7 @@ inline constexpr const char *history_path = "/var/log/wtmp";
 // The files of a history as a command gives them.
 struct HistoryFiles {
 	std::vector<std::string> names;
-	bool layout_check = true;
-	// Empty: each file's own, this host's unless its times fit the
-	// other only.
-	std::optional<recordio::ByteOrder> order;
-	CopyLimits limits;
+	ReadOptions read;
 	// The command that reads files, the one at an index through a pipe:
 	// the command's advice.
 	std::function<ShellCommand(
@@ -46,6 +43,15 @@ struct WordGivenAsFile : Failure {
 	std::string word;
 };
 
+// A failure of a history's opening after it had noted what the user is
+// to be told: the notes, to be said before the failure.
+struct OpeningFailure : Failure {
+	OpeningFailure(const Failure &f, Notes found)
+	    : Failure(f), notes(std::move(found))
+	{}
+	Notes notes;
+};
+
 class History {
 public:
 	// The files given, put oldest first by the times of their first
@@ -53,10 +59,12 @@ public:
 	// file failure naming a file the reader would refuse or that cannot
 	// be read (a WordGivenAsFile where it is a word naming none), or two
 	// files whose times overlap; an input failure for one file given
-	// twice.  What opening them finds for the user to be told, the byte
-	// order a file is read in and files put in time order, is added to
-	// notes as it is found.
-	History(const HistoryFiles &given, Notes &notes);
+	// twice; an OpeningFailure once it has noted something.
+	explicit History(const HistoryFiles &given);
+
+	// What opening the files found for the user to be told: the byte
+	// order a file is read in, and files put in time order.
+	const Notes &opening_notes() const { return opening_notes_; }
 
 	// The record before the one handed out last; null at the start of
 	// the oldest file.
@@ -94,7 +102,8 @@ private:
 		std::optional<Span> span; // none without records
 	};
 
-	void put_in_time_order(Notes &notes);
+	void open(const HistoryFiles &given);
+	void put_in_time_order();
 	void note_the_time(const char *record);
 
 	std::vector<File> files_;
@@ -109,6 +118,7 @@ private:
 	std::optional<Later> later_;
 	std::vector<std::int64_t> back_in_time_; // per file, as it is put
 	bool at_the_start_ = false;
+	Notes opening_notes_;
 };
 
 // The sessions and events of a history, newest login first: each

@@ -26,7 +26,8 @@ protected:
 			paths.push_back(path(n));
 		HistoryFiles files;
 		files.names = paths;
-		History history(files, notes);
+		History history(files);
+		notes = history.opening_notes();
 		std::vector<std::string> records;
 		while (const char *r = history.previous())
 			records.push_back(std::string(recordio::field_view(
@@ -94,6 +95,19 @@ TEST_F(Histories, RefuseFilesThatOverlapAndOneFileGivenTwice)
 	} catch (const Failure &e) {
 		EXPECT_EQ(e.outcome, Outcome::bad_input);
 	}
+	// What was noted before the refusal comes with it, to be said.
+	write_bytes("c",
+	    test::records_bytes(
+	        {{"c", "u", "", 1797955700}, {"c", "", "", 1797955900}},
+	        recordio::other_byte_order()));
+	write("d", {{"d", "u", "", 1797955800}});
+	try {
+		walked({"c", "d"});
+		ADD_FAILURE() << "files that overlap were read";
+	} catch (const OpeningFailure &e) {
+		ASSERT_EQ(e.notes.size(), 1u);
+		EXPECT_EQ(std::get<OrderNote>(e.notes[0]).file, path("c"));
+	}
 }
 
 TEST_F(Histories, LookBackThroughTheRecordsStillToCome)
@@ -102,8 +116,7 @@ TEST_F(Histories, LookBackThroughTheRecordsStillToCome)
 	write("wtmp", {{"c", "u", "", 3}, {"d", "u", "", 4}});
 	HistoryFiles files;
 	files.names = {path("wtmp.1"), path("wtmp")};
-	Notes notes;
-	History history(files, notes);
+	History history(files);
 	ASSERT_NE(history.previous(), nullptr); // d
 	ASSERT_NE(history.previous(), nullptr); // c
 	std::vector<std::string> earlier;

@@ -353,16 +353,21 @@ void Source::judge()
 	if (facts_.kind != FileKind::regular)
 		return;
 	verdict_.size_refusal = size_refusal(facts_);
-	if (auto why = not_records(
-	        std::string_view(head_).substr(0, content_looked_at), path_))
-		verdict_.other = OtherContent{OtherContent::Kind::content, *why,
-		    compression_of_head(head_), decompressor(head_, path_)};
+	if (auto found = not_records(
+	        std::string_view(head_).substr(0, content_looked_at)))
+		verdict_.other = OtherContent{OtherContent::Kind::content,
+		    content_text(*found, path_),
+		    found->what == ContentFinding::What::compressed
+		        ? found->format.data()
+		        : nullptr,
+		    decompressor(*found, path_)};
 	// Before any rule of 40-byte records: a file of that layout is
 	// seldom a whole number of them, and is not a damaged file.
 	else if (foreign_records(head_, facts_.length()))
 		verdict_.other = OtherContent{OtherContent::Kind::layout,
-		    foreign_layout_text(facts_.length(), path_), nullptr,
-		    std::nullopt};
+		    foreign_layout_text(facts_.length(),
+		        static_cast<std::int64_t>(foreign_record_size), path_),
+		    nullptr, std::nullopt};
 }
 
 TimesFit Source::times_fit() const
