@@ -75,9 +75,9 @@ std::string listed(const std::string &records, recordio::ByteOrder order)
 	in_process::prepare(records);
 	loginrec::ListRun list;
 	list.reading.print.layout = loginrec::Layout::json;
-	list.reading.order = order;
+	list.reading.read.order = order;
 	list.reading.files = {"-"};
-	list.reading.layout_check = false;
+	list.reading.read.layout_check = false;
 	list.selection.free_slots = true;
 	loginrec::list(list);
 	return in_process::output();

@@ -142,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(
 	options.reading.print.layout = loginrec::Layout::json;
 	options.reverse = q.reverse;
 	options.reading.files = {"-"};
-	options.reading.layout_check = false;
-	options.reading.order = recordio::ByteOrder::native;
+	options.reading.read.layout_check = false;
+	options.reading.read.order = recordio::ByteOrder::native;
 	auto values = [](const std::optional<std::string> &v) {
 		return v ? std::vector<std::string>{*v}
 		         : std::vector<std::string>{};
@@ -161,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(
 	loginrec::UsageRun usage;
 	usage.reading.print.layout = loginrec::Layout::json;
 	usage.reading.files = {"-"};
-	usage.reading.layout_check = false;
-	usage.reading.order = recordio::ByteOrder::native;
+	usage.reading.read.layout_check = false;
+	usage.reading.read.order = recordio::ByteOrder::native;
 	usage.reading.window = {q.since, q.until};
 	loginrec::usage(usage);
 	require(used(in_process::output()) == model_usage(history, q),

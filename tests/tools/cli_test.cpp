@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "rules/session.hpp"
+#include "rules/totals.hpp"
 #include "run_tool.hpp"
 
 namespace test {
@@ -226,6 +228,29 @@ TEST_F(Cli, HelpShowsEachOptionOnOneLine)
 
 // The synopsis of loginrec(1) names every option each command's --help
 // shows, by its short or its long name.
+// The words of --by and --end, each written once beside its enum, are
+// each named in the page.
+TEST(Page, NamesEveryWordOfEachChoice)
+{
+	std::ifstream page(LOGINREC_PAGE);
+	std::stringstream text;
+	text << page.rdbuf();
+	const std::string all = text.str();
+	auto named = [&all](const char *word) {
+		for (const char *after : {"\n", " ", ","})
+			if (all.find(std::string(".Cm ") + word + after) !=
+			        std::string::npos ||
+			    all.find(std::string(" Cm ") + word + after) !=
+			        std::string::npos)
+				return true;
+		return false;
+	};
+	for (const auto &c : loginrec::total_key_choices)
+		EXPECT_TRUE(named(c.name)) << "--by " << c.name;
+	for (const auto &c : loginrec::end_choices)
+		EXPECT_TRUE(named(c.name)) << "--end " << c.name;
+}
+
 TEST_F(Cli, TheSynopsisNamesEveryOption)
 {
 	std::ifstream page(LOGINREC_PAGE);

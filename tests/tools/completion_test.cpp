@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "labelled.hpp"
+#include "rules/totals.hpp"
 #include "run_tool.hpp"
 
 namespace test {
@@ -281,9 +282,10 @@ TEST_F(ToolTest, BashCompletesAValueAfterTheEqualsSign)
 		GTEST_SKIP() << "bash is not installed";
 	EXPECT_EQ(bash_offers("loginrec list --byte-order=b", dir()),
 	    std::set<std::string>{"big"});
-	EXPECT_EQ(bash_offers("loginrec usage --by=", dir()),
-	    (std::set<std::string>{
-	        "user", "day", "week", "month", "line", "host", "hour"}));
+	std::set<std::string> keys;
+	for (const auto &c : loginrec::total_key_choices)
+		keys.insert(c.name);
+	EXPECT_EQ(bash_offers("loginrec usage --by=", dir()), keys);
 }
 
 TEST_F(ToolTest, ZshLoadsTheCompletion)

@@ -12,7 +12,7 @@ HistoryFiles history_files(const Reading &reading)
 {
 	HistoryFiles files;
 	files.names = reading.files;
-	files.read = {reading.layout_check, reading.order, reading.limits};
+	files.read = reading.read;
 	files.through_a_pipe = [&reading](const std::vector<std::string> &names,
 	                           std::size_t index) {
 		return reading.line.reading(names, index);

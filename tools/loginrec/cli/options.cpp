@@ -223,6 +223,8 @@ std::string as_typed(
 
 } // namespace
 
+namespace {
+
 void add_output_options(
     CLI::App &app, ReadingArguments &given, const ReadingHelp &help)
 {
@@ -249,16 +251,23 @@ void add_reading_options(
 	add_time_option(app, "-t,--until", given.until, help.until);
 }
 
+} // namespace
+
+void add_reading_command(CLI::App &command, ReadingArguments &given,
+    const ReadingHelp &help, const OwnOptions &own)
+{
+	add_output_options(command, given, help);
+	own.shaping();
+	add_reading_options(command, given, help);
+	own.following();
+	add_copy_limits(command, given.limits);
+	command.add_option("FILE", given.files, help.files)->check(file_name);
+}
+
 CLI::Option *add_seconds_option(CLI::App &app, ReadingArguments &given)
 {
 	return app.add_flag(
 	    "--seconds", given.seconds, "Durations to the second, 04:05:06");
-}
-
-void add_reading_files(
-    CLI::App &app, ReadingArguments &given, const ReadingHelp &help)
-{
-	app.add_option("FILE", given.files, help.files)->check(file_name);
 }
 
 void describe(CLI::App &command, const std::string &text)
@@ -299,8 +308,7 @@ Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
 	r.files = given.files;
 	if (r.files.empty())
 		r.files.emplace_back(default_file);
-	r.order = given.order;
-	r.layout_check = !given.no_layout_check;
+	r.read = {!given.no_layout_check, given.order, given.limits};
 	r.print.layout = given.json ? Layout::json
 	    : given.csv             ? Layout::csv
 	                            : Layout::table;
@@ -330,7 +338,6 @@ Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
 		    as_typed(*given.since, *since, r.print.time) +
 		    " is after --until " +
 		    as_typed(*given.until, *until, r.print.time));
-	r.limits = given.limits;
 	r.line = CommandLine(command);
 	return r;
 }
@@ -385,16 +392,10 @@ void add_repeated_choice(CLI::App &app, const char *flag, ChoiceWords words,
 
 void add_end_filter(CLI::App &app, EndFilter &filter, const char *what)
 {
-	static constexpr Choice<End> ends[] = {
-	    {"logout", End::logout, "Ended by its logout"},
-	    {"gone", End::gone, "Its line taken by a later login"},
-	    {"crash", End::crash, "Cut short by a boot with no shutdown"},
-	    {"down", End::down, "Ended by a shutdown"},
-	    {"open", End::open, "Still going on"},
-	    {"running", End::running, "A boot still running"}};
 	add_repeated_choice(
-	    app, "--end", choice_words(ends),
-	    [&filter](std::size_t i) { filter.ends.push_back(ends[i].value); },
+	    app, "--end", choice_words(end_choices),
+	    [&filter](
+	        std::size_t i) { filter.ends.push_back(end_choices[i].value); },
 	    what);
 	// The words are in the help's text: the column would not hold them.
 	app.get_option("--end")->option_text("END");

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/choice.hpp"
 #include "cli/command_line.hpp"
+#include "input/ready.hpp"
 #include "input/source.hpp"
 #include "recordio/recordio.hpp"
 #include "rules/selection.hpp"
@@ -60,12 +62,10 @@ struct ReadingArguments {
 // The same, resolved into what the run needs.
 struct Reading {
 	std::vector<std::string> files; // the default filled in
-	std::optional<recordio::ByteOrder> order;
-	bool layout_check = true;
+	ReadOptions read;
 	PrintStyle print;
 	FieldFilter fields;
 	Window window;
-	CopyLimits limits;
 	CommandLine line; // as given, for advice
 };
 
@@ -77,17 +77,23 @@ struct ReadingHelp {
 	const char *files;
 };
 
-// --json and --csv, first; then --no-header, --local, --no-layout-check,
-// --byte-order, the field filters, -s and -t; and the files, which are
-// added last by add_reading_files() once the command's own options are.
-void add_output_options(
-    CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
-void add_reading_options(
-    CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
+// A reading command's own options, which add_reading_command() adds
+// where its help lists them: those that shape its answer after --json
+// and --csv, those that follow the shared options before the copy
+// limits and the files.
+struct OwnOptions {
+	std::function<void()> shaping = [] {};
+	std::function<void()> following = [] {};
+};
+
+// The options of a reading command, in the order its help lists them:
+// --json and --csv; its own that shape the answer; --no-header,
+// --local, --no-layout-check, --byte-order, the field filters, -s and
+// -t; its own that follow; --max-copy and --memlimit; the files.
+void add_reading_command(CLI::App &command, ReadingArguments &given,
+    const ReadingHelp &help, const OwnOptions &own = {});
 // --seconds, for the commands that show durations.
 CLI::Option *add_seconds_option(CLI::App &app, ReadingArguments &given);
-void add_reading_files(
-    CLI::App &app, ReadingArguments &given, const ReadingHelp &help);
 
 // A time option's bound, as it is read: a time within a second is the
 // next whole second for the start of a window, that second for its end.
@@ -106,15 +112,10 @@ Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
 std::int64_t resolve_time(const char *flag, const std::string &text,
     const TimeStyle &style, Bound bound);
 
-// A value named by one of a few words: the help shows them as "a|b|c",
-// the parser takes them alone, and the completions offer them, each
-// with what it means.
-template <typename Value> struct Choice {
-	const char *name;
-	Value value;
-	const char *help;
-};
-// The words of a choice option, and what each means.
+// A value named by one of a few words (base/choice.hpp): the help shows
+// them as "a|b|c", the parser takes them alone, and the completions
+// offer them, each with what it means.  The words of a choice option,
+// and what each means.
 struct ChoiceWords {
 	std::vector<std::string> names, helps;
 };

@@ -145,24 +145,35 @@ std::string other_order_finding(const std::string &file)
 	    " rewrites it in this host's order";
 }
 
+// What check's command line gives, as the parser fills it.
+struct CheckArguments {
+	std::string file;
+	bool no_layout_check = false;
+	bool quiet = false, verbose = false;
+};
+
+CheckRun resolved(const CheckArguments &given, const CLI::App &command)
+{
+	return {given.file, !given.no_layout_check, given.quiet, given.verbose,
+	    CommandLine(command)};
+}
+
 Run add_check(CLI::App &command)
 {
 	describe(command,
 	    "Report on a record file and whether the reader accepts it");
-	auto given = std::make_shared<CheckRun>();
-	auto no_layout_check = std::make_shared<bool>(false);
-	add_layout_check(command, *no_layout_check);
+	auto given = std::make_shared<CheckArguments>();
+	auto run = std::make_shared<CheckRun>();
+	add_layout_check(command, given->no_layout_check);
 	add_flag(command, "-q,--quiet", given->quiet,
 	    "Print only the reader's verdict; the status tells the rest");
 	add_flag(command, "-v,--verbose", given->verbose,
 	    "List every finding and note, not the first few of each kind");
 	add_file(command, "FILE", given->file,
 	    "Record file, or - for standard input", true);
-	once_parsed(command, [&command, given, no_layout_check] {
-		given->layout_check = !*no_layout_check;
-		given->line = CommandLine(command);
-	});
-	return [given] { return check(*given); };
+	once_parsed(command,
+	    [&command, given, run] { *run = resolved(*given, command); });
+	return [run] { return check(*run); };
 }
 
 } // namespace

@@ -66,13 +66,12 @@ Run add_lastlog(CLI::App &command)
 	        history_path + ")");
 	auto given = std::make_shared<LastlogArguments>();
 	auto run = std::make_shared<LastlogRun>();
-	add_output_options(command, given->reading, lastlog_help);
-	add_time_option(command, "-b,--before", given->before,
-	    "Only users whose last login came before TIME, or a span before "
-	    "now, as 90d");
-	add_reading_options(command, given->reading, lastlog_help);
-	add_copy_limits(command, given->reading.limits);
-	add_reading_files(command, given->reading, lastlog_help);
+	add_reading_command(command, given->reading, lastlog_help,
+	    {.shaping = [&command, given] {
+		    add_time_option(command, "-b,--before", given->before,
+		        "Only users whose last login came before TIME, or a "
+		        "span before now, as 90d");
+	    }});
 	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
 	return [run] { return lastlog(*run); };

@@ -103,9 +103,9 @@ void list_file(const std::string &path, const ListRun &run,
 	Source file(path);
 	// One file's copy is held at a time, and gone before the next: each
 	// has the whole budget.
-	bound_temporary_space(run.reading.limits.max_copy);
-	ReadyFile ready = ready_to_read(std::move(file), Use::records,
-	    {run.reading.layout_check, run.reading.order, run.reading.limits});
+	bound_temporary_space(run.reading.read.limits.max_copy);
+	ReadyFile ready =
+	    ready_to_read(std::move(file), Use::records, run.reading.read);
 	if (ready.refusal)
 		fail_file(ready.source.name(),
 		    ready.refusal->told(run.reading.line.reading({path}, 0)));
@@ -130,11 +130,11 @@ Run add_list(CLI::App &command)
 	auto given = std::make_shared<ReadingArguments>();
 	auto all = std::make_shared<bool>(false);
 	auto run = std::make_shared<ListRun>();
-	add_output_options(command, *given, list_help);
-	add_flag(command, "--all", *all, "Show free slots (empty name) too");
-	add_reading_options(command, *given, list_help);
-	add_copy_limits(command, given->limits);
-	add_reading_files(command, *given, list_help);
+	add_reading_command(
+	    command, *given, list_help, {.shaping = [&command, all] {
+		    add_flag(command, "--all", *all,
+		        "Show free slots (empty name) too");
+	    }});
 	once_parsed(command, [&command, given, all, run] {
 		run->reading = resolve_reading(*given, command, _PATH_UTMP);
 		// Programs are given every record, free slots too.

@@ -77,16 +77,30 @@ void replace_target(const MakeRun &options, TargetPlace place)
 	file.commit();
 }
 
+// What make's command line gives, as the parser fills it.
+struct MakeArguments {
+	recordio::ByteOrder order = recordio::ByteOrder::native;
+	std::string input = "-", output = "-";
+};
+
+MakeRun resolved(const MakeArguments &given)
+{
+	return {given.order, given.input, given.output};
+}
+
 Run add_make(CLI::App &command)
 {
 	describe(command,
 	    "Turn JSON lines (as list --json prints) into a record file");
+	auto given = std::make_shared<MakeArguments>();
 	auto run = std::make_shared<MakeRun>();
-	add_file(command, "-o,--output", run->output,
+	add_file(command, "-o,--output", given->output,
 	    "Record file to write, or - (the default) for standard output");
-	add_byte_order(command, run->order, "Byte order to store the times in");
-	add_file(command, "INPUT", run->input,
+	add_byte_order(
+	    command, given->order, "Byte order to store the times in");
+	add_file(command, "INPUT", given->input,
 	    "JSON lines file, or - (the default) for standard input");
+	once_parsed(command, [given, run] { *run = resolved(*given); });
 	return [run] { return make(*run); };
 }
 

@@ -78,6 +78,24 @@ SessionsRun resolved(const SessionsArguments &given, const CLI::App &command)
 	return run;
 }
 
+// Those that follow the shared options.
+void add_following_options(CLI::App &command, SessionsArguments &given)
+{
+	add_seconds_option(command, given.reading);
+	add_time_option(command, "-p,--present", given.present,
+	    "Only sessions open at TIME");
+	add_count_option(command, "-n,--limit", given.limit,
+	    "Only the first N sessions of the output");
+	add_flag(command, "--no-system", given.no_system,
+	    "Leave out the system's rows: reboots, shutdowns, changes of run "
+	    "level and of the clock (not with --system)");
+	add_flag(command, "--system", given.system,
+	    "Show only the system's rows (not with --no-system)");
+	add_end_filter(command, given.ends,
+	    "Only sessions and boots that ended END: logout, gone, crash or "
+	    "down; or open, or running (again for any of several)");
+}
+
 Run add_sessions(CLI::App &command)
 {
 	describe(command,
@@ -86,24 +104,16 @@ Run add_sessions(CLI::App &command)
 	        history_path + ")");
 	auto given = std::make_shared<SessionsArguments>();
 	auto run = std::make_shared<SessionsRun>();
-	add_output_options(command, given->reading, sessions_help);
-	add_flag(command, "--reverse", given->reverse, "Oldest login first");
-	add_reading_options(command, given->reading, sessions_help);
-	add_seconds_option(command, given->reading);
-	add_time_option(command, "-p,--present", given->present,
-	    "Only sessions open at TIME");
-	add_count_option(command, "-n,--limit", given->limit,
-	    "Only the first N sessions of the output");
-	add_flag(command, "--no-system", given->no_system,
-	    "Leave out the system's rows: reboots, shutdowns, changes of run "
-	    "level and of the clock (not with --system)");
-	add_flag(command, "--system", given->system,
-	    "Show only the system's rows (not with --no-system)");
-	add_end_filter(command, given->ends,
-	    "Only sessions and boots that ended END: logout, gone, crash or "
-	    "down; or open, or running (again for any of several)");
-	add_copy_limits(command, given->reading.limits);
-	add_reading_files(command, given->reading, sessions_help);
+	add_reading_command(command, given->reading, sessions_help,
+	    {.shaping =
+	            [&command, given] {
+		            add_flag(command, "--reverse", given->reverse,
+		                "Oldest login first");
+	            },
+	        .following =
+	            [&command, given] {
+		            add_following_options(command, *given);
+	            }});
 	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
 	return [run] { return sessions(*run); };

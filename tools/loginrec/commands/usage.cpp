@@ -20,15 +20,6 @@
 namespace loginrec {
 namespace {
 
-constexpr Choice<TotalKey> total_keys[] = {
-    {"user", TotalKey::user, "Per user name"},
-    {"day", TotalKey::day, "Per calendar day"},
-    {"week", TotalKey::week, "Per ISO week, Monday first"},
-    {"month", TotalKey::month, "Per calendar month"},
-    {"line", TotalKey::line, "Per terminal line"},
-    {"host", TotalKey::host, "Per remote host"},
-    {"hour", TotalKey::hour, "Per hour of the day, over the window"}};
-
 const ReadingHelp usage_help = {"One JSON object per key", "sessions",
     "Count only from TIME on",
     "Count only up to TIME (open sessions: up to it)",
@@ -67,6 +58,23 @@ UsageRun resolved(const UsageArguments &given, const CLI::App &command)
 	return run;
 }
 
+// Those that shape the answer, after --json and --csv; the last,
+// --hours, returned.
+CLI::Option *add_shaping_options(CLI::App &command, UsageArguments &given)
+{
+	add_choice_list(command, "--by", total_key_choices, 2, given.by,
+	    "What to sum per: user (the default), day, week, month, line, "
+	    "host or hour of the day; or two, as user,day");
+	add_flag(command, "--zeros", given.zeros,
+	    "Show the days, weeks, months or hours without a session too");
+	add_count_option(command, "-n,--top", given.top,
+	    "Only the N largest totals (of a two-part key: its N largest "
+	    "first parts)");
+	return add_flag(command, "--hours", given.hours,
+	    "Totals in hours to the hundredth, 20.12 (JSON and CSV keep "
+	    "seconds)");
+}
+
 Run add_usage(CLI::App &command)
 {
 	describe(command,
@@ -76,25 +84,20 @@ Run add_usage(CLI::App &command)
 	        history_path + ")");
 	auto given = std::make_shared<UsageArguments>();
 	auto run = std::make_shared<UsageRun>();
-	add_output_options(command, given->reading, usage_help);
-	add_choice_list(command, "--by", total_keys, 2, given->by,
-	    "What to sum per: user (the default), day, week, month, line, "
-	    "host or hour of the day; or two, as user,day");
-	add_flag(command, "--zeros", given->zeros,
-	    "Show the days, weeks, months or hours without a session too");
-	add_count_option(command, "-n,--top", given->top,
-	    "Only the N largest totals (of a two-part key: its N largest "
-	    "first parts)");
-	CLI::Option *hours = add_flag(command, "--hours", given->hours,
-	    "Totals in hours to the hundredth, 20.12 (JSON and CSV keep "
-	    "seconds)");
-	add_reading_options(command, given->reading, usage_help);
-	exclude_each_other(add_seconds_option(command, given->reading), hours);
-	add_end_filter(command, given->ends,
-	    "Count only sessions that ended END: logout, gone, crash or down; "
-	    "or open (again for any of several)");
-	add_copy_limits(command, given->reading.limits);
-	add_reading_files(command, given->reading, usage_help);
+	CLI::Option *hours = nullptr;
+	add_reading_command(command, given->reading, usage_help,
+	    {.shaping = [&] { hours = add_shaping_options(command, *given); },
+	        .following =
+	            [&] {
+		            exclude_each_other(
+		                add_seconds_option(command, given->reading),
+		                hours);
+		            add_end_filter(command, given->ends,
+		                "Count only sessions that ended END: logout, "
+		                "gone, crash or down; or open (again for any "
+		                "of "
+		                "several)");
+	            }});
 	once_parsed(command,
 	    [&command, given, run] { *run = resolved(*given, command); });
 	return [run] { return usage(*run); };

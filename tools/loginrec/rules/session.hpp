@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/choice.hpp"
 #include "base/spool.hpp"
 #include "recordio/recordio.hpp"
 
@@ -32,7 +33,19 @@ std::uint64_t record_line_key(const char *record);
 
 enum class End : std::uint8_t { logout, gone, crash, down, open, running };
 
-const char *name_of(End end); // "logout", ...
+// The words of the ends, as the output and --end name them.
+inline constexpr Choice<End> end_choices[] = {
+    {"logout", End::logout, "Ended by its logout"},
+    {"gone", End::gone, "Its line taken by a later login"},
+    {"crash", End::crash, "Cut short by a boot with no shutdown"},
+    {"down", End::down, "Ended by a shutdown"},
+    {"open", End::open, "Still going on"},
+    {"running", End::running, "A boot still running"}};
+
+inline const char *name_of(End end) // "logout", ...
+{
+	return name_in(end_choices, end);
+}
 
 // A session, a boot (from a reboot to the shutdown or crash that ends
 // it), or an event (a shutdown, a change of the clock).

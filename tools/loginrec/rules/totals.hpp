@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/calendar.hpp"
+#include "base/choice.hpp"
 #include "base/periods.hpp"
 #include "recordio/layout.hpp"
 #include "rules/bounds.hpp"
@@ -27,6 +28,17 @@
 namespace loginrec {
 
 enum class TotalKey { user, day, week, month, line, host, hour };
+
+// The words of the parts of a key, as --by takes them and the header,
+// JSON and CSV name them.
+inline constexpr Choice<TotalKey> total_key_choices[] = {
+    {"user", TotalKey::user, "Per user name"},
+    {"day", TotalKey::day, "Per calendar day"},
+    {"week", TotalKey::week, "Per ISO week, Monday first"},
+    {"month", TotalKey::month, "Per calendar month"},
+    {"line", TotalKey::line, "Per terminal line"},
+    {"host", TotalKey::host, "Per remote host"},
+    {"hour", TotalKey::hour, "Per hour of the day, over the window"}};
 
 // The period of the calendar a part of a key is, if it is one.
 std::optional<Period> period_of(TotalKey part);

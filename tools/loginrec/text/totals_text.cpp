@@ -255,23 +255,7 @@ std::unique_ptr<Printer<TotalRow>> totals_printer(const TotalAnswer &answer,
 
 const char *part_name(TotalKey part)
 {
-	switch (part) {
-	case TotalKey::day:
-		return "day";
-	case TotalKey::week:
-		return "week";
-	case TotalKey::month:
-		return "month";
-	case TotalKey::line:
-		return "line";
-	case TotalKey::host:
-		return "host";
-	case TotalKey::hour:
-		return "hour";
-	case TotalKey::user:
-		break;
-	}
-	return "user";
+	return name_in(total_key_choices, part);
 }
 
 void print_totals(const TotalAnswer &answer, const Tally &all,
