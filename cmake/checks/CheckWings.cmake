@@ -1,27 +1,38 @@
-# The tool's wings, lowest first: a file includes only headers of its own
-# wing and of those below it, never above.  The parser's header, costly
-# to compile, is included by the command-line wing alone, not by the
-# table of commands above the wings either.
-#   cmake -DTOOL_DIR=<tools/loginrec> -P CheckWings.cmake
-set(wings base rules text input json replace cli commands)
+# The tool's wings include what they link, and only that: a file
+# includes headers of its own wing and of the wings (and recordio) that
+# its wing links, as GRAPH records them ("wing:linked,linked;...", from
+# each wing's LINKS).  The parser's header, costly to compile, is
+# included by the command-line wing alone, not by the table of commands
+# above the wings either.
+#   cmake -DTOOL_DIR=<tools/loginrec> -DGRAPH=<graph> -P CheckWings.cmake
 set(faults "")
-foreach(wing IN LISTS wings)
-  list(FIND wings ${wing} rank)
+set(wings "")
+foreach(entry IN LISTS GRAPH)
+  string(REGEX REPLACE ":.*" "" wing "${entry}")
+  list(APPEND wings ${wing})
+endforeach()
+foreach(entry IN LISTS GRAPH)
+  string(REGEX REPLACE ":.*" "" wing "${entry}")
+  string(REGEX REPLACE "^[^:]*:" "" linked "${entry}")
+  string(REPLACE "," ";" linked "${linked}")
   file(GLOB sources ${TOOL_DIR}/${wing}/*.cpp ${TOOL_DIR}/${wing}/*.hpp)
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   foreach(source IN LISTS sources)
+    file(RELATIVE_PATH shown ${TOOL_DIR} ${source})
     file(STRINGS ${source} parser REGEX "^#include <CLI/")
     if(parser AND NOT wing STREQUAL "cli")
-      file(RELATIVE_PATH shown ${TOOL_DIR} ${source})
       string(APPEND faults "\n  ${shown} (${wing}) includes the parser")
     endif()
     file(STRINGS ${source} includes REGEX "^#include \"[a-z]+/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" included "${line}")
-      list(FIND wings ${included} included_rank)
-      if(included_rank GREATER rank)
-        file(RELATIVE_PATH shown ${TOOL_DIR} ${source})
-        string(APPEND faults "\n  ${shown} (${wing}) includes ${included}")
+      list(FIND wings ${included} a_wing)
+      if(a_wing EQUAL -1 AND NOT included STREQUAL "recordio")
+        continue()
+      endif()
+      list(FIND linked ${included} links)
+      if(NOT included STREQUAL wing AND links EQUAL -1)
+        string(APPEND faults "\n  ${shown} (${wing}) includes ${included}, which ${wing} does not link")
       endif()
     endforeach()
   endforeach()
@@ -35,7 +46,10 @@ foreach(source IN LISTS top)
   endif()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "a wing includes one above it, or the parser:${faults}")
+  message(FATAL_ERROR "a wing includes what it does not link, or the parser:${faults}")
 endif()
-list(JOIN wings " < " order)
-message(STATUS "each wing includes only those below it: ${order}")
+list(LENGTH wings count)
+if(count LESS 8)
+  message(FATAL_ERROR "the graph names ${count} wings: ${GRAPH}")
+endif()
+message(STATUS "each wing includes only what it links: ${GRAPH}")

@@ -15,6 +15,9 @@
 #include <unistd.h>
 #include <utility>
 
+#include "base/decimal.hpp"
+#include "base/file_kind.hpp"
+
 namespace loginrec {
 namespace {
 
@@ -27,13 +30,6 @@ std::int64_t utc_day_start(std::int64_t day)
 	if (!__builtin_mul_overflow(day, seconds_per_day, &t))
 		return t;
 	return day < 0 ? INT64_MIN : INT64_MAX;
-}
-
-char *put_two(char *out, unsigned value)
-{
-	*out++ = static_cast<char>('0' + value / 10 % 10);
-	*out++ = static_cast<char>('0' + value % 10);
-	return out;
 }
 
 // A zone in the form POSIX gives TZ, "CET-1CEST,M3.5.0,M10.5.0/3": a
@@ -73,19 +69,10 @@ std::string zone_file_path(std::string_view name)
 	    "/" + std::string(name);
 }
 
+// What a file that is no regular one is, for messages.
 const char *kind_of_file(mode_t mode)
 {
-	if (S_ISDIR(mode))
-		return "a directory";
-	if (S_ISFIFO(mode))
-		return "a FIFO";
-	if (S_ISCHR(mode))
-		return "a character device";
-	if (S_ISBLK(mode))
-		return "a block device";
-	if (S_ISSOCK(mode))
-		return "a socket";
-	return "not a regular file";
+	return describe(S_ISREG(mode) ? FileKind::other : kind_of(mode));
 }
 
 // What keeps the file at path from being a zone the C library can read:
@@ -168,13 +155,24 @@ char *put_offset(char *out, std::int64_t offset)
 {
 	*out++ = offset < 0 ? '-' : '+';
 	auto east = static_cast<unsigned>(offset < 0 ? -offset : offset);
-	out = put_two(out, east / 3600);
+	out = put_two_digits(out, east / 3600 % 100);
 	*out++ = ':';
-	out = put_two(out, east / 60 % 60);
+	out = put_two_digits(out, east / 60 % 60);
 	if (east % 60 == 0)
 		return out;
 	*out++ = ':';
-	return put_two(out, east % 60);
+	return put_two_digits(out, east % 60);
+}
+
+char *put_date(char *out, const Date &date)
+{
+	auto y = static_cast<unsigned>(date.year);
+	out = put_two_digits(out, y / 100 % 100);
+	out = put_two_digits(out, y % 100);
+	*out++ = '-';
+	out = put_two_digits(out, date.month % 100);
+	*out++ = '-';
+	return put_two_digits(out, date.day % 100);
 }
 
 std::string offset_text(std::int64_t offset)
@@ -291,13 +289,7 @@ std::string day_name(std::int64_t t, Zone zone)
 		                .ptr;
 		return {text, static_cast<std::size_t>(end - text)};
 	}
-	Date d = date_of(day);
-	auto y = static_cast<unsigned>(d.year);
-	char *end = put_two(put_two(text, y / 100), y % 100);
-	*end++ = '-';
-	end = put_two(end, d.month);
-	*end++ = '-';
-	end = put_two(end, d.day);
+	char *end = put_date(text, date_of(day));
 	return {text, static_cast<std::size_t>(end - text)};
 }
 

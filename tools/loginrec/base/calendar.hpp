@@ -36,6 +36,8 @@ struct Date {
 std::optional<std::int64_t> days_of(Date date);
 // For days whose year lies within 0000 to 9999.
 Date date_of(std::int64_t days);
+// "2026-12-22": the one writer of a date, of the years 0000 to 9999.
+char *put_date(char *out, const Date &date);
 
 // Seconds east of UTC in force at t in the local zone; 0 where the
 // system cannot tell.

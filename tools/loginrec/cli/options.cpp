@@ -2,15 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <climits>
 #include <ctime>
 #include <fmt/format.h>
-#include <map>
-#include <set>
 
 #include "base/calendar.hpp"
+#include "cli/option_text.hpp"
 #include "input/content.hpp"
 #include "recordio/layout.hpp"
 #include "text/escape.hpp"
@@ -22,26 +19,6 @@ namespace loginrec {
 namespace {
 
 namespace layout = recordio::layout;
-
-// The words each choice option of each command takes, for the
-// completions: the same whenever the command line is built.
-std::map<std::string, ChoiceWords> &choices_of_options()
-{
-	static std::map<std::string, ChoiceWords> words;
-	return words;
-}
-
-// The choice options whose value is a comma-separated list of choices.
-std::set<std::string> &choice_lists()
-{
-	static std::set<std::string> lists;
-	return lists;
-}
-
-std::string choice_key(const CLI::App &command, const CLI::Option &option)
-{
-	return command.get_name() + " " + option.get_name();
-}
 
 // A value of a field filter, its escapes undone, that would never match
 // a field of width bytes.
@@ -121,21 +98,6 @@ const CLI::Validator file_name(
     },
     "", file_name_check);
 
-// How messages name an option given as "-s,--since": by its long name.
-std::string shown_flag(const char *flag)
-{
-	std::string_view f(flag);
-	return std::string(f.substr(f.rfind(',') + 1));
-}
-
-std::string joined(const std::vector<std::string> &words, const char *between)
-{
-	std::string text;
-	for (const std::string &w : words)
-		text += (text.empty() ? "" : between) + w;
-	return text;
-}
-
 void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 {
 	std::string only = std::string("Only ") + what + " whose ";
@@ -154,36 +116,6 @@ void add_field_filters(CLI::App &app, FieldFilter &filter, const char *what)
 	add_text_filter(app, "--not-name", layout::name.width, filter.not_names,
 	    but + "name is exactly TEXT" + any);
 	add_host_filter(app, "--not-host", filter.not_hosts, but + host + any);
-}
-
-// The indices of the words of a comma list among names, or why not.
-std::vector<std::size_t> picked_from(const std::string &shown,
-    const std::string &list, const std::vector<std::string> &names,
-    std::size_t most)
-{
-	std::vector<std::size_t> picked;
-	std::string_view rest = list;
-	for (;;) {
-		std::size_t comma = rest.find(',');
-		std::string_view word = rest.substr(0, comma);
-		auto at = std::find(names.begin(), names.end(), word);
-		if (at == names.end())
-			throw CLI::ValidationError(shown,
-			    std::string(word) + " not in {" +
-			        joined(names, ",") + "}");
-		auto i = static_cast<std::size_t>(at - names.begin());
-		if (std::find(picked.begin(), picked.end(), i) != picked.end())
-			throw CLI::ValidationError(
-			    shown, std::string(word) + " given twice");
-		picked.push_back(i);
-		if (comma == std::string_view::npos)
-			break;
-		rest.remove_prefix(comma + 1);
-	}
-	if (picked.size() > most)
-		throw CLI::ValidationError(shown,
-		    list + ": at most " + std::to_string(most) + " of them");
-	return picked;
 }
 
 TimeReading read_time_option(
@@ -252,6 +184,21 @@ void add_reading_options(
 }
 
 } // namespace
+
+// How messages name an option given as "-s,--since": by its long name.
+std::string shown_flag(const char *flag)
+{
+	std::string_view f(flag);
+	return std::string(f.substr(f.rfind(',') + 1));
+}
+
+std::string joined(const std::vector<std::string> &words, const char *between)
+{
+	std::string text;
+	for (const std::string &w : words)
+		text += (text.empty() ? "" : between) + w;
+	return text;
+}
 
 void add_reading_command(CLI::App &command, ReadingArguments &given,
     const ReadingHelp &help, const OwnOptions &own)
@@ -349,58 +296,6 @@ std::int64_t resolve_time(const char *flag, const std::string &text,
 	    flag, text, read_time_option(flag, text, style), bound);
 }
 
-void add_choice(CLI::App &app, const char *flag, ChoiceWords words,
-    const std::function<void(std::size_t)> &set, const char *what)
-{
-	const std::vector<std::string> &names = words.names;
-	CLI::Option *option =
-	    app.add_option_function<std::string>(
-	           flag,
-	           [names, set](const std::string &word) {
-		           auto at =
-		               std::find(names.begin(), names.end(), word);
-		           set(static_cast<std::size_t>(at - names.begin()));
-	           },
-	           what)
-	        ->check(CLI::IsMember(names))
-	        ->option_text(joined(names, "|"));
-	choices_of_options()[choice_key(app, *option)] = std::move(words);
-}
-
-void add_repeated_choice(CLI::App &app, const char *flag, ChoiceWords words,
-    const std::function<void(std::size_t)> &add, const char *what)
-{
-	const std::vector<std::string> &names = words.names;
-	CLI::Option *option =
-	    app.add_option_function<std::vector<std::string>>(
-	           flag,
-	           [names, add](const std::vector<std::string> &words) {
-		           for (const std::string &word : words) {
-			           auto at = std::find(
-			               names.begin(), names.end(), word);
-			           add(static_cast<std::size_t>(
-			               at - names.begin()));
-		           }
-	           },
-	           what)
-	        ->check(CLI::IsMember(names))
-	        ->option_text(joined(names, "|"))
-	        ->allow_extra_args(false)
-	        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-	choices_of_options()[choice_key(app, *option)] = std::move(words);
-}
-
-void add_end_filter(CLI::App &app, EndFilter &filter, const char *what)
-{
-	add_repeated_choice(
-	    app, "--end", choice_words(end_choices),
-	    [&filter](
-	        std::size_t i) { filter.ends.push_back(end_choices[i].value); },
-	    what);
-	// The words are in the help's text: the column would not hold them.
-	app.get_option("--end")->option_text("END");
-}
-
 void add_time_option(CLI::App &app, const char *flag,
     std::optional<std::string> &text, const char *what)
 {
@@ -408,95 +303,6 @@ void add_time_option(CLI::App &app, const char *flag,
 	       flag, [&text](const std::string &given) { text = given; },
 	       std::string(what) + " (TIMES in loginrec(1))")
 	    ->option_text("TIME");
-}
-
-// Decimal digits and nothing else, so "010" is ten; no sign, no space,
-// and no more than a 64-bit count holds.
-std::optional<std::size_t> parse_count(const std::string &text)
-{
-	if (text.empty() ||
-	    text.find_first_not_of("0123456789") != std::string::npos)
-		return std::nullopt;
-	std::size_t n = 0;
-	auto [end, error] =
-	    std::from_chars(text.data(), text.data() + text.size(), n);
-	if (error != std::errc() || end != text.data() + text.size())
-		return std::nullopt;
-	return n;
-}
-
-void add_count_option(CLI::App &app, const char *flag,
-    std::optional<std::size_t> &count, const char *what)
-{
-	app.add_option_function<std::string>(
-	       flag,
-	       [shown = shown_flag(flag), &count](const std::string &text) {
-		       count = parse_count(text);
-		       if (!count)
-			       throw CLI::ValidationError(shown,
-			           text +
-			               ": not a count (decimal digits, 0 or "
-			               "more)");
-	       },
-	       what)
-	    ->option_text("N");
-}
-
-std::optional<std::int64_t> parse_size(std::string_view text)
-{
-	constexpr std::string_view units = "KMGT";
-	int shift = 0;
-	if (!text.empty()) {
-		std::size_t unit = units.find(static_cast<char>(
-		    std::toupper(static_cast<unsigned char>(text.back()))));
-		if (unit != std::string_view::npos) {
-			shift = 10 * static_cast<int>(unit + 1);
-			text.remove_suffix(1);
-		}
-	}
-	std::optional<std::size_t> n = parse_count(std::string(text));
-	if (!n || *n > static_cast<std::size_t>(INT64_MAX >> shift))
-		return std::nullopt;
-	return static_cast<std::int64_t>(*n) << shift;
-}
-
-namespace {
-
-void add_size_option(
-    CLI::App &app, const char *flag, std::int64_t &size, const char *what)
-{
-	app.add_option_function<std::string>(
-	       flag,
-	       [&size, flag](const std::string &text) {
-		       std::optional<std::int64_t> given = parse_size(text);
-		       if (!given)
-			       throw CLI::ValidationError(flag,
-			           text +
-			               ": not a size (decimal digits, then "
-			               "K, M, G or T for KiB, MiB, GiB or "
-			               "TiB)");
-		       size = *given;
-	       },
-	       what)
-	    ->option_text("SIZE");
-}
-
-} // namespace
-
-void add_copy_limits(CLI::App &app, CopyLimits &limits)
-{
-	add_size_option(app, "--max-copy", limits.max_copy,
-	    "Hold at most SIZE bytes in temporary files, all told: copies of "
-	    "pipes, FIFOs and compressed files' data, and spools (default "
-	    "1G), and never more than half the free space of TMPDIR");
-	add_size_option(app, "--memlimit", limits.decoder_memory,
-	    "Let the decoder of an xz or zstd file use at most SIZE bytes of "
-	    "memory (default 128M)");
-}
-
-void add_byte_order(CLI::App &app, recordio::ByteOrder &order, const char *what)
-{
-	add_choice(app, "--byte-order", byte_orders, order, what);
 }
 
 void add_layout_check(CLI::App &app, bool &off)
@@ -519,25 +325,6 @@ void add_file(CLI::App &app, const char *name, std::string &file,
 		option->required();
 }
 
-void add_choice_list(CLI::App &app, const char *flag, ChoiceWords words,
-    std::size_t most,
-    const std::function<void(const std::vector<std::size_t> &)> &set,
-    const char *what)
-{
-	const std::vector<std::string> &names = words.names;
-	CLI::Option *option =
-	    app.add_option_function<std::string>(
-	           flag,
-	           [shown = shown_flag(flag), names, most, set](
-	               const std::string &list) {
-		           set(picked_from(shown, list, names, most));
-	           },
-	           what)
-	        ->option_text("KEY[,KEY]");
-	choices_of_options()[choice_key(app, *option)] = std::move(words);
-	choice_lists().insert(choice_key(app, *option));
-}
-
 bool names_a_file(CLI::Option &option)
 {
 	try {
@@ -546,27 +333,6 @@ bool names_a_file(CLI::Option &option)
 	} catch (const CLI::OptionNotFound &) {
 		return false;
 	}
-}
-
-bool takes_a_list(const CLI::App &command, const CLI::Option &option)
-{
-	return choice_lists().count(choice_key(command, option)) > 0;
-}
-
-std::vector<std::string> value_choices(
-    const CLI::App &command, const CLI::Option &option)
-{
-	auto found = choices_of_options().find(choice_key(command, option));
-	return found == choices_of_options().end() ? std::vector<std::string>{}
-	                                           : found->second.names;
-}
-
-std::vector<std::string> value_choice_helps(
-    const CLI::App &command, const CLI::Option &option)
-{
-	auto found = choices_of_options().find(choice_key(command, option));
-	return found == choices_of_options().end() ? std::vector<std::string>{}
-	                                           : found->second.helps;
 }
 
 } // namespace loginrec

@@ -13,15 +13,6 @@
 namespace loginrec {
 namespace {
 
-char *put_digits(char *out, unsigned value, int width)
-{
-	for (int i = width - 1; i >= 0; i--) {
-		out[i] = static_cast<char>('0' + value % 10);
-		value /= 10;
-	}
-	return out + width;
-}
-
 // "YYYY-MM-DDT" of the day, remembered for the next time: the times of
 // a file come in runs of the same day.
 char *put_day(char *out, std::int64_t days)
@@ -29,14 +20,7 @@ char *put_day(char *out, std::int64_t days)
 	static std::int64_t last_days = INT64_MIN;
 	static char last[11];
 	if (days != last_days) {
-		Date date = date_of(days);
-		char *at =
-		    put_digits(last, static_cast<unsigned>(date.year), 4);
-		*at++ = '-';
-		at = put_digits(at, date.month, 2);
-		*at++ = '-';
-		at = put_digits(at, date.day, 2);
-		*at = 'T';
+		*put_date(last, date_of(days)) = 'T';
 		last_days = days;
 	}
 	return std::copy(last, last + sizeof last, out);
