@@ -364,7 +364,7 @@ TEST_F(Compressed, WhatTheWalkFindsOddIsSaid)
 	// The clock set back five days, its change recorded ("|" before,
 	// "{" after): no warp to say; without the records of the change,
 	// one.
-	const std::int64_t back = t0 - 5 * 86400;
+	const std::int64_t back = t0 - std::int64_t{5} * 86400;
 	const std::vector<Record> set_back = {{"tty1", "ann", "", t0},
 	    {"|", "", "", t0 + 100}, {"{", "", "", back},
 	    {"tty2", "ben", "", back + 10}};
