@@ -1,6 +1,7 @@
 // usage: connect time from the login history, summed per user, day,
-// week, month, line or host, or per two of them, as the connect-time
-// accounting tools answer.
+// week, month, line, host or hour of the day, or per two of them: each
+// session clipped to the window, its seconds added to its key's total,
+// and every session's total at the end.
 #pragma once
 
 #include <optional>

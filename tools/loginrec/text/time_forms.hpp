@@ -15,7 +15,8 @@ namespace loginrec::time_fields {
 // (their first day), a day of a week "2026-W50-2"; a date, "T" or a
 // space, a clock and a zone: "2026-12-22T16:09:17.284+01:00".
 Problem calendar_form(std::string_view t, Wall &wall);
-// last(1)'s 8 and 14 digits: "20261222", "20261222160917".
+// A date of 8 digits, or a date and a clock of 14, with no separator:
+// "20261222", "20261222160917".
 Problem compact_form(std::string_view t, Wall &wall);
 // A clock, and a zone, on the day days_from_today away from the day of
 // now: on the calendar of the offset given, or else of zone.

@@ -26,9 +26,11 @@ bool is_after(const TimeReading &a, const TimeReading &b);
 
 // The forms of loginrec(1)'s TIMES, spaces around them ignored: ISO
 // 8601's dates, months, weeks and times with a zone or none (a
-// fraction belongs to the last unit written); last(1)'s compact dates;
-// a clock today, yesterday or tomorrow; the times of logs, mail and
-// date(1), with English names of months and weekdays; spans from now,
+// fraction belongs to the last unit written); dates of 8 digits and
+// dates with clocks of 14; a clock today, yesterday or tomorrow; the
+// times syslog, mail headers and date's default output print ("Dec 22
+// 16:09:17", "Tue, 22 Dec 2026 16:09:17 +0000", "Tue Dec 22 16:09:17
+// UTC 2026"), with English names of months and weekdays; spans from now,
 // "-2h30m", "1 hour 30 minutes ago"; seconds since 1970, "@N", or bare
 // of 9 or 10 digits; now.  A time without a zone, and a day, are read
 // in zone; a day starts at the first instant its local clock shows,

@@ -1,0 +1,83 @@
+// The shared options of the reading commands, parsed and resolved once:
+// counts and sizes as they are written, the default file, the window,
+// the layout, and what is refused.
+#include <CLI/CLI.hpp>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.hpp"
+
+namespace loginrec {
+namespace {
+
+TEST(Counts, AreDecimalDigitsAndSizesTakeAUnit)
+{
+	EXPECT_EQ(parse_count("0"), 0u);
+	EXPECT_EQ(parse_count("010"), 10u);
+	EXPECT_EQ(parse_count("4294967295"), std::size_t{4294967295u});
+	for (const char *bad :
+	    {"", "-1", "+1", " 1", "1 ", "1e3", "0x10", "18446744073709551616"})
+		EXPECT_EQ(parse_count(bad), std::nullopt) << bad;
+	EXPECT_EQ(parse_size("0"), 0);
+	EXPECT_EQ(parse_size("1k"), 1024);
+	EXPECT_EQ(parse_size("4G"), std::int64_t{4} << 30);
+	EXPECT_EQ(parse_size("8388607T"), std::int64_t{8388607} << 40);
+	for (const char *bad :
+	    {"", "K", "1X", "1KB", "-1K", "8388608T", "9223372036854775807K"})
+		EXPECT_EQ(parse_size(bad), std::nullopt) << bad;
+}
+
+const ReadingHelp help = {"json", "records", "since", "until", "files"};
+
+// The reading a command line resolves to, or the refusal.
+std::optional<Reading> resolved(
+    const std::vector<std::string> &args, std::string *refusal = nullptr)
+{
+	CLI::App command("command");
+	ReadingArguments given;
+	add_reading_command(command, given, help);
+	std::vector<std::string> reversed(args.rbegin(), args.rend());
+	try {
+		command.parse(reversed);
+		return resolve_reading(given, command, "/default");
+	} catch (const CLI::Error &e) {
+		if (refusal != nullptr)
+			*refusal = e.what();
+		return std::nullopt;
+	}
+}
+
+TEST(Reading, ResolvesTheFilesTheWindowAndTheLayoutOnce)
+{
+	std::optional<Reading> plain = resolved({});
+	ASSERT_TRUE(plain);
+	EXPECT_EQ(plain->files, std::vector<std::string>{"/default"});
+	EXPECT_EQ(plain->print.layout, Layout::table);
+	EXPECT_TRUE(plain->read.layout_check);
+	EXPECT_FALSE(plain->window.since);
+
+	std::optional<Reading> r =
+	    resolved({"--csv", "--no-layout-check", "--byte-order", "big",
+	        "--max-copy", "2K", "-s", "@100", "-t", "@200", "a", "b"});
+	ASSERT_TRUE(r);
+	EXPECT_EQ(r->files, (std::vector<std::string>{"a", "b"}));
+	EXPECT_EQ(r->print.layout, Layout::csv);
+	EXPECT_FALSE(r->read.layout_check);
+	EXPECT_EQ(r->read.order, recordio::ByteOrder::big);
+	EXPECT_EQ(r->read.limits.max_copy, 2048);
+	EXPECT_EQ(r->window.since, 100);
+	EXPECT_EQ(r->window.until, 200);
+
+	std::string refusal;
+	EXPECT_FALSE(resolved({"-s", "@200", "-t", "@100"}, &refusal));
+	EXPECT_NE(refusal.find("is after --until"), std::string::npos)
+	    << refusal;
+	EXPECT_FALSE(resolved({"--json", "--csv"}, &refusal));
+	EXPECT_FALSE(resolved({"--max-copy", "lots"}, &refusal));
+	EXPECT_NE(refusal.find("not a size"), std::string::npos) << refusal;
+}
+
+} // namespace
+} // namespace loginrec
