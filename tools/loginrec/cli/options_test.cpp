@@ -33,7 +33,7 @@ const ReadingHelp help = {"json", "records", "since", "until", "files"};
 
 // The reading a command line resolves to, or the refusal.
 std::optional<Reading> resolved(
-    const std::vector<std::string> &args, std::string *refusal = nullptr)
+    const std::vector<std::string> &args, std::string *why = nullptr)
 {
 	CLI::App command("command");
 	ReadingArguments given;
@@ -43,8 +43,8 @@ std::optional<Reading> resolved(
 		command.parse(reversed);
 		return resolve_reading(given, command, "/default");
 	} catch (const CLI::Error &e) {
-		if (refusal != nullptr)
-			*refusal = e.what();
+		if (why != nullptr)
+			*why = e.what();
 		return std::nullopt;
 	}
 }
@@ -70,13 +70,12 @@ TEST(Reading, ResolvesTheFilesTheWindowAndTheLayoutOnce)
 	EXPECT_EQ(r->window.since, 100);
 	EXPECT_EQ(r->window.until, 200);
 
-	std::string refusal;
-	EXPECT_FALSE(resolved({"-s", "@200", "-t", "@100"}, &refusal));
-	EXPECT_NE(refusal.find("is after --until"), std::string::npos)
-	    << refusal;
-	EXPECT_FALSE(resolved({"--json", "--csv"}, &refusal));
-	EXPECT_FALSE(resolved({"--max-copy", "lots"}, &refusal));
-	EXPECT_NE(refusal.find("not a size"), std::string::npos) << refusal;
+	std::string said;
+	EXPECT_FALSE(resolved({"-s", "@200", "-t", "@100"}, &said));
+	EXPECT_NE(said.find("is after --until"), std::string::npos) << said;
+	EXPECT_FALSE(resolved({"--json", "--csv"}, &said));
+	EXPECT_FALSE(resolved({"--max-copy", "lots"}, &said));
+	EXPECT_NE(said.find("not a size"), std::string::npos) << said;
 }
 
 } // namespace
