@@ -87,7 +87,7 @@ std::optional<std::size_t> check_records(const Source &file, Checker &checker)
 			    file.descriptor(), facts.start, facts.size,
 			    file.name(),
 			    [&](const char *r) {
-				    checker.record(n++, r);
+				    checker.item({n++, r});
 				    return !checker.out().failed();
 			    },
 			    [&](std::int64_t count) {
@@ -105,7 +105,7 @@ std::optional<std::size_t> check_records(const Source &file, Checker &checker)
 	RecordsForward records(file.descriptor());
 	while (!checker.out().failed())
 		if (const char *r = records.next())
-			checker.record(n++, r);
+			checker.item({n++, r});
 		else
 			break;
 	if (records.error() != 0) {
@@ -223,7 +223,7 @@ Outcome check(const CheckRun &run)
 			checker.left_over(static_cast<std::int64_t>(*over));
 			outcome = Outcome::file_error;
 		}
-		checker.summary();
+		checker.end();
 	}
 	finish_standard_output(out);
 	return outcome;

@@ -27,8 +27,10 @@ std::string kind_text(std::size_t kind)
 
 } // namespace
 
-void Checker::record(std::uint64_t n, const char *bytes)
+void Checker::item(const CheckedRecord &r)
 {
+	const std::uint64_t n = r.n;
+	const char *bytes = r.bytes;
 	for (std::size_t i = 0; i < layout::text_fields.size(); i++)
 		field(n, bytes, i);
 	if (other_order_)
@@ -153,7 +155,7 @@ void Checker::left_over(std::int64_t bytes)
 		    counted(bytes, "byte", "bytes"));
 }
 
-void Checker::summary()
+void Checker::end()
 {
 	if (quiet_)
 		return;

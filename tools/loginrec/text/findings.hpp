@@ -13,10 +13,18 @@
 #include "base/output.hpp"
 #include "recordio/recordio.hpp"
 #include "text/escape.hpp"
+#include "text/printer.hpp"
 #include "text/shell_word.hpp"
 #include "text/time_text.hpp"
 
 namespace loginrec {
+
+// A record as check is given it: its number, counted from 0, and its
+// 40 bytes.
+struct CheckedRecord {
+	std::uint64_t n;
+	const char *bytes;
+};
 
 // check's report: the file, the reader's verdict, and the findings.
 // Writes each finding as its own line, without building strings: a file
@@ -24,8 +32,9 @@ namespace loginrec {
 // format allows but a reader may not expect; a finding is a problem.
 // Unless verbose, a kind of finding is written for its first few
 // records and then summed up in one line, and notes only counted.
-// Quiet, only the verdict is written.
-class Checker {
+// Quiet, only the verdict is written.  The records are its items, and
+// their summary its end, as every printer's.
+class Checker final : public Printer<CheckedRecord> {
 public:
 	Checker(bool quiet, bool verbose, Output &out)
 	    : out_(out), quiet_(quiet), verbose_(verbose)
@@ -49,8 +58,8 @@ public:
 	std::uint64_t findings() const { return findings_; }
 	std::uint64_t notes() const { return notes_; }
 
-	// Record n (counted from 0) of the file, its 40 bytes at bytes.
-	void record(std::uint64_t n, const char *bytes);
+	// A record of the file.
+	void item(const CheckedRecord &r) override;
 	// count records of zero bytes, free slots, that lie wholly in holes
 	// of the file, unread: they have no finding, and are counted apart.
 	void free_slots_in_holes(std::uint64_t count) { in_holes_ += count; }
@@ -61,7 +70,7 @@ public:
 
 	// A line for each kind of finding not written out in full, and the
 	// count of findings and notes ("2 findings, 6 notes: ...").
-	void summary();
+	void end() override;
 
 private:
 	// "record N: ", the words of a finding around a field's name, and
