@@ -36,14 +36,14 @@ void Checker::item(const CheckedRecord &r)
 	if (other_order_)
 		return;
 	if (auto swapped = time_in_the_other_order(bytes))
-		if (char *end = start(n, swapped_time)) {
-			end = put_number(put(end, "time "),
+		if (char *at = start(n, swapped_time)) {
+			at = put_number(put(at, "time "),
 			    recordio::record_time(
 			        bytes, recordio::ByteOrder::native));
-			end = put(end,
+			at = put(at,
 			    " looks stored in the other byte order (would be ");
-			end = put_time(end, *swapped);
-			finish(put(end, ")"));
+			at = put_time(at, *swapped);
+			finish(put(at, ")"));
 		}
 }
 
@@ -60,22 +60,21 @@ void Checker::field(std::uint64_t n, const char *bytes, std::size_t index)
 	const layout::Field &f = layout::text_fields[index];
 	FieldFindings found = find_in_field(bytes, f);
 	if (found.fills_its_width)
-		if (char *end = start(n, full_width + index)) {
-			end =
-			    put(put(put(end, "note: "), f.name), " fills its ");
-			end = put_number(end, f.width);
-			finish(put(end, " bytes with no terminating zero"));
+		if (char *at = start(n, full_width + index)) {
+			at = put(put(put(at, "note: "), f.name), " fills its ");
+			at = put_number(at, f.width);
+			finish(put(at, " bytes with no terminating zero"));
 		}
 	if (found.non_printable)
-		if (char *end = start(n, non_printable + index)) {
-			end = put(
-			    put(end, f.name), " has non-printable bytes: \"");
-			end = put_escaped(end, found.text);
-			finish(put(end, "\""));
+		if (char *at = start(n, non_printable + index)) {
+			at = put(
+			    put(at, f.name), " has non-printable bytes: \"");
+			at = put_escaped(at, found.text);
+			finish(put(at, "\""));
 		}
 	if (found.bytes_after_its_zero)
-		if (char *end = start(n, after_zero + index))
-			finish(put(put(end, f.name),
+		if (char *at = start(n, after_zero + index))
+			finish(put(put(at, f.name),
 			    " has non-zero bytes after its terminating zero"));
 }
 
@@ -94,10 +93,10 @@ char *Checker::start(std::uint64_t n, std::size_t kind)
 	    put_number(put(out_.room(longest_finding), "record "), n), ": ");
 }
 
-void Checker::finish(char *end)
+void Checker::finish(char *at)
 {
-	*end++ = '\n';
-	out_.wrote(end);
+	*at++ = '\n';
+	out_.wrote(at);
 }
 
 void Checker::file_size(std::string_view name, std::int64_t start,
@@ -116,13 +115,13 @@ void Checker::file_size(std::string_view name, std::int64_t start,
 	if (over != 0)
 		line += " and " + counted(over, "byte", "bytes") + " over";
 	if (over != 0 && keep) {
-		std::string end = "end: a partial record of ";
-		end += counted(over, "byte", "bytes");
-		end += ", " + std::to_string(layout::record_bytes - over);
-		end += " short of a whole one; " + keep->text();
-		end += " keeps the " + whole + " before it";
+		std::string partial = "end: a partial record of ";
+		partial += counted(over, "byte", "bytes");
+		partial += ", " + std::to_string(layout::record_bytes - over);
+		partial += " short of a whole one; " + keep->text();
+		partial += " keeps the " + whole + " before it";
 		line += '\n';
-		line += escape(end);
+		line += escape(partial);
 	}
 	line += '\n';
 	out_.append(line);

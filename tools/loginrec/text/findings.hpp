@@ -98,7 +98,7 @@ private:
 	// "record N: ", at the start of a finding's line, counted under
 	// kind; null when the line is not to be written.
 	char *start(std::uint64_t n, std::size_t kind);
-	void finish(char *end);
+	void finish(char *at);
 
 	Output &out_;
 	bool quiet_, verbose_;
