@@ -393,11 +393,49 @@ TEST_F(Compressed, WhatTheWalkFindsOddIsSaid)
 		    std::string::npos)
 		    << command << ": " << alone.err;
 	}
-	// A window that starts after that logout does not hold the session.
-	ToolResult later =
-	    run({"usage", "--since", "2026-12-24 01:00", "wtmp"});
-	EXPECT_EQ(later.err.find("no login in the history"), std::string::npos)
-	    << later.err;
+	// A window that starts after that logout, or ends before it, does
+	// not hold it.
+	const std::vector<std::string> windows[] = {
+	    {"--since", "2026-12-24 01:00"}, {"--until", "2026-12-24 00:06"}};
+	for (const auto &window : windows) {
+		ToolResult r = run({"usage", window[0], window[1], "wtmp"});
+		EXPECT_EQ(
+		    r.err.find("no login in the history"), std::string::npos)
+		    << window[0] << ": " << r.err;
+	}
+	// A rotation left out between two given: the logout at the start of
+	// the later that the missing one's login begins is said, naming the
+	// two; with every rotation, nothing is.
+	const std::int64_t d = 86400;
+	write("rot.2",
+	    {{"~", "reboot", "6.1", t0}, {"pts/1", "ann", "", t0 + 10},
+	        {"pts/1", "", "", t0 + 20}, {"pts/2", "ben", "", t0 + 30}});
+	write("rot.1",
+	    {{"pts/2", "", "", t0 + d}, {"pts/3", "cy", "", t0 + d + 10}});
+	write("rot",
+	    {{"pts/3", "", "", t0 + 2 * d}, {"pts/4", "di", "", t0 + 2 * d}});
+	for (const char *command : {"usage", "sessions", "lastlog"}) {
+		ToolResult gap = run({command, "rot", "rot.2"});
+		EXPECT_NE(
+		    gap.err.find("loginrec: 1 logout at the start of rot ends "
+		                 "a session that no login before it begins "
+		                 "(the first at 2026-12-23T00:00:00Z): a "
+		                 "rotation between rot.2 and rot seems "
+		                 "missing; give it too\n"),
+		    std::string::npos)
+		    << command << ": " << gap.err;
+		ToolResult whole = run({command, "rot", "rot.1", "rot.2"});
+		EXPECT_EQ(whole.err.find("seems missing"), std::string::npos)
+		    << command << ": " << whole.err;
+	}
+	// However little of the history -n shows, its notes are of all of
+	// it: the warp lies past the one session shown.
+	ToolResult first = run({"sessions", "-n", "1", "-"},
+	    read_file(path("wtmp")) + read_file(path("wtmp.1")), piped);
+	EXPECT_EQ(first.status, 0) << first.err;
+	EXPECT_NE(first.err.find("1 time its records go back in time"),
+	    std::string::npos)
+	    << first.err;
 }
 
 } // namespace

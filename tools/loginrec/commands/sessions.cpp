@@ -149,6 +149,9 @@ Outcome sessions(const SessionsRun &run)
 	}
 	shown.end();
 	finish_standard_output(out);
+	// The notes are of the whole history, however little of it -n shows.
+	while (history.previous() != nullptr) {
+	}
 	say(history.odd_notes(reading.window));
 	return Outcome::ok;
 }

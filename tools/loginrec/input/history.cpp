@@ -8,6 +8,7 @@
 #include <memory>
 #include <numeric>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/calendar.hpp"
@@ -248,6 +249,85 @@ void History::note_the_time(const char *record)
 	later_ = Later{t, clock};
 }
 
+namespace {
+
+// The logouts at the start of a file, up to its first reboot or
+// shutdown, that are the first record on their line: each ends a
+// session begun before the file.  Those the window holds, by line, with
+// their times; more when there were more lines than are followed.
+struct StartingLogouts {
+	std::unordered_map<std::uint64_t, std::int64_t, LineHash> lines;
+	bool more = false;
+
+	std::optional<std::int64_t> first() const
+	{
+		std::optional<std::int64_t> t;
+		for (const auto &[line, time] : lines)
+			t = std::min(time, t.value_or(time));
+		return t;
+	}
+};
+
+StartingLogouts logouts_at_the_start(
+    const Source &file, recordio::ByteOrder order, const Window &window)
+{
+	StartingLogouts found;
+	std::unordered_set<std::uint64_t, LineHash> seen;
+	each_from_the_start(file, file.facts().size, [&](const char *r) {
+		std::string_view line =
+		    recordio::field_view(r, recordio::layout::line);
+		std::string_view name =
+		    recordio::field_view(r, recordio::layout::name);
+		if (line == system_line)
+			return !ends_every_session(line, name);
+		if (clock_record(line) || !seen.insert(line_key(line)).second)
+			return true;
+		if (seen.size() > most_held) {
+			found.more = true;
+			return false;
+		}
+		std::int64_t t = recordio::record_time(r, order);
+		if (name.empty() && window.holds(t))
+			found.lines.emplace(line_key(line), t);
+		return true;
+	});
+	return found;
+}
+
+// Of the logouts at the start of a file, those that no login of the
+// files before it begins, by line: read back from the end of those,
+// newest first, up to a reboot or shutdown, the last record on the line
+// must be a login.
+StartingLogouts unbegun(
+    const std::vector<const Source *> &before, StartingLogouts logouts)
+{
+	std::unordered_set<std::uint64_t, LineHash> open;
+	for (const auto &[line, time] : logouts.lines)
+		open.insert(line);
+	for (const Source *file : before) {
+		bool going =
+		    each_earlier(*file, file->facts().size, [&](const char *r) {
+			    std::string_view line =
+			        recordio::field_view(r, recordio::layout::line);
+			    std::string_view name =
+			        recordio::field_view(r, recordio::layout::name);
+			    if (ends_every_session(line, name))
+				    return false;
+			    if (line == system_line || clock_record(line))
+				    return true;
+			    std::uint64_t key = line_key(line);
+			    if (open.erase(key) == 1 && !name.empty())
+				    logouts.lines.erase(key);
+			    return !open.empty();
+		    });
+		if (!going || open.empty())
+			break;
+	}
+	return logouts;
+}
+
+} // namespace
+
 Notes History::odd_notes(const Window &window) const
 {
 	Notes notes;
@@ -257,40 +337,30 @@ Notes History::odd_notes(const Window &window) const
 		if (back_in_time_[i] > 0)
 			notes.emplace_back(WarpNote{
 			    files_[i].source.name(), back_in_time_[i]});
-	// Up to the first reboot or shutdown, the first record on a line that
-	// is a logout ends a session begun before the history.
-	std::unordered_set<std::uint64_t, LineHash> lines;
-	std::int64_t begun_before = 0;
-	std::optional<std::int64_t> first;
-	bool more = false;
+	// At the start of the first file with records, a logout that is the
+	// first record on its line ends a session begun before the history;
+	// at the start of a later one, such a logout that no login of an
+	// earlier file begins ends one begun in a file that is missing.
+	std::vector<const Source *> before; // newest first
 	for (const File &f : files_) {
-		bool going = each_from_the_start(
-		    f.source, f.source.facts().size, [&](const char *r) {
-			    std::string_view line =
-			        recordio::field_view(r, recordio::layout::line);
-			    std::string_view name =
-			        recordio::field_view(r, recordio::layout::name);
-			    if (line == system_line)
-				    return !ends_every_session(line, name);
-			    if (clock_record(line) ||
-			        !lines.insert(line_key(line)).second)
-				    return true;
-			    if (lines.size() > most_held) {
-				    more = true;
-				    return false;
-			    }
-			    std::int64_t t = recordio::record_time(r, f.order);
-			    if (name.empty() && window.overlaps(INT64_MIN, t)) {
-				    begun_before++;
-				    first = std::min(t, first.value_or(t));
-			    }
-			    return true;
-		    });
-		if (!going)
-			break;
+		if (!f.span)
+			continue;
+		StartingLogouts logouts =
+		    logouts_at_the_start(f.source, f.order, window);
+		if (before.empty() && !logouts.lines.empty())
+			notes.emplace_back(BegunBeforeNote{
+			    static_cast<std::int64_t>(logouts.lines.size()),
+			    *logouts.first(), logouts.more});
+		else if (!logouts.lines.empty())
+			if (StartingLogouts left = unbegun(before, logouts);
+			    !left.lines.empty())
+				notes.emplace_back(MissingFileNote{
+				    before.front()->name(), f.source.name(),
+				    static_cast<std::int64_t>(
+				        left.lines.size()),
+				    *left.first()});
+		before.insert(before.begin(), &f.source);
 	}
-	if (begun_before > 0)
-		notes.emplace_back(BegunBeforeNote{begun_before, *first, more});
 	return notes;
 }
 

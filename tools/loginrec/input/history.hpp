@@ -85,9 +85,10 @@ public:
 	// Once previous() has reached the start of the history, what the
 	// walk found odd.  Where a file's records go back in time by more
 	// than a day, with no change of the clock recorded there, its files
-	// were likely joined out of order; and logouts the window holds that
-	// end sessions no login in the history begins mean that it starts
-	// after they began.
+	// were likely joined out of order; logouts the window holds that end
+	// sessions no login in the history begins mean that it starts after
+	// they began; and those at the start of a later file that no login
+	// of an earlier one begins, that a file between them is missing.
 	Notes odd_notes(const Window &window) const;
 
 private:

@@ -30,7 +30,16 @@ TEST(HostPattern, MatchesTheHostsItNames)
 	    {"2001:db8::/32", {"2001:db8::7", "2001:db8:ffff::1"},
 	        {"2001:db9::7", "fe80::1", "10.0.4.17"}},
 	    {"fe80::/10", {"fe80::1%eth0", "febf::1"}, {"fec0::1"}},
-	    {"::/0", {"2001:db8::7", "10.0.4.17"}, {"localhost"}},
+	    // An IPv6 prefix takes hosts written in IPv6 alone; a mapped
+	    // address is in its IPv6 prefixes and its IPv4 ones.
+	    {"::/0", {"2001:db8::7", "::ffff:10.1.2.3"},
+	        {"10.0.4.17", "localhost"}},
+	    {"::ffff:0:0/96", {"::ffff:10.1.2.3"}, {"10.1.2.3"}},
+	    // IPv4 prefixes cut short, the numbers left out zero.
+	    {"10/8", {"10.0.4.17", "::ffff:10.1.2.3"}, {"11.0.0.1", "ten"}},
+	    {"10.0/16", {"10.0.4.17"}, {"10.1.0.1"}},
+	    {"10.0.0/24", {"10.0.0.200"}, {"10.0.1.1"}},
+	    {"0/0", {"1.2.3.4"}, {"2001:db8::7"}},
 	    // Not an address before the slash: the host itself.
 	    {"a/b", {"a/b"}, {"a"}},
 	};
@@ -48,14 +57,26 @@ TEST(HostPattern, MatchesTheHostsItNames)
 	}
 }
 
-TEST(HostPattern, RefusesAPrefixLongerThanItsAddress)
+TEST(HostPattern, RefusesAPrefixLongerThanItsAddressOrNoAddress)
 {
-	for (const char *text : {"10.0.0.0/33", "10.0.0.0/", "10.0.0.0/8x",
-	         "2001:db8::/129", "10.0.0.0/-1"}) {
+	const struct {
+		const char *text, *problem;
+	} cases[] = {
+	    {"10.0.0.0/33", "a prefix of IPv4 needs a length"},
+	    {"10.0.0.0/", "a prefix of IPv4 needs a length"},
+	    {"10.0.0.0/8x", "a prefix of IPv4 needs a length"},
+	    {"10/33", "a prefix of IPv4 needs a length"},
+	    {"2001:db8::/129", "a prefix of IPv6 needs a length"},
+	    {"10.0.0.0/-1", "a prefix of IPv4 needs a length"},
+	    {"10.0.0.256/8", "an IPv4 prefix is up to four numbers"},
+	    {"10..0/8", "an IPv4 prefix is up to four numbers"},
+	    {"1.2.3.4.5/8", "an IPv4 prefix is up to four numbers"},
+	    {"10./8", "an IPv4 prefix is up to four numbers"},
+	};
+	for (const auto &c : cases) {
 		std::string problem;
-		EXPECT_FALSE(HostPattern::read(text, problem)) << text;
-		EXPECT_NE(problem.find("a prefix of IPv"), std::string::npos)
-		    << problem;
+		EXPECT_FALSE(HostPattern::read(c.text, problem)) << c.text;
+		EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
 	}
 }
 

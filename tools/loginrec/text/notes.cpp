@@ -51,6 +51,16 @@ std::string words(const BegunBeforeNote &n)
 	    " began; give the previous rotation too";
 }
 
+std::string words(const MissingFileNote &n)
+{
+	return counted(n.logouts, "logout", "logouts") + " at the start of " +
+	    n.after + " end" + (n.logouts == 1 ? "s" : "") + " " +
+	    (n.logouts == 1 ? "a session" : "sessions") +
+	    " that no login before it begins (the first at " +
+	    format_time(n.first) + "): a rotation between " + n.before +
+	    " and " + n.after + " seems missing; give it too";
+}
+
 } // namespace
 
 std::string worded(const Note &note)

@@ -40,7 +40,16 @@ struct BegunBeforeNote {
 	bool at_least = false;  // more lines than could be followed
 };
 
-using Note = std::variant<OrderNote, ReorderNote, WarpNote, BegunBeforeNote>;
+// Logouts at the start of a later file that no login of an earlier one
+// begins: a rotation between the two seems missing.
+struct MissingFileNote {
+	std::string before, after; // the files it seems to lie between
+	std::int64_t logouts = 0;
+	std::int64_t first = 0; // the time of the first of them
+};
+
+using Note = std::variant<OrderNote, ReorderNote, WarpNote, BegunBeforeNote,
+    MissingFileNote>;
 using Notes = std::vector<Note>;
 
 std::string worded(const Note &note);
