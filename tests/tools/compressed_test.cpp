@@ -210,6 +210,82 @@ INSTANTIATE_TEST_SUITE_P(Formats, CompressedFormat, testing::ValuesIn(formats),
 	    return std::string(info.param.name);
     });
 
+// Compressed data as the tools that write it leave it: read as records
+// under --no-layout-check too, compressed twice, behind a zstd skippable
+// frame, in lzma's legacy format; and make takes JSON lines compressed.
+TEST_F(Compressed, IsReadAsItsToolsWriteIt)
+{
+	std::vector<Record> all = older;
+	all.insert(all.end(), newer.begin(), newer.end());
+	write("plain", all);
+	const std::string expected = run({"list", "--all", "plain"}).out;
+	std::string tried;
+	auto same = [&](const std::vector<std::string> &args) {
+		ToolResult r = run(args);
+		EXPECT_EQ(r.status, 0) << args.back() << ": " << r.err;
+		EXPECT_EQ(r.out, expected) << args.back();
+	};
+	if (build_reads("gzip") && compress("gzip", "plain", "plain.gz")) {
+		tried += " gzip";
+		same({"list", "--all", "--no-layout-check", "plain.gz"});
+		// Zero bytes after the last member, as a copy padded to its
+		// blocks leaves them: skipped, and said.
+		write_bytes("padded.gz",
+		    read_file(path("plain.gz")) + std::string(1000, '\0'));
+		same({"list", "--all", "padded.gz"});
+		EXPECT_EQ(run({"list", "--all", "padded.gz"}).err,
+		    "loginrec: padded.gz: 1000 zero bytes after its gzip data, "
+		    "skipped as gzip -dc skips them\n");
+		// make reads the JSON lines list prints, gzipped.
+		write_bytes("plain.jsonl",
+		    run({"list", "--json", "--all", "plain"}).out);
+		ASSERT_TRUE(compress("gzip", "plain.jsonl", "plain.jsonl.gz"));
+		ToolResult made = run({"make", "-o", "made", "plain.jsonl.gz"});
+		EXPECT_EQ(made.status, 0) << made.err;
+		EXPECT_EQ(read_file(path("made")), read_file(path("plain")));
+		if (build_reads("xz") &&
+		    compress("xz", "plain.gz", "twice.gz.xz")) {
+			tried += " twice";
+			same({"list", "--all", "twice.gz.xz"});
+		}
+	}
+	if (build_reads("zstd") && compress("zstd", "plain", "plain.zst")) {
+		tried += " zstd";
+		// A skippable frame of 4 bytes before the data.
+		std::string skippable("\x50\x2a\x4d\x18\x04\x00\x00\x00"
+		                      "abcd",
+		    12);
+		write_bytes(
+		    "skipped.zst", skippable + read_file(path("plain.zst")));
+		same({"list", "--all", "skipped.zst"});
+	}
+	if (build_reads("xz")) {
+		posix_spawn_file_actions_t files;
+		posix_spawn_file_actions_init(&files);
+		posix_spawn_file_actions_addopen(
+		    &files, 0, path("plain").c_str(), O_RDONLY, 0);
+		posix_spawn_file_actions_addopen(&files, 1,
+		    path("plain.lzma").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+		    0600);
+		char *argv[] = {const_cast<char *>("xz"),
+		    const_cast<char *>("--format=lzma"), nullptr};
+		pid_t pid = 0;
+		int status = 0;
+		if (posix_spawnp(&pid, "xz", &files, nullptr, argv, environ) ==
+		        0 &&
+		    waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+		    WEXITSTATUS(status) == 0) {
+			tried += " lzma";
+			same({"list", "--all", "plain.lzma"});
+		}
+		posix_spawn_file_actions_destroy(&files);
+	}
+	if (tried.empty())
+		GTEST_SKIP()
+		    << "this build reads none of these, or no compressor "
+		       "is installed";
+}
+
 // A file whose data stops before its size, or that holds a hole, is
 // refused without the hole being read: a few hundred bytes stretched to
 // a terabyte by truncate(1) take no time.

@@ -526,9 +526,21 @@ TEST_P(ListContent, IsNamedInsteadOfListedAsRecords)
 	    << checked.out;
 	EXPECT_EQ(checked.out.find("head -c"), std::string::npos)
 	    << checked.out;
+	// Text is read as records when asked; compressed data never is,
+	// and the pipe advised keeps the command's options, flags as flags.
 	ToolResult anyway = run({"list", "--no-layout-check", "--all", "f"});
-	EXPECT_EQ(anyway.err.find("not login records"), std::string::npos)
-	    << anyway.err;
+	if (std::string(c.says).starts_with("compressed")) {
+		EXPECT_EQ(anyway.status, 1);
+		EXPECT_NE(
+		    anyway.err.find(
+		        "| loginrec list --all --no-layout-check - reads it"),
+		    std::string::npos)
+		    << anyway.err;
+	} else {
+		EXPECT_EQ(
+		    anyway.err.find("not login records"), std::string::npos)
+		    << anyway.err;
+	}
 }
 
 std::vector<ContentCase> content_cases()

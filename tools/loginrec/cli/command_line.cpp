@@ -14,7 +14,7 @@ CommandLine::CommandLine(const CLI::App &command)
 		std::string flag = o->get_lnames().empty()
 		    ? "-" + o->get_snames().front()
 		    : "--" + o->get_lnames().front();
-		if (o->get_type_size() == 0) {
+		if (o->get_items_expected_max() == 0) {
 			command_.add(" " + flag);
 			continue;
 		}

@@ -109,12 +109,11 @@ void list_file(const std::string &path, const ListRun &run,
 	if (ready.refusal)
 		fail_file(ready.source.name(),
 		    ready.refusal->told(run.reading.line.reading({path}, 0)));
-	if (ready.order.note)
-		say({*ready.order.note});
+	say(ready.notes);
 	if (!begun)
 		printer.begin();
 	begun = true;
-	Listing listing(run, ready.order.order, printer, out);
+	Listing listing(run, ready.order, printer, out);
 	say_how_it_ended(
 	    ready.source, walk_records_of(ready.source, listing.visits()), out);
 }

@@ -10,6 +10,7 @@
 
 #include "base/output.hpp"
 #include "cli/options.hpp"
+#include "input/ready.hpp"
 #include "input/source.hpp"
 #include "json/json_records.hpp"
 #include "replace/replace_failure.hpp"
@@ -47,6 +48,11 @@ Source open_input(const std::string &input)
 		fail_file(file.name(), why->why);
 	if (!await_writer(file.descriptor()))
 		fail_system(file.name(), errno);
+	// A compressed file of JSON lines is read as it lies.
+	bound_temporary_space(default_max_copy);
+	for (int layer = 0; layer < most_layers && file.decompressible();
+	     layer++)
+		file = Source::decompressed(file, default_decoder_memory);
 	return file;
 }
 

@@ -21,13 +21,23 @@ constexpr Compression compressions[] = {
         "xz", "xz"},
     {"BZh", "bzip2", "bzip2"},
     {"\x28\xb5\x2f\xfd", "zstd", "zstd"},
+    // The legacy format of lzma(1), which xz reads too: the usual
+    // properties and the start of a dictionary's size.
+    {"\x5d\x00\x00", "lzma", "xz"},
 };
+
+// A zstd file may begin with a skippable frame, of magic 0x184D2A5?.
+constexpr Compression zstd_skippable = {"", "zstd", "zstd"};
 
 const Compression *compression_of(std::string_view head)
 {
 	for (const Compression &c : compressions)
 		if (head.starts_with(c.magic))
 			return &c;
+	if (head.size() >= 4 &&
+	    (static_cast<unsigned char>(head[0]) & 0xf0) == 0x50 &&
+	    head.substr(1, 3) == "\x2a\x4d\x18")
+		return &zstd_skippable;
 	return nullptr;
 }
 

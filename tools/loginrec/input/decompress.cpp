@@ -134,7 +134,9 @@ struct Inflating {
 	~Inflating() { inflateEnd(&z); }
 };
 
-void gunzip(Input &in, const Write &write)
+// Members one after another, as gzip -dc reads them, and zero bytes
+// after the last, which it skips too: how many.
+std::int64_t gunzip(Input &in, const Write &write)
 {
 	Inflating stream;
 	z_stream &z = stream.z;
@@ -143,12 +145,37 @@ void gunzip(Input &in, const Write &write)
 		in.damaged("no memory");
 	std::vector<unsigned char> out(io_block_size);
 	bool in_a_member = false;
+	std::int64_t zeros = -1; // counted once a member is followed by one
 	for (std::string_view block = in.next(); !block.empty();
 	     block = in.next()) {
 		z.next_in =
 		    reinterpret_cast<Bytef *>(const_cast<char *>(block.data()));
 		z.avail_in = static_cast<uInt>(block.size());
+		// No member starts with a zero byte.
+		if (!in_a_member && (zeros >= 0 || *z.next_in == 0)) {
+			if (std::any_of(block.begin(), block.end(),
+			        [](char c) { return c != 0; }))
+				in.damaged(
+				    "bytes after its last member that are "
+				    "neither a member nor zeros");
+			zeros = std::max<std::int64_t>(zeros, 0) +
+			    static_cast<std::int64_t>(block.size());
+			continue;
+		}
 		while (z.avail_in > 0) {
+			if (!in_a_member && *z.next_in == 0) {
+				std::string_view rest(
+				    reinterpret_cast<const char *>(z.next_in),
+				    z.avail_in);
+				if (std::any_of(rest.begin(), rest.end(),
+				        [](char c) { return c != 0; }))
+					in.damaged(
+					    "bytes after its last member "
+					    "that are neither a member nor "
+					    "zeros");
+				zeros = static_cast<std::int64_t>(rest.size());
+				break;
+			}
 			z.next_out = out.data();
 			z.avail_out = static_cast<uInt>(out.size());
 			int status = inflate(&z, Z_NO_FLUSH);
@@ -166,6 +193,7 @@ void gunzip(Input &in, const Write &write)
 	}
 	if (in_a_member)
 		in.damaged("it ends before its data is whole");
+	return std::max<std::int64_t>(zeros, 0);
 }
 #endif
 
@@ -178,12 +206,15 @@ struct Unxz {
 	~Unxz() { lzma_end(&x); }
 };
 
-void unxz(Input &in, std::int64_t memory, const Write &write)
+// xz, or lzma(1)'s legacy format where legacy.
+void unxz(Input &in, std::int64_t memory, bool legacy, const Write &write)
 {
 	Unxz stream;
 	lzma_stream &x = stream.x;
-	if (lzma_stream_decoder(&x, static_cast<std::uint64_t>(memory),
-	        LZMA_CONCATENATED) != LZMA_OK)
+	auto limit = static_cast<std::uint64_t>(memory);
+	if ((legacy ? lzma_alone_decoder(&x, limit)
+	            : lzma_stream_decoder(&x, limit, LZMA_CONCATENATED)) !=
+	    LZMA_OK)
 		in.damaged("no memory");
 	std::vector<std::uint8_t> out(io_block_size);
 	lzma_ret status = LZMA_OK;
@@ -278,7 +309,7 @@ bool reads_compressed(std::string_view format)
 		return true;
 #endif
 #ifdef LOGINREC_WITH_LZMA
-	if (format == "xz")
+	if (format == "xz" || format == "lzma")
 		return true;
 #endif
 #ifdef LOGINREC_WITH_ZSTD
@@ -289,7 +320,7 @@ bool reads_compressed(std::string_view format)
 	return false;
 }
 
-void decompress(std::string_view format, int fd, std::int64_t offset,
+std::int64_t decompress(std::string_view format, int fd, std::int64_t offset,
     const std::string &name, std::int64_t memory, const Write &write)
 {
 	Input in(format, fd, offset, name);
@@ -304,12 +335,16 @@ void decompress(std::string_view format, int fd, std::int64_t offset,
 		return gunzip(in, given);
 #endif
 #ifdef LOGINREC_WITH_LZMA
-	if (format == "xz")
-		return unxz(in, memory, given);
+	if (format == "xz" || format == "lzma") {
+		unxz(in, memory, format == "lzma", given);
+		return 0;
+	}
 #endif
 #ifdef LOGINREC_WITH_ZSTD
-	if (format == "zstd")
-		return unzstd(in, memory, given);
+	if (format == "zstd") {
+		unzstd(in, memory, given);
+		return 0;
+	}
 #endif
 	(void)memory;
 	(void)given;

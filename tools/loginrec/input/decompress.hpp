@@ -28,13 +28,15 @@ inline constexpr std::int64_t most_input_without_output = std::int64_t{64}
 bool reads_compressed(std::string_view format);
 
 // The data of the file open at fd, from offset on, handed to write a
-// piece at a time, the decoder using at most memory bytes.  The file's
+// piece at a time, the decoder using at most memory bytes; returns how
+// many zero bytes followed it (after gzip's last member, which gzip -dc
+// skips too).  The file's
 // holes are never read: its data must reach its end, and a hole within
 // it is zero bytes.  Throws a file failure naming name when the data is
 // damaged or ends before it is whole, stops before the file's size,
 // needs more memory, gives nothing for most_input_without_output bytes,
 // or a read fails.
-void decompress(std::string_view format, int fd, std::int64_t offset,
+std::int64_t decompress(std::string_view format, int fd, std::int64_t offset,
     const std::string &name, std::int64_t memory,
     const std::function<void(std::string_view)> &write);
 

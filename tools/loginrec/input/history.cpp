@@ -162,9 +162,9 @@ void History::open(const HistoryFiles &given)
 		if (ready.refusal)
 			fail_file(ready.source.name(),
 			    ready.refusal->told(advice(i)));
-		if (ready.order.note)
-			opening_notes_.emplace_back(*ready.order.note);
-		recordio::ByteOrder read_in = ready.order.order;
+		opening_notes_.insert(opening_notes_.end(), ready.notes.begin(),
+		    ready.notes.end());
+		recordio::ByteOrder read_in = ready.order;
 		std::optional<Span> span;
 		if (auto first = first_time(ready.source, read_in, false))
 			span = Span{

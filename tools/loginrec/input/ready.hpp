@@ -26,8 +26,14 @@ struct ReadyFile {
 	// Why it cannot be read for the use, when it cannot; the order is
 	// then not judged.
 	std::optional<Refusal> refusal;
-	OrderRead order{recordio::ByteOrder::native, std::nullopt};
+	recordio::ByteOrder order = recordio::ByteOrder::native;
+	// For the user to be told: the byte order, unless this host's, and
+	// zero bytes after compressed data.
+	Notes notes;
 };
+
+// How many times over a file may have been compressed and still be read.
+inline constexpr int most_layers = 4;
 
 // Throws a file failure when a copy or the decompression fails.
 ReadyFile ready_to_read(Source file, Use use, const ReadOptions &options);

@@ -255,10 +255,13 @@ Source Source::decompressed(const Source &file, std::int64_t decoder_memory)
 {
 	FileDescriptor copy = open_temporary_file();
 	StreamCopy into(file, copy.get(), "decompressing");
-	decompress(file.verdict().other->compression, file.descriptor(),
-	    file.facts().start, file.name(), decoder_memory,
+	std::int64_t zeros = decompress(file.verdict().other->compression,
+	    file.descriptor(), file.facts().start, file.name(), decoder_memory,
 	    [&](std::string_view bytes) { into.write(bytes); });
-	return Source(file, std::move(copy));
+	Source data(file, std::move(copy));
+	data.zeros_after_ = zeros;
+	data.compression_ = file.verdict().other->compression;
+	return data;
 }
 
 bool Source::decompressible() const
@@ -271,7 +274,8 @@ Source::Source(const Source &stream, FileDescriptor copy)
     : path_(stream.path_), name_(stream.name_), fd_(std::move(copy))
 {
 	struct stat st {};
-	if (::fstat(fd_.get(), &st) != 0)
+	if (::fstat(fd_.get(), &st) != 0 ||
+	    ::lseek(fd_.get(), 0, SEEK_SET) != 0)
 		fail_system(name_, errno);
 	facts_ = facts_of(fd_.get(), st);
 	give_reader_the_same_file();
@@ -405,7 +409,10 @@ std::optional<Refusal> refusal(const Source &file, Use use, bool layout_check)
 {
 	const Verdict &verdict = file.verdict();
 	const FileFacts &facts = file.facts();
-	if (use != Use::json_lines && verdict.other && layout_check)
+	// Compressed data is refused with --no-layout-check too: whatever it
+	// holds, its bytes are no records.
+	if (use != Use::json_lines && verdict.other &&
+	    (layout_check || verdict.other->compression != nullptr))
 		return Refusal{verdict.other->why, verdict.other->decompressor};
 	if (use == Use::history) {
 		// A stream is a regular file once copied.

@@ -113,6 +113,10 @@ public:
 	    const Source &file, std::int64_t decoder_memory);
 	// Whether it is a compressed file the tool reads itself.
 	bool decompressible() const;
+	// Of a compressed file's data: how it was compressed, or null for
+	// another source, and the zero bytes that followed the data.
+	const char *compression() const { return compression_; }
+	std::int64_t zeros_after() const { return zeros_after_; }
 	Source(Source &&) = default;
 	Source &operator=(Source &&) = default;
 
@@ -150,6 +154,8 @@ private:
 	Verdict verdict_;
 	std::string reader_name_;
 	mutable std::optional<TimesFit> times_fit_;
+	const char *compression_ = nullptr;
+	std::int64_t zeros_after_ = 0;
 };
 
 // What a command reads a source as: records read to their end, as list

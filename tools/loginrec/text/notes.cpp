@@ -61,6 +61,13 @@ std::string words(const MissingFileNote &n)
 	    " and " + n.after + " seems missing; give it too";
 }
 
+std::string words(const PaddingNote &n)
+{
+	return n.file + ": " + counted(n.zeros, "zero byte", "zero bytes") +
+	    " after its " + n.format + " data, skipped as " + n.format +
+	    " -dc skips them";
+}
+
 } // namespace
 
 std::string worded(const Note &note)

@@ -48,8 +48,16 @@ struct MissingFileNote {
 	std::int64_t first = 0; // the time of the first of them
 };
 
+// Zero bytes after a compressed file's data, skipped as its tool skips
+// them.
+struct PaddingNote {
+	std::string file;
+	std::string format; // "gzip"
+	std::int64_t zeros = 0;
+};
+
 using Note = std::variant<OrderNote, ReorderNote, WarpNote, BegunBeforeNote,
-    MissingFileNote>;
+    MissingFileNote, PaddingNote>;
 using Notes = std::vector<Note>;
 
 std::string worded(const Note &note);
