@@ -114,10 +114,13 @@ Problem take_named_zone(std::string_view t, Wall &wall)
 	bool capitals = word.size() >= 2 && word.size() <= 5 &&
 	    std::all_of(word.begin(), word.end(),
 	        [](char c) { return c >= 'A' && c <= 'Z'; });
-	if (rest.empty() &&
-	    (capitals || word.find('/') != std::string_view::npos))
-		return "a zone's name is not taken: give its offset, as "
-		       "+01:00 (most abbreviations name several zones)";
+	if (rest.empty() && word.find('/') != std::string_view::npos)
+		return fmt::format("a zone's name is not taken: give its "
+		                   "offset then (TZ={} date -d TIME +%z)",
+		    word);
+	if (rest.empty() && capitals)
+		return "a zone's abbreviation is not taken: give its offset "
+		       "(most name several zones)";
 	return unexpected(t);
 }
 

@@ -139,6 +139,12 @@ std::optional<TimeReading> relative_time(std::string_view t, std::int64_t now)
 		return std::nullopt;
 	if (!ago)
 		t.remove_prefix(1);
+	// What date +%s prints for a time before 1970, or a count of seconds
+	// given a sign, is an instant; a shorter number, a span without its
+	// unit.
+	if (!ago && all_digits(t) && (t.size() == 9 || t.size() == 10))
+		return refused(fmt::format("write @{}{} for seconds since 1970",
+		    sign == '-' ? "-" : "", t));
 	if (!ago && all_digits(t))
 		return refused(fmt::format("add a unit: {}{}min", sign, t));
 	std::int64_t span = 0;
@@ -260,6 +266,16 @@ std::string bare_number_problem(std::string_view number)
 	std::size_t n = digits.size();
 	if (auto touch = touch_form(digits, fraction))
 		return fmt::format("write {}", *touch);
+	// "2026.356", "04.08", "2026.12": a day of the year, a clock, a
+	// month, not seconds.
+	if (n == 4 && fraction.size() == 3)
+		return "a day of the year is not taken: give the date";
+	if (n <= 2 && fraction.size() == 2)
+		return fmt::format("write {:0>2}:{} for a time of the clock",
+		    digits, fraction);
+	if (n == 4 && fraction.size() <= 2 && !fraction.empty())
+		return fmt::format(
+		    "write {}-{:0>2} for the month", digits, fraction);
 	if (!fraction.empty())
 		return seconds_hint(number);
 	bool cut_date = n == 13 &&
@@ -306,10 +322,44 @@ std::optional<TimeReading> bare_number(std::string_view t)
 	return refused(bare_number_problem(t));
 }
 
-// "12/25/2023", "25.12.2023", "2023/12/25": a date with its fields in
-// another order or other separators, as the ISO form to write.
-std::optional<std::string> reordered_date(std::string_view date)
+// What follows a date in a hint: its clock, on 24 hours where it had
+// AM or PM, and what followed that, as " 22:00:01 +0200"; empty after a
+// date alone; none where the clock cannot be told, so that no hint names
+// another instant.
+std::optional<std::string> clock_for_hint(std::string_view rest)
 {
+	rest = trimmed(rest);
+	if (rest.empty())
+		return std::string();
+	std::size_t end = rest.find_first_not_of("0123456789:.,");
+	std::string_view clock = rest.substr(0, end);
+	std::string_view after =
+	    end == std::string_view::npos ? "" : trimmed(rest.substr(end));
+	std::size_t colon = clock.find(':');
+	if (colon == std::string_view::npos || colon == 0 || colon > 2 ||
+	    !all_digits(clock.substr(0, colon)))
+		return std::nullopt;
+	int hours = std::stoi(std::string(clock.substr(0, colon)));
+	std::string_view half = after.substr(0, after.find(' '));
+	if (same_word(half, "AM") || same_word(half, "PM")) {
+		if (hours < 1 || hours > 12)
+			return std::nullopt;
+		hours = hours % 12 + (same_word(half, "PM") ? 12 : 0);
+		after = trimmed(after.substr(half.size()));
+	}
+	return fmt::format(" {:02}{}{}{}", hours, clock.substr(colon),
+	    after.empty() ? "" : " ", after);
+}
+
+// "12/25/2023", "25.12.2023", "2023/12/25": a date with its fields in
+// another order or other separators, as the ISO form to write, the
+// clock after it kept.
+std::optional<std::string> reordered_date(
+    std::string_view date, std::string_view rest)
+{
+	std::optional<std::string> clock = clock_for_hint(rest);
+	if (!clock)
+		return std::nullopt;
 	char separator = date.find('/') != std::string_view::npos ? '/' : '.';
 	std::vector<std::string_view> parts;
 	for (std::size_t at = 0; at <= date.size();) {
@@ -324,8 +374,8 @@ std::optional<std::string> reordered_date(std::string_view date)
 	    }))
 		return std::nullopt;
 	auto value = [&](int i) { return std::stoi(std::string(parts[i])); };
-	auto iso = [](int y, int m, int d) {
-		return fmt::format("{:04}-{:02}-{:02}", y, m, d);
+	auto iso = [&clock](int y, int m, int d) {
+		return fmt::format("{:04}-{:02}-{:02}{}", y, m, d, *clock);
 	};
 	if (parts[0].size() == 4 && parts[1].size() <= 2 &&
 	    parts[2].size() <= 2)
@@ -359,7 +409,7 @@ std::optional<std::string> known_refusal(std::string_view t)
 	if (shaped("9999-999"))
 		return "a day of the year is not taken: give the date";
 	if (date.find_first_of("/.") != std::string_view::npos)
-		return reordered_date(date);
+		return reordered_date(date, t.substr(date.size()));
 	return std::nullopt;
 }
 

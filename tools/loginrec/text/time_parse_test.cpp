@@ -1,6 +1,7 @@
 // How the tool reads times back as people type and paste them: one
 // table of inputs, each read in a zone at a fixed now, with the instant
 // it is or the refusal it gets.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -90,7 +91,7 @@ const TimeCase time_cases[] = {
     {{"gmt"}, "2026-12-22 08:00:00 GMT", "", 1797926400},
     {{"gmt_without_a_space"}, "2026-12-22T09:00:00gmt", "", 1797930000},
     {{"zone_name"}, "2026-12-22 08:00 CET", "", std::nullopt, "",
-        "a zone's name is not taken: give its offset"},
+        "a zone's abbreviation is not taken: give its offset"},
     {{"zone_of_the_database"}, "2026-12-22 08:00 Europe/Berlin", "",
         std::nullopt, "", "a zone's name is not taken"},
     {{"a_word_after_the_time"}, "2026-12-22 16:09:17 please", "", std::nullopt,
@@ -292,7 +293,7 @@ const TimeCase time_cases[] = {
         "no minute 60"},
     {{"date_prints"}, "Fri Dec 25 10:00:01 UTC 2026", "", 1798192801},
     {{"date_prints_in_another_zone"}, "Fri Dec 25 10:00:01 CET 2026", "",
-        std::nullopt, "", "a zone's name is not taken"},
+        std::nullopt, "", "a zone's abbreviation is not taken"},
     {{"c_library_prints"}, "Fri Dec 25 10:00:01 2026", "", 1798192801},
     {{"c_library_with_a_day_of_one_digit"}, "Sat Dec  5 10:00:01 2026", "",
         1796464801},
@@ -389,6 +390,51 @@ const TimeCase time_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadTime, testing::ValuesIn(time_cases), by_label);
+
+// A refusal's hint is a time to write instead: read as the hint says,
+// it is the instant the text meant, never midnight or another hour.
+TEST(ReadTime, AHintLeadsToTheInstantMeant)
+{
+	const struct {
+		const char *text;
+		std::int64_t meant;
+	} cases[] = {
+	    {"22/12/2026 10:00:01", 1797933601},
+	    {"12/22/2026 10:00:01 AM", 1797933601},
+	    {"12/22/2026 10:00:01 PM", 1797976801},
+	    {"22.12.2026 10:00:01", 1797933601},
+	    {"2026/12/22 10:00:01", 1797933601},
+	    {"22/12/2026 10:00:01 +0200", 1797933601 - 7200},
+	    {"25/12/2023", 1703462400},
+	    {"-1766397601", -1766397601},
+	    {"+1766397601", 1766397601},
+	    {"-5", now - 300},
+	    {"04.08", today + std::int64_t{4} * 3600 + std::int64_t{8} * 60},
+	    {"2026.12", 1796083200},
+	    {"202612221609", 1797955740},
+	};
+	for (const auto &c : cases) {
+		TimeReading refused = read_time(c.text, Zone::utc, now);
+		ASSERT_FALSE(refused.time) << c.text;
+		const std::string &hint = refused.problem;
+		std::size_t at = hint.find("write ");
+		std::string written;
+		if (at != std::string::npos) {
+			written = hint.substr(at + 6);
+		} else {
+			at = hint.find("add a unit: ");
+			ASSERT_NE(at, std::string::npos) << hint;
+			written = hint.substr(at + 12);
+		}
+		for (const char *end : {" for ", " (", ", or "})
+			written.resize(
+			    std::min(written.size(), written.find(end)));
+		TimeReading followed = read_time(written, Zone::utc, now);
+		EXPECT_EQ(followed.time, c.meant)
+		    << c.text << " -> " << hint << " -> " << written << ": "
+		    << followed.problem;
+	}
+}
 
 // A day of usage --by day, on the local clock, starts where a day given
 // as a date alone does, so the two agree on every day.
