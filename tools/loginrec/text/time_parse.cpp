@@ -11,6 +11,7 @@
 
 #include "text/time_fields.hpp"
 #include "text/time_forms.hpp"
+#include "text/time_normal.hpp"
 
 namespace loginrec {
 namespace {
@@ -422,7 +423,10 @@ bool is_after(const TimeReading &a, const TimeReading &b)
 
 TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
 {
-	std::string_view t = trimmed(text);
+	time_fields::Normal normal = time_fields::normalised(trimmed(text));
+	if (normal.refusal)
+		return refused(*normal.refusal);
+	std::string_view t = normal.text;
 	if (auto reading = keyword_time(t, zone, now))
 		return *reading;
 	if (auto reading = relative_time(t, now))

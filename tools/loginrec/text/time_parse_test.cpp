@@ -25,7 +25,7 @@ using test::ZoneSet;
 
 // 2026-12-22T16:09:17Z, a Tuesday.
 constexpr std::int64_t now = 1797955757;
-constexpr std::int64_t today = 1797897600, day = 86400;
+constexpr std::int64_t today = 1797897600, day = 86400, hour = 3600;
 
 struct TimeCase : Labelled {
 	const char *text;
@@ -196,7 +196,7 @@ const TimeCase time_cases[] = {
     {{"clock_without_colons"}, "131015", "", std::nullopt, "",
         "write 13:10:15 for a time of the clock"},
     {{"day_of_the_year_without_a_dash"}, "2009367", "", std::nullopt, "",
-        "a day of the year is not taken"},
+        "no day 367 in 2009: its days are 001 to 365"},
     {{"a_long_number"}, "1234567890123456789012345", "", std::nullopt, "",
         "a number of 25 digits is no time"},
     {{"milliseconds_after_an_at"}, "@1766656801123", "", 1766656801123},
@@ -327,12 +327,45 @@ const TimeCase time_cases[] = {
         "24:00 is not taken"},
     {{"leap_second"}, "2016-12-31T23:59:60Z", "", std::nullopt, "",
         "a leap second"},
-    {{"ordinal_date"}, "2026-356", "", std::nullopt, "",
-        "a day of the year is not taken"},
+    {{"ordinal_date"}, "2026-356", "", today},
     {{"hour_25"}, "25:00", "", std::nullopt, "", "no hour 25"},
     {{"clock_in_utc"}, "16:09.999Z", "", today + 58199, "94"},
     {{"minute_60"}, "23:60", "", std::nullopt, "", "no minute 60"},
-    {{"clock_of_one_digit"}, "8:00", "", std::nullopt, "", not_a_time},
+    {{"clock_of_one_digit"}, "8:00", "", today + 8 * hour},
+    {{"clock_of_one_digit_with_seconds"}, "9:30:00", "", today + 34200},
+    // Forms of one meaning, read as they are meant.
+    {{"pm"}, "10pm", "", today + 22 * hour},
+    {{"am_after_a_space"}, "4 am", "", today + 4 * hour},
+    {{"pm_of_a_clock"}, "8:02pm", "", today + 20 * hour + 120},
+    {{"twelve_am"}, "12am", "", today},
+    {{"am_in_capitals"}, "10:00 AM", "", today + 10 * hour},
+    {{"half_past_twelve_am"}, "12:30 AM", "", today + 1800},
+    {{"date_and_pm"}, "2026-12-22 10:00:01 PM", "", 1797976801},
+    {{"date_prints_am"}, "Tue Dec 22 10:00:01 AM UTC 2026", "", 1797933601},
+    {{"thirteen_pm"}, "13:00 PM", "", std::nullopt, "",
+        "13:00 PM: a clock of 12 hours runs from 1 to 12"},
+    {{"zero_am"}, "00:00 AM", "", std::nullopt, "",
+        "00:00 AM: a clock of 12 hours runs from 1 to 12"},
+    {{"noon"}, "noon", "", today + 12 * hour},
+    {{"midnight"}, "Midnight", "", today},
+    {{"basic_date_and_time"}, "20030925T104941", "", 1064486981},
+    {{"basic_in_utc"}, "20150101T121030Z", "", 1420114230},
+    {{"basic_with_an_offset"}, "20010203T040506+0700", "", 981147906},
+    {{"basic_hour_alone"}, "20030925T10", "", std::nullopt, "",
+        "give the minutes too"},
+    {{"ordinal_without_a_dash"}, "2026356", "", today},
+    {{"month_day_comma_year"}, "November 14, 2022", "", 1668384000},
+    {{"month_day_year"}, "Dec 25 2026", "", 1798156800},
+    {{"day_month_year"}, "14-nov-2022", "", 1668384000},
+    {{"month_and_year"}, "June 2008", "", 1212278400},
+    {{"month_abbreviated_and_year"}, "Dec 2026", "", 1796083200},
+    {{"web_server_log"}, "[22/Dec/2026:10:00:01 +0000]", "", 1797933601},
+    {{"web_server_log_bare"}, "22/Dec/2026:10:00:01 +0200", "",
+        1797933601 - 7200},
+    {{"now_less_an_hour"}, "now-1h", "", now - 3600},
+    {{"now_and_a_quarter"}, "now+15m", "", now + 900},
+    {{"now_rounded"}, "now/d", "", std::nullopt, "",
+        "write today for the start of the day"},
     // On the local clock: the zone's offset, a day's start where its
     // midnight is skipped (the first instant after the change) or
     // repeated (the first midnight), and a clock time inside a change
