@@ -1,7 +1,9 @@
 #include "text/time_normal.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <fmt/format.h>
+#include <iterator>
 #include <vector>
 
 #include "base/calendar.hpp"
@@ -207,11 +209,91 @@ std::optional<std::string> common_log(std::string_view t)
 	    t.substr(20));
 }
 
+// git log's "Wed Jun 15 16:13:20 2016 +0200", as RFC 5322 writes it.
+std::optional<std::string> git_log(const std::vector<std::string> &w)
+{
+	if (w.size() != 6 || weekday_number(w[0]) < 0 ||
+	    month_number(w[1]) == 0 || !has_shape(w[3], "99:99:99") ||
+	    !has_shape(w[4], "9999") ||
+	    !(has_shape(w[5], "+9999") || has_shape(w[5], "-9999")))
+		return std::nullopt;
+	return fmt::format(
+	    "{}, {} {} {} {} {}", w[0], w[2], w[1], w[4], w[3], w[5]);
+}
+
+// Quotes, brackets or a ; or , around a whole time, as it is copied out
+// of code or a sentence: what to remove.
+std::optional<std::string> wrapped(std::string_view t)
+{
+	if (t.size() >= 2 && (t.front() == '\'' || t.front() == '"') &&
+	    t.back() == t.front())
+		return "remove the quotes around the time";
+	if (t.size() >= 2 && t.front() == '(' && t.back() == ')')
+		return "remove the brackets around the time";
+	if (t.ends_with(';') || t.ends_with(','))
+		return fmt::format("remove the '{}' after the time", t.back());
+	return std::nullopt;
+}
+
+// The words now, today, yesterday, tomorrow, noon and midnight in any
+// case, as the names of months are.
+bool lowered_keywords(std::vector<std::string> &words)
+{
+	constexpr std::string_view keywords[] = {
+	    "now", "today", "yesterday", "tomorrow", "ago"};
+	bool changed = false;
+	for (std::string &w : words)
+		for (std::string_view k : keywords)
+			if (w != k && same_word(w, k)) {
+				w = std::string(k);
+				changed = true;
+			}
+	return changed;
+}
+
+// "2 days", "3h", "6mo": a span without a sign or "ago", which says
+// neither way; what to write, and that months and years have no fixed
+// length.
+std::optional<std::string> unsigned_span(const std::vector<std::string> &w)
+{
+	std::string_view number, unit;
+	if (w.size() == 2 && all_digits(w[0])) {
+		number = w[0];
+		unit = w[1];
+	} else if (w.size() == 1) {
+		std::string_view t = w[0];
+		std::size_t digits = 0;
+		while (digits < t.size() && is_digit(t[digits]))
+			digits++;
+		number = t.substr(0, digits);
+		unit = t.substr(digits);
+	}
+	constexpr std::string_view fixed[] = {"s", "sec", "secs", "second",
+	    "seconds", "m", "min", "mins", "minute", "minutes", "h", "hr",
+	    "hrs", "hour", "hours", "d", "day", "days", "w", "week", "weeks"};
+	constexpr std::string_view unfixed[] = {"mo", "mon", "mons", "month",
+	    "months", "y", "yr", "yrs", "year", "years"};
+	auto among = [&unit](const auto &units) {
+		return std::find(std::begin(units), std::end(units), unit) !=
+		    std::end(units);
+	};
+	if (number.empty() || (!among(fixed) && !among(unfixed)))
+		return std::nullopt;
+	if (among(unfixed))
+		return "months and years have no fixed length: give days or "
+		       "weeks";
+	std::string_view space = w.size() == 2 ? " " : "";
+	return fmt::format("a span needs a sign: write -{}{}{} or {}{}{} ago",
+	    number, space, unit, number, space, unit);
+}
+
 } // namespace
 
 Normal normalised(std::string_view t)
 {
 	Normal n{std::string(t), std::nullopt};
+	if (auto why = wrapped(t))
+		return {n.text, *why};
 	if (t.size() >= 2 && t.front() == '[' && t.back() == ']')
 		t = t.substr(1, t.size() - 2);
 	if (auto log = common_log(t))
@@ -239,7 +321,12 @@ Normal normalised(std::string_view t)
 	std::vector<std::string> words = words_of(t);
 	if (auto date = named_month(words))
 		return {*date, std::nullopt};
-	bool changed = twelve_hours(words, refusal);
+	if (auto date = git_log(words))
+		return {*date, std::nullopt};
+	if (auto why = unsigned_span(words))
+		return {n.text, *why};
+	bool changed = lowered_keywords(words);
+	changed |= twelve_hours(words, refusal);
 	if (!refusal.empty())
 		return {n.text, refusal};
 	changed |= one_digit_hours(words);
