@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fmt/format.h>
 #include <iterator>
+#include <numeric>
 #include <vector>
 
 #include "base/calendar.hpp"
@@ -34,10 +35,8 @@ std::string joined(const std::vector<std::string> &words)
 
 int number(std::string_view digits)
 {
-	int n = 0;
-	for (char c : digits)
-		n = n * 10 + (c - '0');
-	return n;
+	return std::accumulate(digits.begin(), digits.end(), 0,
+	    [](int n, char c) { return n * 10 + (c - '0'); });
 }
 
 // "10", "8:02", "10:00:01", the clock of a 12-hour one; none otherwise.
@@ -169,7 +168,7 @@ std::optional<std::string> named_month(const std::vector<std::string> &w)
 	auto year_of = [](std::string_view y) {
 		return y.size() == 4 && all_digits(y);
 	};
-	auto day_of = [](std::string_view d) {
+	auto a_day = [](std::string_view d) {
 		return !d.empty() && d.size() <= 2 && all_digits(d);
 	};
 	if (w.size() == 2 && month_number(w[0]) != 0 && year_of(w[1]))
@@ -178,7 +177,7 @@ std::optional<std::string> named_month(const std::vector<std::string> &w)
 		std::string_view day = w[1];
 		if (day.ends_with(','))
 			day.remove_suffix(1);
-		if (day_of(day))
+		if (a_day(day))
 			return fmt::format("{}-{:02}-{:02}", w[2],
 			    month_number(w[0]), number(day));
 	}
@@ -186,7 +185,7 @@ std::optional<std::string> named_month(const std::vector<std::string> &w)
 		std::string_view t = w[0];
 		std::size_t a = t.find('-'), b = t.rfind('-');
 		if (a != std::string_view::npos && b != a &&
-		    day_of(t.substr(0, a)) && year_of(t.substr(b + 1)) &&
+		    a_day(t.substr(0, a)) && year_of(t.substr(b + 1)) &&
 		    month_number(t.substr(a + 1, b - a - 1)) != 0)
 			return fmt::format("{}-{:02}-{:02}", t.substr(b + 1),
 			    month_number(t.substr(a + 1, b - a - 1)),
@@ -256,16 +255,16 @@ bool lowered_keywords(std::vector<std::string> &words)
 // length.
 std::optional<std::string> unsigned_span(const std::vector<std::string> &w)
 {
-	std::string_view number, unit;
+	std::string_view count, unit;
 	if (w.size() == 2 && all_digits(w[0])) {
-		number = w[0];
+		count = w[0];
 		unit = w[1];
 	} else if (w.size() == 1) {
 		std::string_view t = w[0];
 		std::size_t digits = 0;
 		while (digits < t.size() && is_digit(t[digits]))
 			digits++;
-		number = t.substr(0, digits);
+		count = t.substr(0, digits);
 		unit = t.substr(digits);
 	}
 	constexpr std::string_view fixed[] = {"s", "sec", "secs", "second",
@@ -277,14 +276,14 @@ std::optional<std::string> unsigned_span(const std::vector<std::string> &w)
 		return std::find(std::begin(units), std::end(units), unit) !=
 		    std::end(units);
 	};
-	if (number.empty() || (!among(fixed) && !among(unfixed)))
+	if (count.empty() || (!among(fixed) && !among(unfixed)))
 		return std::nullopt;
 	if (among(unfixed))
 		return "months and years have no fixed length: give days or "
 		       "weeks";
 	std::string_view space = w.size() == 2 ? " " : "";
 	return fmt::format("a span needs a sign: write -{}{}{} or {}{}{} ago",
-	    number, space, unit, number, space, unit);
+	    count, space, unit, count, space, unit);
 }
 
 } // namespace
