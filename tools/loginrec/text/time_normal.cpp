@@ -13,7 +13,7 @@
 namespace loginrec::time_fields {
 namespace {
 
-std::vector<std::string> words_of(std::string_view t)
+std::vector<std::string> spaced_words(std::string_view t)
 {
 	std::vector<std::string> words;
 	for (std::size_t at = 0; at < t.size();) {
@@ -33,7 +33,7 @@ std::string joined(const std::vector<std::string> &words)
 	return t;
 }
 
-int number(std::string_view digits)
+int number_of(std::string_view digits)
 {
 	return std::accumulate(digits.begin(), digits.end(), 0,
 	    [](int n, char c) { return n * 10 + (c - '0'); });
@@ -56,7 +56,7 @@ std::optional<std::string> on_24_hours(
     std::string_view clock, bool pm, std::string &refusal)
 {
 	std::size_t colon = clock.find(':');
-	int hours = number(clock.substr(0, colon));
+	int hours = number_of(clock.substr(0, colon));
 	if (hours < 1 || hours > 12) {
 		refusal =
 		    fmt::format("{} {}: a clock of 12 hours runs from 1 to "
@@ -127,8 +127,8 @@ std::optional<std::string> ordinal_date(
 	bool dashed = has_shape(date, "9999-999");
 	if (!dashed && !(has_shape(date, "9999999") && date.size() == t.size()))
 		return std::nullopt;
-	int year = number(date.substr(0, 4));
-	int day = number(date.substr(dashed ? 5 : 4));
+	int year = number_of(date.substr(0, 4));
+	int day = number_of(date.substr(dashed ? 5 : 4));
 	std::int64_t first = 0;
 	std::int64_t next = 0;
 	if (date_days(year, 1, 1, first) || date_days(year + 1, 1, 1, next))
@@ -179,7 +179,7 @@ std::optional<std::string> named_month(const std::vector<std::string> &w)
 			day.remove_suffix(1);
 		if (a_day(day))
 			return fmt::format("{}-{:02}-{:02}", w[2],
-			    month_number(w[0]), number(day));
+			    month_number(w[0]), number_of(day));
 	}
 	if (w.size() == 1) {
 		std::string_view t = w[0];
@@ -189,7 +189,7 @@ std::optional<std::string> named_month(const std::vector<std::string> &w)
 		    month_number(t.substr(a + 1, b - a - 1)) != 0)
 			return fmt::format("{}-{:02}-{:02}", t.substr(b + 1),
 			    month_number(t.substr(a + 1, b - a - 1)),
-			    number(t.substr(0, a)));
+			    number_of(t.substr(0, a)));
 	}
 	return std::nullopt;
 }
@@ -317,7 +317,7 @@ Normal normalised(std::string_view t)
 		return {*date, std::nullopt};
 	if (!refusal.empty())
 		return {n.text, refusal};
-	std::vector<std::string> words = words_of(t);
+	std::vector<std::string> words = spaced_words(t);
 	if (auto date = named_month(words))
 		return {*date, std::nullopt};
 	if (auto date = git_log(words))
