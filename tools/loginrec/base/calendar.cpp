@@ -112,6 +112,57 @@ void fall_back_to_utc()
 	::setenv("TZ", "UTC0", 1);
 }
 
+// "Asia/Tokyo", "America/Port-au-Prince", "Etc/GMT+5": a name of the
+// zone database, which names a file below its directory and no other.
+bool zone_database_name(std::string_view name)
+{
+	if (name.empty() || name.size() > 64 ||
+	    !std::isalpha(static_cast<unsigned char>(name.front())))
+		return false;
+	for (std::size_t at = 0; at <= name.size();) {
+		std::size_t end = std::min(name.find('/', at), name.size());
+		std::string_view part = name.substr(at, end - at);
+		bool named = std::all_of(part.begin(), part.end(), [](char c) {
+			return std::isalnum(static_cast<unsigned char>(c)) ||
+			    c == '_' || c == '-' || c == '+';
+		});
+		if (part.empty() || !named)
+			return false;
+		at = end + 1;
+	}
+	return true;
+}
+
+// TZ as it is, to be set back.
+struct KeptZone {
+	bool set = false;
+	std::string tz;
+};
+
+KeptZone kept_zone()
+{
+	const char *tz = std::getenv("TZ");
+	return tz == nullptr ? KeptZone{} : KeptZone{true, tz};
+}
+
+void set_zone(const KeptZone &zone)
+{
+	if (zone.set)
+		::setenv("TZ", zone.tz.c_str(), 1);
+	else
+		::unsetenv("TZ");
+	::tzset();
+}
+
+// The TZ that has the C library read the zone file opened as fd, the
+// very file judged, not whatever path names by then; path itself where
+// /proc is missing.
+std::string opened_zone(int fd, const std::string &path)
+{
+	std::string same = "/proc/self/fd/" + std::to_string(fd);
+	return ":" + (::access(same.c_str(), R_OK) == 0 ? same : path);
+}
+
 } // namespace
 
 std::int64_t saturated_add(std::int64_t a, std::int64_t b)
@@ -423,15 +474,11 @@ std::optional<std::string> take_local_zone()
 	std::string_view name(given);
 	if (name.starts_with(':'))
 		name.remove_prefix(1);
+	std::string path = zone_file_path(name);
 	int zone = -1;
-	std::optional<std::string> problem =
-	    zone_file_problem(zone_file_path(name), zone);
+	std::optional<std::string> problem = zone_file_problem(path, zone);
 	if (!problem) {
-		// The library reads the very file judged, whoever may swap
-		// the name; where /proc is missing, the name.
-		std::string same = "/proc/self/fd/" + std::to_string(zone);
-		if (::access(same.c_str(), R_OK) == 0)
-			::setenv("TZ", (":" + same).c_str(), 1);
+		::setenv("TZ", opened_zone(zone, path).c_str(), 1);
 		return std::nullopt;
 	}
 	if (zone >= 0)
@@ -442,6 +489,30 @@ std::optional<std::string> take_local_zone()
 	return "TZ=" + given + " names " +
 	    (problem->empty() ? std::string("no time zone here") : *problem) +
 	    "; times are UTC";
+}
+
+std::optional<std::string> in_named_zone(
+    std::string_view name, const std::function<void()> &run)
+{
+	std::string no_zone = "no zone " + std::string(name) + " here";
+	if (!zone_database_name(name))
+		return no_zone;
+	std::string path = zone_file_path(name);
+	int zone = -1;
+	std::optional<std::string> problem = zone_file_problem(path, zone);
+	if (problem) {
+		if (zone >= 0)
+			::close(zone);
+		return problem->empty() ? no_zone
+		                        : std::string(name) + ": " + *problem;
+	}
+	KeptZone kept = kept_zone();
+	::setenv("TZ", opened_zone(zone, path).c_str(), 1);
+	::tzset();
+	run();
+	set_zone(kept);
+	::close(zone);
+	return std::nullopt;
 }
 
 } // namespace loginrec

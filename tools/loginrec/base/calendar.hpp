@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,5 +90,13 @@ WallInstants local_instants(std::int64_t wall);
 // replaced by UTC; the warning that says so is returned, the first time
 // only.
 std::optional<std::string> take_local_zone();
+
+// Runs run with the local zone the one the zone database names name
+// ("Asia/Tokyo"), its file judged as take_local_zone judges TZ's, then
+// sets TZ back as it was; or, without running it, says why name is no
+// zone here.  The days' starts start_of_day remembers are TZ's, not
+// this zone's: run must not ask for them.
+std::optional<std::string> in_named_zone(
+    std::string_view name, const std::function<void()> &run);
 
 } // namespace loginrec

@@ -94,14 +94,62 @@ Problem take_offset(char sign, std::string_view t, Wall &wall)
 	return std::nullopt;
 }
 
-// A zone written as a word, t at its first letter: UTC's names are
-// read; what looks like another zone's name ("CET", "Europe/Berlin") is
-// refused as one, any other word as a word that does not belong.
+// The abbreviations of zones people meet most, and the offsets each
+// stands for: those of its zones, the most used first.
+struct Abbreviation {
+	std::string_view name, offsets;
+};
+constexpr Abbreviation abbreviations[] = {{"WET", "+00:00"},
+    {"WEST", "+01:00"}, {"BST", "+01:00 (Britain) or +06:00 (Bangladesh)"},
+    {"IST", "+05:30 (India), +01:00 (Ireland) or +02:00 (Israel)"},
+    {"CET", "+01:00"}, {"CEST", "+02:00"}, {"MET", "+01:00"},
+    {"MEST", "+02:00"}, {"MEZ", "+01:00"}, {"MESZ", "+02:00"},
+    {"EET", "+02:00"}, {"EEST", "+03:00"}, {"MSK", "+03:00"},
+    {"TRT", "+03:00"}, {"EST", "-05:00"}, {"EDT", "-04:00"},
+    {"CST", "-06:00 (America), +08:00 (China) or -05:00 (Cuba)"},
+    {"CDT", "-05:00 (America) or -04:00 (Cuba)"}, {"MST", "-07:00"},
+    {"MDT", "-06:00"}, {"PST", "-08:00"}, {"PDT", "-07:00"},
+    {"AKST", "-09:00"}, {"AKDT", "-08:00"}, {"HST", "-10:00"},
+    {"AST", "-04:00 (Atlantic) or +03:00 (Arabia)"}, {"ADT", "-03:00"},
+    {"NST", "-03:30"}, {"NDT", "-02:30"}, {"BRT", "-03:00"},
+    {"BRST", "-02:00"}, {"ART", "-03:00"}, {"CLT", "-04:00"},
+    {"CLST", "-03:00"}, {"JST", "+09:00"}, {"KST", "+09:00"},
+    {"HKT", "+08:00"}, {"SGT", "+08:00"}, {"PHT", "+08:00"},
+    {"WIB", "+07:00"}, {"ICT", "+07:00"}, {"PKT", "+05:00"},
+    {"NPT", "+05:45"}, {"AEST", "+10:00"}, {"AEDT", "+11:00"},
+    {"ACST", "+09:30"}, {"ACDT", "+10:30"}, {"AWST", "+08:00"},
+    {"NZST", "+12:00"}, {"NZDT", "+13:00"}, {"SAST", "+02:00"},
+    {"CAT", "+02:00"}, {"EAT", "+03:00"}, {"WAT", "+01:00"}};
+
+// The refusal of a zone's abbreviation: the offsets to write in its
+// place, where it is one of those known.
+std::string abbreviation_refusal(std::string_view word)
+{
+	const auto *known = std::find_if(std::begin(abbreviations),
+	    std::end(abbreviations),
+	    [&](const Abbreviation &a) { return a.name == word; });
+	if (known == std::end(abbreviations))
+		return "a zone abbreviation is not taken: give its offset (most "
+		       "name several zones)";
+	return fmt::format("a zone abbreviation is not taken: for {} write {}",
+	    word, known->offsets);
+}
+
+// A zone written as a word, t at its first letter: UTC's names and the
+// zone database's are read; what looks like a zone's abbreviation
+// ("CET") is refused as one, any other word as a word that does not
+// belong.
 Problem take_named_zone(std::string_view t, Wall &wall)
 {
-	std::size_t end = t.find_first_not_of(
-	    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_");
-	std::string_view word = t.substr(0, end);
+	constexpr const char *name_letters =
+	    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_";
+	// "America/Port-au-Prince", "Etc/GMT+5"; and points, so that a name
+	// that climbs out of the zone directory is refused as no zone's.
+	constexpr const char *database_letters =
+	    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_-+.0123456789";
+	std::string_view word = t.substr(0, t.find_first_not_of(name_letters));
+	if (word.find('/') != std::string_view::npos)
+		word = t.substr(0, t.find_first_not_of(database_letters));
 	std::string_view rest = t.substr(word.size());
 	constexpr std::string_view utc_names[] = {"Z", "UTC", "GMT", "UT"};
 	if (std::any_of(std::begin(utc_names), std::end(utc_names),
@@ -114,13 +162,12 @@ Problem take_named_zone(std::string_view t, Wall &wall)
 	bool capitals = word.size() >= 2 && word.size() <= 5 &&
 	    std::all_of(word.begin(), word.end(),
 	        [](char c) { return c >= 'A' && c <= 'Z'; });
-	if (rest.empty() && word.find('/') != std::string_view::npos)
-		return fmt::format("a zone's name is not taken: give its "
-		                   "offset then (TZ={} date -d TIME +%z)",
-		    word);
+	if (rest.empty() && word.find('/') != std::string_view::npos) {
+		wall.zone_name = word;
+		return std::nullopt;
+	}
 	if (rest.empty() && capitals)
-		return "a zone's abbreviation is not taken: give its offset "
-		       "(most name several zones)";
+		return abbreviation_refusal(word);
 	return unexpected(t);
 }
 

@@ -18,13 +18,15 @@ inline constexpr const char *not_a_time =
 
 // A time as written: a day and a second of it on some clock, the
 // fraction of a second after it (its decimal digits, none trailing
-// zero), and the offset the text gave, if any.
+// zero), and the offset the text gave, if any, or the zone the zone
+// database names ("Asia/Tokyo") whose clock it is.
 struct Wall {
 	std::int64_t days = 0;
 	std::int64_t second = 0;
 	std::string fraction;
 	bool day_only = false;
 	std::optional<std::int64_t> offset;
+	std::string zone_name;
 };
 
 bool is_digit(char c);
@@ -69,8 +71,9 @@ Problem take_clock(std::string_view &t, Wall &wall);
 // What follows a clock, the rest of the text: nothing, or a zone, after
 // a space or not: "Z", "UTC", "GMT" or "UT" in any case, or an offset
 // east of UTC, "+01:00", "+0100", "+01" or with its seconds,
-// "+00:19:32", under 24 hours.  A zone's name or abbreviation is
-// refused: most are ambiguous.
+// "+00:19:32", under 24 hours, or a name of the zone database.  A
+// zone's abbreviation is refused (most are ambiguous), with the offsets
+// it stands for.
 Problem take_zone(std::string_view t, Wall &wall);
 
 } // namespace loginrec::time_fields

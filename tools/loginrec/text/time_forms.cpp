@@ -75,6 +75,23 @@ Problem take_latest_year(
 	return not_a_time;
 }
 
+// Today on the clock wall was written on: that of its offset, of the
+// zone it names, or of zone.
+Problem today_on(
+    const Wall &wall, Zone zone, std::int64_t now, std::int64_t &today)
+{
+	if (wall.offset) {
+		today = floor_div(saturated_add(now, *wall.offset), seconds_per_day);
+		return std::nullopt;
+	}
+	if (wall.zone_name.empty()) {
+		today = day_of(now, zone);
+		return std::nullopt;
+	}
+	return in_named_zone(
+	    wall.zone_name, [&] { today = day_of(now, Zone::local); });
+}
+
 std::vector<std::string_view> words_of(std::string_view t)
 {
 	std::vector<std::string_view> words;
@@ -237,9 +254,9 @@ Problem clock_form(std::string_view t, Zone zone, std::int64_t now,
 		return problem;
 	if (auto problem = take_zone(t, wall))
 		return problem;
-	std::int64_t today = wall.offset
-	    ? floor_div(saturated_add(now, *wall.offset), seconds_per_day)
-	    : day_of(now, zone);
+	std::int64_t today = 0;
+	if (auto problem = today_on(wall, zone, now, today))
+		return problem;
 	wall.days = today + days_from_today;
 	return std::nullopt;
 }

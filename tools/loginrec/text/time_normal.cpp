@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fmt/format.h>
+#include <initializer_list>
 #include <iterator>
 #include <numeric>
 #include <vector>
@@ -255,17 +256,22 @@ bool lowered_keywords(std::vector<std::string> &words)
 // length.
 std::optional<std::string> unsigned_span(const std::vector<std::string> &w)
 {
+	// "2", "1.5": a count of whole or decimal units.
+	auto count_size = [](std::string_view t) {
+		std::size_t digits = 0;
+		while (digits < t.size() &&
+		    (is_digit(t[digits]) || (digits > 0 && t[digits] == '.')))
+			digits++;
+		return digits;
+	};
 	std::string_view count, unit;
-	if (w.size() == 2 && all_digits(w[0])) {
+	if (w.size() == 2 && count_size(w[0]) == w[0].size()) {
 		count = w[0];
 		unit = w[1];
 	} else if (w.size() == 1) {
 		std::string_view t = w[0];
-		std::size_t digits = 0;
-		while (digits < t.size() && is_digit(t[digits]))
-			digits++;
-		count = t.substr(0, digits);
-		unit = t.substr(digits);
+		count = t.substr(0, count_size(t));
+		unit = t.substr(count.size());
 	}
 	constexpr std::string_view fixed[] = {"s", "sec", "secs", "second",
 	    "seconds", "m", "min", "mins", "minute", "minutes", "h", "hr",
@@ -286,9 +292,37 @@ std::optional<std::string> unsigned_span(const std::vector<std::string> &w)
 	    count, space, unit, count, space, unit);
 }
 
-} // namespace
+// A tab, a no-break space (as word processors paste it) or a narrow one
+// (as some libraries print before AM and PM), and a run of them, as one
+// space; none at either end.
+std::size_t space_width(std::string_view t)
+{
+	for (std::string_view space : {" ", "\t", "\xc2\xa0", "\xe2\x80\xaf"})
+		if (t.starts_with(space))
+			return space.size();
+	return 0;
+}
 
-Normal normalised(std::string_view t)
+std::string one_spaced(std::string_view t)
+{
+	std::string spaced;
+	bool after_space = false;
+	while (!t.empty()) {
+		if (std::size_t width = space_width(t)) {
+			after_space = true;
+			t.remove_prefix(width);
+			continue;
+		}
+		if (after_space && !spaced.empty())
+			spaced += ' ';
+		after_space = false;
+		spaced += t.front();
+		t.remove_prefix(1);
+	}
+	return spaced;
+}
+
+Normal normal_form(std::string_view t)
 {
 	Normal n{std::string(t), std::nullopt};
 	if (auto why = wrapped(t))
@@ -332,6 +366,65 @@ Normal normalised(std::string_view t)
 	if (changed)
 		return {joined(words), std::nullopt};
 	return n;
+}
+
+} // namespace
+
+Normal normalised(std::string_view t)
+{
+	return normal_form(one_spaced(t));
+}
+
+namespace {
+
+// "<34>": the priority of a syslog message, off the front of t.
+void drop_priority(std::string_view &t)
+{
+	std::size_t end = t.find('>');
+	if (t.starts_with('<') && end != std::string_view::npos && end > 1 &&
+	    all_digits(t.substr(1, end - 1))) {
+		t.remove_prefix(end + 1);
+		// RFC 5424's version.
+		if (t.starts_with("1 "))
+			t.remove_prefix(2);
+	}
+}
+
+// A word that may belong to the time before it: a year, a zone or an
+// offset, or AM or PM.
+bool part_of_a_time(std::string_view w)
+{
+	bool capitals = w.size() <= 5 &&
+	    std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+	return has_shape(w, "9999") || capitals || w.starts_with('+') ||
+	    w.starts_with('-') || same_word(w, "AM") || same_word(w, "PM") ||
+	    w.find('/') != std::string_view::npos;
+}
+
+} // namespace
+
+std::optional<std::string> time_of_a_line(std::string_view t)
+{
+	if (same_word(t.substr(0, 5), "Date:")) {
+		std::string_view rest = t.substr(5);
+		take(rest, ' ');
+		return std::string(rest);
+	}
+	std::string_view line = t;
+	drop_priority(line);
+	std::vector<std::string> w = spaced_words(line);
+	auto clock = [](std::string_view c) {
+		return has_shape(c.substr(0, 8), "99:99:99") &&
+		    (c.size() == 8 || c[8] == '.');
+	};
+	if (w.size() >= 4 && month_number(w[0]) > 0 && w[1].size() <= 2 &&
+	    all_digits(w[1]) && clock(w[2]) && !part_of_a_time(w[3]))
+		return fmt::format("{} {} {}", w[0], w[1], w[2]);
+	bool dated_and_clocked = w.size() >= 2 &&
+	    has_shape(w[0].substr(0, 13), "9999-99-99T99");
+	if (dated_and_clocked && !part_of_a_time(w[1]))
+		return w[0];
+	return std::nullopt;
 }
 
 } // namespace loginrec::time_fields

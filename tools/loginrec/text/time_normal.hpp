@@ -22,4 +22,11 @@ struct Normal {
 
 Normal normalised(std::string_view t);
 
+// The time at the front of a line pasted whole, normalised: a mail
+// header's "Date: Tue, 22 Dec 2026 10:00:01 +0000", a syslog line's "Dec
+// 22 10:00:01 host sshd[12]: ...", one after the priority of RFC 5424
+// or 3164 ("<34>1 2026-12-22T10:00:01Z host ..."), or the journal's
+// "2026-12-22T10:00:01+0000 host ..."; none for a text of no such line.
+std::optional<std::string> time_of_a_line(std::string_view t);
+
 } // namespace loginrec::time_fields

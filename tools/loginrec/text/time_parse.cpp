@@ -32,26 +32,44 @@ std::string_view trimmed(std::string_view t)
 	return t.substr(start, t.find_last_not_of(spaces) + 1 - start);
 }
 
+// The instants at which the clock wall was written on shows it: the
+// zone it names, or the local one.
+Problem wall_instants(const Wall &w, std::int64_t wall, WallInstants &at)
+{
+	if (w.zone_name.empty()) {
+		at = local_instants(wall);
+		return std::nullopt;
+	}
+	return in_named_zone(w.zone_name, [&] { at = local_instants(wall); });
+}
+
 TimeReading instant_of(std::string_view text, const Wall &w, Zone zone)
 {
 	std::int64_t wall = w.days * seconds_per_day + w.second;
+	bool named = !w.zone_name.empty();
 	if (w.offset)
 		return {wall - *w.offset, w.fraction, ""};
-	if (zone == Zone::utc)
+	if (zone == Zone::utc && !named)
 		return {wall, w.fraction, ""};
-	if (w.day_only)
+	if (w.day_only && !named)
 		return {start_of_day(w.days, zone), "", ""};
-	WallInstants at = local_instants(wall);
+	WallInstants at;
+	if (Problem problem = wall_instants(w, wall, at))
+		return refused(*problem);
 	if (at.instants.size() == 1)
 		return {at.instants[0], w.fraction, ""};
 	std::string shown = shortened(text);
+	std::string clock = named ? "the clock" : "the local clock";
 	if (at.instants.empty())
-		return refused("the local clock skips " + shown +
-		    " (it moves from " + offset_text(at.before) + " to " +
-		    offset_text(at.after) + " then): give an offset");
-	return refused("the local clock shows " + shown + " twice: add " +
-	    offset_text(at.before) + " or " + offset_text(at.after) +
-	    " to choose");
+		return refused(clock + " skips " + shown + " (it moves from " +
+		    offset_text(at.before) + " to " + offset_text(at.after) +
+		    " then): give an offset");
+	std::string choice = offset_text(at.before) + " or " + offset_text(at.after);
+	if (named)
+		return refused(clock + " shows " + shown + " twice: for " +
+		    w.zone_name + " write " + choice);
+	return refused(
+	    clock + " shows " + shown + " twice: add " + choice + " to choose");
 }
 
 // "now"; "today", "yesterday", "tomorrow", their start or a clock on
@@ -96,16 +114,56 @@ constexpr Unit units[] = {{"s", 1}, {"sec", 1}, {"secs", 1}, {"second", 1},
 constexpr std::string_view unfixed_units[] = {
     "mo", "mon", "mons", "month", "months", "y", "yr", "yrs", "year", "years"};
 
-// "5min", "2 h": the seconds of one term of a span, off the front of t;
-// none when t holds no such term, and a refusal for one that is
-// refused.
+// n units and a decimal fraction of one (its digits), in seconds: none
+// where that is beyond 64 bits or no whole number of seconds.
+struct SpanSeconds {
+	std::optional<std::int64_t> seconds;
+	bool whole = true;
+};
+
+SpanSeconds span_seconds(
+    std::string_view whole, std::string_view fraction, std::int64_t unit)
+{
+	std::int64_t n = 0, seconds = 0;
+	auto [end, error] =
+	    std::from_chars(whole.data(), whole.data() + whole.size(), n);
+	if (error != std::errc{} || __builtin_mul_overflow(n, unit, &seconds))
+		return {std::nullopt, true};
+	// Nine digits of a fraction of a week still fit in 64 bits.
+	std::int64_t part = 0, scale = 1;
+	for (char c : fraction.substr(0, 9)) {
+		part = part * 10 + (c - '0');
+		scale *= 10;
+	}
+	bool exact = fraction.find_first_not_of('0', 9) == std::string_view::npos;
+	if (!exact || part * unit % scale != 0)
+		return {std::nullopt, false};
+	if (__builtin_add_overflow(seconds, part * unit / scale, &seconds))
+		return {std::nullopt, true};
+	return {seconds, true};
+}
+
+// "5min", "2 h", "1.5 hours": the seconds of one term of a span, off
+// the front of t; none when t holds no such term, and a refusal for one
+// that is refused.
 std::optional<TimeReading> take_term(std::string_view &t)
 {
+	std::string_view all = t;
 	std::size_t digits = 0;
 	while (digits < t.size() && is_digit(t[digits]))
 		digits++;
 	std::string_view number = t.substr(0, digits);
 	t.remove_prefix(digits);
+	std::string_view fraction;
+	if (take(t, '.')) {
+		std::size_t more = 0;
+		while (more < t.size() && is_digit(t[more]))
+			more++;
+		fraction = t.substr(0, more);
+		t.remove_prefix(more);
+		if (fraction.empty())
+			return std::nullopt;
+	}
 	take(t, ' ');
 	std::string_view unit = take_word(t);
 	if (number.empty() || unit.empty())
@@ -118,13 +176,13 @@ std::optional<TimeReading> take_term(std::string_view &t)
 	    [&](const Unit &u) { return u.name == unit; });
 	if (known == std::end(units))
 		return std::nullopt;
-	std::int64_t n = 0, seconds = 0;
-	auto [end, error] =
-	    std::from_chars(number.data(), number.data() + number.size(), n);
-	if (error != std::errc{} ||
-	    __builtin_mul_overflow(n, known->seconds, &seconds))
+	SpanSeconds span = span_seconds(number, fraction, known->seconds);
+	if (!span.whole)
+		return refused(fmt::format("{}: a span comes to whole seconds",
+		    shortened(all.substr(0, all.size() - t.size()))));
+	if (!span.seconds)
 		return refused("too far from now");
-	return TimeReading{seconds, "", ""};
+	return TimeReading{*span.seconds, "", ""};
 }
 
 // "-5min", "+2 h", "-2h30m", "3 days ago", "1 hour 30 minutes ago":
@@ -279,6 +337,10 @@ std::string bare_number_problem(std::string_view number)
 		    "write {}-{:0>2} for the month", digits, fraction);
 	if (!fraction.empty())
 		return seconds_hint(number);
+	if (n <= 2 && std::stoi(std::string(digits)) < 24)
+		return fmt::format("write {:0>2}:00 for a time of the clock, or "
+		                   "@{} for seconds since 1970",
+		    digits, digits);
 	bool cut_date = n == 13 &&
 	    (digits.starts_with("19") || digits.starts_with("20")) &&
 	    date_in(digits);
@@ -323,6 +385,18 @@ std::optional<TimeReading> bare_number(std::string_view t)
 	return refused(bare_number_problem(t));
 }
 
+// The parts of t between its separators.
+std::vector<std::string_view> parts_of(std::string_view t, char separator)
+{
+	std::vector<std::string_view> parts;
+	for (std::size_t at = 0; at <= t.size();) {
+		std::size_t end = std::min(t.find(separator, at), t.size());
+		parts.push_back(t.substr(at, end - at));
+		at = end + 1;
+	}
+	return parts;
+}
+
 // What follows a date in a hint: its clock, on 24 hours where it had
 // AM or PM, and what followed that, as " 22:00:01 +0200"; empty after a
 // date alone; none where the clock cannot be told, so that no hint names
@@ -362,13 +436,7 @@ std::optional<std::string> reordered_date(
 	if (!clock)
 		return std::nullopt;
 	char separator = date.find('/') != std::string_view::npos ? '/' : '.';
-	std::vector<std::string_view> parts;
-	for (std::size_t at = 0; at <= date.size();) {
-		std::size_t end =
-		    std::min(date.find(separator, at), date.size());
-		parts.push_back(date.substr(at, end - at));
-		at = end + 1;
-	}
+	std::vector<std::string_view> parts = parts_of(date, separator);
 	if (parts.size() != 3 ||
 	    !std::all_of(parts.begin(), parts.end(), [](std::string_view p) {
 		    return p.size() <= 4 && all_digits(p);
@@ -393,6 +461,54 @@ std::optional<std::string> reordered_date(
 	    iso(y, a, b), iso(y, b, a));
 }
 
+// "72-9-24", "9/24/72", "24-sep-72", "22DEC78", "21 Nov 97 09:55:06
+// GMT", "Sunday, 06-Nov-94 08:49:37 GMT": a date whose year has two
+// digits.
+bool two_digit_year(std::string_view t)
+{
+	std::vector<std::string_view> words = parts_of(t, ' ');
+	std::string_view first = words[0];
+	if (first.ends_with(','))
+		first.remove_suffix(1);
+	if (weekday_number(first) >= 0)
+		words.erase(words.begin());
+	if (words.empty())
+		return false;
+	auto short_number = [](std::string_view p) {
+		return !p.empty() && p.size() <= 2 && all_digits(p);
+	};
+	std::string_view date = words[0];
+	for (char separator : {'-', '/'}) {
+		std::vector<std::string_view> parts = parts_of(date, separator);
+		if (parts.size() == 3 && short_number(parts[0]) &&
+		    short_number(parts[2]) &&
+		    (short_number(parts[1]) || month_number(parts[1]) > 0))
+			return true;
+	}
+	std::size_t day = date.find_first_not_of("0123456789");
+	if (day >= 1 && day <= 2 && date.size() == day + 5 &&
+	    month_number(date.substr(day, 3)) > 0 &&
+	    short_number(date.substr(day + 3)))
+		return true;
+	return words.size() >= 3 && short_number(words[0]) &&
+	    month_number(words[1]) > 0 && has_shape(words[2], "99");
+}
+
+// "97/02/10 17:32:01 UTC": a year first, of two digits, as what to
+// write; the year of two digits read as POSIX reads it, 1969 to 2068.
+std::optional<std::string> year_first(
+    std::string_view date, std::string_view rest)
+{
+	char separator = date[2];
+	std::vector<std::string_view> parts = parts_of(date, separator);
+	int year = std::stoi(std::string(parts[0]));
+	std::optional<std::string> clock = clock_for_hint(rest);
+	if (year <= 31 || !clock)
+		return std::nullopt;
+	return fmt::format("write {}-{}-{}{} (the year with four digits)",
+	    year < 69 ? 2000 + year : 1900 + year, parts[1], parts[2], *clock);
+}
+
 // The forms people bring from elsewhere that are not taken, said so.
 std::optional<std::string> known_refusal(std::string_view t)
 {
@@ -402,6 +518,9 @@ std::optional<std::string> known_refusal(std::string_view t)
 		return has_shape(date, shape);
 	};
 	if (shaped("99-99-99") || shaped("99/99/99"))
+		if (auto hint = year_first(date, t.substr(date.size())))
+			return hint;
+	if (two_digit_year(t))
 		return "write the year with four digits";
 	if (shaped("9999W99") || shaped("9999W999"))
 		return fmt::format("write the ISO week as {}-{}{}{}",
@@ -427,6 +546,12 @@ TimeReading read_time(std::string_view text, Zone zone, std::int64_t now)
 	if (normal.refusal)
 		return refused(*normal.refusal);
 	std::string_view t = normal.text;
+	if (auto alone = time_fields::time_of_a_line(t)) {
+		TimeReading reading = read_time(*alone, zone, now);
+		if (!reading.time)
+			return reading;
+		return refused("give the time alone: write " + *alone);
+	}
 	if (auto reading = keyword_time(t, zone, now))
 		return *reading;
 	if (auto reading = relative_time(t, now))

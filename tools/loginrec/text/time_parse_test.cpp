@@ -84,16 +84,42 @@ const TimeCase time_cases[] = {
     {{"offset_of_one_digit"}, "2026-12-22T08:00:00+1:00", "", std::nullopt, "",
         "an offset is written +01:00, +0100 or +01"},
     {{"words_after_an_offset"}, "2026-12-22T08:00:00+0100 (CET)", "",
-        std::nullopt, "", "unexpected '(CET)' after the time"},
+        std::nullopt, "", "give the time alone: write 2026-12-22T08:00:00+0100"},
     // RFC 3339 allows a lower-case t and z; UTC's names in any case.
     {{"lowercase_t_and_z"}, "2026-12-22t08:00:00z", "", 1797926400},
     {{"lowercase_utc"}, "2026-12-22 08:00 utc", "", 1797926400},
     {{"gmt"}, "2026-12-22 08:00:00 GMT", "", 1797926400},
     {{"gmt_without_a_space"}, "2026-12-22T09:00:00gmt", "", 1797930000},
-    {{"zone_name"}, "2026-12-22 08:00 CET", "", std::nullopt, "",
-        "a zone's abbreviation is not taken: give its offset"},
+    // A zone's name from the zone database is read in that zone; an
+    // abbreviation is refused with the offsets it stands for.
+    {{"zone_abbreviation"}, "2026-12-22 08:00 CET", "", std::nullopt, "",
+        "a zone abbreviation is not taken: for CET write +01:00"},
+    {{"abbreviation_of_several_zones"}, "2026-12-22 08:00 CST", "",
+        std::nullopt, "",
+        "for CST write -06:00 (America), +08:00 (China) or -05:00 (Cuba)"},
+    {{"abbreviation_unknown"}, "2026-12-22 08:00 XYZ", "", std::nullopt, "",
+        "a zone abbreviation is not taken: give its offset"},
     {{"zone_of_the_database"}, "2026-12-22 08:00 Europe/Berlin", "",
-        std::nullopt, "", "a zone's name is not taken"},
+        1797922800},
+    {{"zone_east"}, "2012-11-23 23:02:15 Asia/Tokyo", "", 1353679335},
+    {{"zone_west"}, "2012-11-23 23:02:15 America/Los_Angeles", "",
+        1353740535},
+    {{"zone_with_dashes"}, "2026-12-22 10:00 America/Port-au-Prince", "",
+        1797951600},
+    {{"zone_other_than_the_local_one"}, "2012-11-23 23:02:15 Asia/Tokyo",
+        "America/Santiago", 1353679335},
+    {{"zone_today"}, "10:00 Asia/Tokyo", "", today + day + hour},
+    {{"zone_in_date_s_form"}, "Tue Dec 22 10:00:01 Asia/Tokyo 2026", "",
+        today + hour + 1},
+    {{"zone_skips"}, "2026-03-29 02:30 Europe/Paris", "", std::nullopt, "",
+        "the clock skips 2026-03-29 02:30 Europe/Paris (it moves from "
+        "+01:00 to +02:00 then)"},
+    {{"zone_shows_twice"}, "2026-10-25 02:30 Europe/Paris", "", std::nullopt,
+        "", "twice: for Europe/Paris write +02:00 or +01:00"},
+    {{"zone_unknown"}, "2026-12-22 10:00 Mars/Olympus", "", std::nullopt, "",
+        "no zone Mars/Olympus here"},
+    {{"zone_outside_the_database"}, "2026-12-22 10:00 Asia/../../etc/passwd",
+        "", std::nullopt, "", "no zone Asia/../../etc/passwd here"},
     {{"a_word_after_the_time"}, "2026-12-22 16:09:17 please", "", std::nullopt,
         "", "unexpected 'please' after the time"},
     {{"a_word_after_the_date"}, "2026-12-22 please", "", std::nullopt, "",
@@ -105,7 +131,10 @@ const TimeCase time_cases[] = {
     {{"t_without_seconds"}, "2026-12-22T08:00", "", 1797926400},
     {{"with_an_offset_without_seconds"}, "2026-12-22 09:00+01:00", "",
         1797926400},
-    {{"two_spaces"}, "2026-12-22  08:00", "", std::nullopt, "", not_a_time},
+    {{"two_spaces"}, "2026-12-22  08:00", "", 1797926400},
+    {{"a_tab"}, "2026-12-22\t08:00", "", 1797926400},
+    {{"a_no_break_space"}, "2026-12-22\xc2\xa0" "08:00", "", 1797926400},
+    {{"a_narrow_no_break_space_before_am"}, "8:00\xe2\x80\xaf" "AM", "", 1797926400},
     {{"hour_of_one_digit"}, "2026-12-22T8:00", "", std::nullopt, "",
         not_a_time},
     {{"hour_alone"}, "2018-01-02T03", "", std::nullopt, "",
@@ -264,6 +293,15 @@ const TimeCase time_cases[] = {
     {{"hours_and_minutes_in_words_ago"}, "1 hour 30 minutes ago", "",
         now - 5400},
     {{"weeks_and_days"}, "-1w2d", "", now - 9 * day},
+    {{"a_fraction_of_hours"}, "1.5 hours ago", "", now - 5400},
+    {{"a_fraction_of_a_day"}, "+0.5d", "", now + 12 * hour},
+    {{"a_fraction_before_another_term"}, "-2.5h30m", "", now - 3 * hour},
+    {{"a_fraction_short_of_a_second"}, "-0.3s", "", std::nullopt, "",
+        "0.3s: a span comes to whole seconds"},
+    {{"a_fraction_past_nine_digits"}, "+1.0000000001min", "", std::nullopt, "",
+        "a span comes to whole seconds"},
+    {{"a_fraction_without_a_sign"}, "1.5h", "", std::nullopt, "",
+        "a span needs a sign: write -1.5h or 1.5h ago"},
     {{"a_term_with_a_year"}, "-1d2y", "", std::nullopt, "",
         "months and years have no fixed length"},
     {{"terms_past_64_bits"}, "-9223372036854775807s1s", "", std::nullopt, "",
@@ -314,7 +352,7 @@ const TimeCase time_cases[] = {
         "no minute 60"},
     {{"date_prints"}, "Fri Dec 25 10:00:01 UTC 2026", "", 1798192801},
     {{"date_prints_in_another_zone"}, "Fri Dec 25 10:00:01 CET 2026", "",
-        std::nullopt, "", "a zone's abbreviation is not taken"},
+        std::nullopt, "", "for CET write +01:00"},
     {{"c_library_prints"}, "Fri Dec 25 10:00:01 2026", "", 1798192801},
     {{"c_library_with_a_day_of_one_digit"}, "Sat Dec  5 10:00:01 2026", "",
         1796464801},
@@ -343,7 +381,40 @@ const TimeCase time_cases[] = {
         "write 2023-12-05"},
     {{"slashes_for_dashes"}, "2023/12/25 10:00", "", std::nullopt, "",
         "write 2023-12-25"},
-    {{"two_digit_year"}, "26-12-22", "", std::nullopt, "", "four digits"},
+    {{"two_digit_year"}, "26-12-22", "", std::nullopt, "",
+        "write the year with four digits"},
+    {{"two_digit_year_that_is_no_day"}, "97-02-10", "", std::nullopt, "",
+        "write 1997-02-10 (the year with four digits)"},
+    {{"two_digit_year_first_with_a_clock"}, "97/02/10 17:32:01 UTC", "",
+        std::nullopt, "", "write 1997-02-10 17:32:01 UTC"},
+    {{"two_digit_year_of_one_digit_fields"}, "72-9-24", "", std::nullopt, "",
+        "write the year with four digits"},
+    {{"two_digit_year_last"}, "9/24/72", "", std::nullopt, "",
+        "write the year with four digits"},
+    {{"two_digit_year_after_a_month_name"}, "24-sep-72", "", std::nullopt, "",
+        "write the year with four digits"},
+    {{"two_digit_year_in_one_word"}, "22DEC78", "", std::nullopt, "",
+        "write the year with four digits"},
+    {{"two_digit_year_of_rfc_822"}, "21 Nov 97 09:55:06 GMT", "", std::nullopt,
+        "", "write the year with four digits"},
+    {{"two_digit_year_of_rfc_850"}, "Sunday, 06-Nov-94 08:49:37 GMT", "",
+        std::nullopt, "", "write the year with four digits"},
+    {{"an_hour_alone_or_seconds"}, "23", "", std::nullopt, "",
+        "write 23:00 for a time of the clock, or @23 for seconds"},
+    {{"a_mail_header"}, "Date: Tue, 22 Dec 2026 10:00:01 +0000", "",
+        std::nullopt, "",
+        "give the time alone: write Tue, 22 Dec 2026 10:00:01 +0000"},
+    {{"a_mail_header_of_no_time"}, "Date: Tue, 32 Dec 2026", "", std::nullopt,
+        "", "no day 32"},
+    {{"a_syslog_line"}, "Dec 22 10:00:01 host sshd[12]: Accepted", "",
+        std::nullopt, "", "give the time alone: write Dec 22 10:00:01"},
+    {{"a_syslog_line_with_its_priority"}, "<34>Oct 11 22:14:15 host su: x", "",
+        std::nullopt, "", "give the time alone: write Oct 11 22:14:15"},
+    {{"a_line_of_rfc_5424"}, "<34>1 2026-12-22T10:00:01.003Z host su - - x",
+        "", std::nullopt, "",
+        "give the time alone: write 2026-12-22T10:00:01.003Z"},
+    {{"a_line_of_the_journal"}, "2026-12-22T10:00:01+0000 host sshd[1]: x", "",
+        std::nullopt, "", "give the time alone: write 2026-12-22T10:00:01+0000"},
     {{"midnight_as_24"}, "2026-12-22T24:00:00Z", "", std::nullopt, "",
         "24:00 is not taken"},
     {{"leap_second"}, "2016-12-31T23:59:60Z", "", std::nullopt, "",
@@ -445,6 +516,33 @@ const TimeCase time_cases[] = {
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadTime, testing::ValuesIn(time_cases), by_label);
 
+// What a person writes on following a refusal's hint: the time it says
+// to write, without the words that explain it; where it says what to
+// write for a word of the text ("for CET write +01:00"), the text with
+// that in the word's place.
+std::string followed(std::string text, const std::string &hint)
+{
+	std::size_t at = hint.find("write ");
+	std::size_t skip = 6;
+	if (at == std::string::npos) {
+		at = hint.find("add a unit: ");
+		skip = 12;
+	}
+	if (at == std::string::npos)
+		return "";
+	std::string written = hint.substr(at + skip);
+	for (const char *end : {" for ", " (", ", or ", " or "})
+		written.resize(std::min(written.size(), written.find(end)));
+	std::size_t for_at = hint.rfind("for ", at);
+	if (for_at == std::string::npos)
+		return written;
+	std::string word = hint.substr(for_at + 4, at - for_at - 5);
+	std::size_t in_text = text.find(word);
+	if (word.find(' ') != std::string::npos || in_text == std::string::npos)
+		return written;
+	return text.replace(in_text, word.size(), written);
+}
+
 // A refusal's hint is a time to write instead: read as the hint says,
 // it is the instant the text meant, never midnight or another hour.
 TEST(ReadTime, AHintLeadsToTheInstantMeant)
@@ -466,28 +564,40 @@ TEST(ReadTime, AHintLeadsToTheInstantMeant)
 	    {"04.08", today + std::int64_t{4} * 3600 + std::int64_t{8} * 60},
 	    {"2026.12", 1796083200},
 	    {"202612221609", 1797955740},
+	    {"23", today + 23 * hour},
+	    {"97/02/10 17:32:01 UTC", 855595921},
+	    {"2 days", now - 2 * day},
+	    {"1.5h", now - 5400},
+	    {"2026-12-22 10:00 PDT", today + 17 * hour},
+	    {"2026-12-22 08:00 CST", today + 14 * hour},
+	    {"Fri Dec 25 10:00:01 CET 2026", 1798189201},
+	    {"2026-10-25 02:30 Europe/Paris", 1792888200},
+	    {"Date: Tue, 22 Dec 2026 10:00:01 +0000", today + 36001},
+	    {"Dec 22 10:00:01 host sshd[12]: Accepted", today + 36001},
 	};
 	for (const auto &c : cases) {
 		TimeReading refused = read_time(c.text, Zone::utc, now);
 		ASSERT_FALSE(refused.time) << c.text;
-		const std::string &hint = refused.problem;
-		std::size_t at = hint.find("write ");
-		std::string written;
-		if (at != std::string::npos) {
-			written = hint.substr(at + 6);
-		} else {
-			at = hint.find("add a unit: ");
-			ASSERT_NE(at, std::string::npos) << hint;
-			written = hint.substr(at + 12);
-		}
-		for (const char *end : {" for ", " (", ", or "})
-			written.resize(
-			    std::min(written.size(), written.find(end)));
-		TimeReading followed = read_time(written, Zone::utc, now);
-		EXPECT_EQ(followed.time, c.meant)
-		    << c.text << " -> " << hint << " -> " << written << ": "
-		    << followed.problem;
+		std::string written = followed(c.text, refused.problem);
+		ASSERT_NE(written, "") << c.text << ": " << refused.problem;
+		TimeReading reading = read_time(written, Zone::utc, now);
+		EXPECT_EQ(reading.time, c.meant)
+		    << c.text << " -> " << refused.problem << " -> " << written
+		    << ": " << reading.problem;
 	}
+}
+
+// A time read in a zone it names leaves the local zone as it was.
+TEST(ReadTime, AZoneNamedLeavesTheLocalOneAsItWas)
+{
+	ZoneSet zone(cet);
+	ASSERT_EQ(read_time("2012-11-23 23:02:15 Asia/Tokyo", Zone::local, now)
+	              .time,
+	    1353679335);
+	EXPECT_STREQ(std::getenv("TZ"), cet);
+	EXPECT_EQ(offset_at(now), 3600);
+	EXPECT_EQ(read_time("2026-12-22 12:00", Zone::local, now).time,
+	    1797937200);
 }
 
 // A day of usage --by day, on the local clock, starts where a day given
