@@ -13,7 +13,7 @@ nlohmann-json3-dev libsimdjson-dev libclang-rt-14-dev qemu-user g++-12-powerpc-l
 binutils-source xz-utils zstd
 mandoc groff-base gcovr valgrind cppcheck strace pkg-config binutils make jq sqlite3 gzip
 abigail-tools build-essential debhelper dpkg-dev lintian
-bash-completion zsh fish"
+bash-completion zsh fish tzdata"
 [ "${1:-all}" = sample ] && packages=$sample
 
 missing=""

@@ -99,40 +99,40 @@ Problem take_offset(char sign, std::string_view t, Wall &wall)
 struct Abbreviation {
 	std::string_view name, offsets;
 };
-constexpr Abbreviation abbreviations[] = {{"WET", "+00:00"},
-    {"WEST", "+01:00"}, {"BST", "+01:00 (Britain) or +06:00 (Bangladesh)"},
+constexpr Abbreviation abbreviations[] = {{"WET", "+00:00"}, {"WEST", "+01:00"},
+    {"BST", "+01:00 (Britain) or +06:00 (Bangladesh)"},
     {"IST", "+05:30 (India), +01:00 (Ireland) or +02:00 (Israel)"},
     {"CET", "+01:00"}, {"CEST", "+02:00"}, {"MET", "+01:00"},
     {"MEST", "+02:00"}, {"MEZ", "+01:00"}, {"MESZ", "+02:00"},
-    {"EET", "+02:00"}, {"EEST", "+03:00"}, {"MSK", "+03:00"},
-    {"TRT", "+03:00"}, {"EST", "-05:00"}, {"EDT", "-04:00"},
+    {"EET", "+02:00"}, {"EEST", "+03:00"}, {"MSK", "+03:00"}, {"TRT", "+03:00"},
+    {"EST", "-05:00"}, {"EDT", "-04:00"},
     {"CST", "-06:00 (America), +08:00 (China) or -05:00 (Cuba)"},
     {"CDT", "-05:00 (America) or -04:00 (Cuba)"}, {"MST", "-07:00"},
-    {"MDT", "-06:00"}, {"PST", "-08:00"}, {"PDT", "-07:00"},
-    {"AKST", "-09:00"}, {"AKDT", "-08:00"}, {"HST", "-10:00"},
+    {"MDT", "-06:00"}, {"PST", "-08:00"}, {"PDT", "-07:00"}, {"AKST", "-09:00"},
+    {"AKDT", "-08:00"}, {"HST", "-10:00"},
     {"AST", "-04:00 (Atlantic) or +03:00 (Arabia)"}, {"ADT", "-03:00"},
-    {"NST", "-03:30"}, {"NDT", "-02:30"}, {"BRT", "-03:00"},
-    {"BRST", "-02:00"}, {"ART", "-03:00"}, {"CLT", "-04:00"},
-    {"CLST", "-03:00"}, {"JST", "+09:00"}, {"KST", "+09:00"},
-    {"HKT", "+08:00"}, {"SGT", "+08:00"}, {"PHT", "+08:00"},
-    {"WIB", "+07:00"}, {"ICT", "+07:00"}, {"PKT", "+05:00"},
-    {"NPT", "+05:45"}, {"AEST", "+10:00"}, {"AEDT", "+11:00"},
-    {"ACST", "+09:30"}, {"ACDT", "+10:30"}, {"AWST", "+08:00"},
-    {"NZST", "+12:00"}, {"NZDT", "+13:00"}, {"SAST", "+02:00"},
-    {"CAT", "+02:00"}, {"EAT", "+03:00"}, {"WAT", "+01:00"}};
+    {"NST", "-03:30"}, {"NDT", "-02:30"}, {"BRT", "-03:00"}, {"BRST", "-02:00"},
+    {"ART", "-03:00"}, {"CLT", "-04:00"}, {"CLST", "-03:00"}, {"JST", "+09:00"},
+    {"KST", "+09:00"}, {"HKT", "+08:00"}, {"SGT", "+08:00"}, {"PHT", "+08:00"},
+    {"WIB", "+07:00"}, {"ICT", "+07:00"}, {"PKT", "+05:00"}, {"NPT", "+05:45"},
+    {"AEST", "+10:00"}, {"AEDT", "+11:00"}, {"ACST", "+09:30"},
+    {"ACDT", "+10:30"}, {"AWST", "+08:00"}, {"NZST", "+12:00"},
+    {"NZDT", "+13:00"}, {"SAST", "+02:00"}, {"CAT", "+02:00"},
+    {"EAT", "+03:00"}, {"WAT", "+01:00"}};
 
 // The refusal of a zone's abbreviation: the offsets to write in its
 // place, where it is one of those known.
 std::string abbreviation_refusal(std::string_view word)
 {
-	const auto *known = std::find_if(std::begin(abbreviations),
-	    std::end(abbreviations),
-	    [&](const Abbreviation &a) { return a.name == word; });
-	if (known == std::end(abbreviations))
-		return "a zone abbreviation is not taken: give its offset (most "
+	std::string_view offsets;
+	for (const Abbreviation &a : abbreviations)
+		offsets = a.name == word ? a.offsets : offsets;
+	if (offsets.empty())
+		return "a zone abbreviation is not taken: give its offset "
+		       "(most "
 		       "name several zones)";
-	return fmt::format("a zone abbreviation is not taken: for {} write {}",
-	    word, known->offsets);
+	return fmt::format(
+	    "a zone abbreviation is not taken: for {} write {}", word, offsets);
 }
 
 // A zone written as a word, t at its first letter: UTC's names and the
@@ -143,13 +143,16 @@ Problem take_named_zone(std::string_view t, Wall &wall)
 {
 	constexpr const char *name_letters =
 	    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_";
-	// "America/Port-au-Prince", "Etc/GMT+5"; and points, so that a name
-	// that climbs out of the zone directory is refused as no zone's.
-	constexpr const char *database_letters =
-	    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_-+.0123456789";
 	std::string_view word = t.substr(0, t.find_first_not_of(name_letters));
-	if (word.find('/') != std::string_view::npos)
+	if (word.find('/') != std::string_view::npos) {
+		// "America/Port-au-Prince", "Etc/GMT+5"; and points, so that a
+		// name that climbs out of the zone directory is refused as no
+		// zone's.
+		constexpr const char *database_letters =
+		    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/"
+		    "_-+.0123456789";
 		word = t.substr(0, t.find_first_not_of(database_letters));
+	}
 	std::string_view rest = t.substr(word.size());
 	constexpr std::string_view utc_names[] = {"Z", "UTC", "GMT", "UT"};
 	if (std::any_of(std::begin(utc_names), std::end(utc_names),

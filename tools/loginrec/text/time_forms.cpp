@@ -81,7 +81,8 @@ Problem today_on(
     const Wall &wall, Zone zone, std::int64_t now, std::int64_t &today)
 {
 	if (wall.offset) {
-		today = floor_div(saturated_add(now, *wall.offset), seconds_per_day);
+		today = floor_div(
+		    saturated_add(now, *wall.offset), seconds_per_day);
 		return std::nullopt;
 	}
 	if (wall.zone_name.empty()) {

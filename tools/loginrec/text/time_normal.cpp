@@ -395,7 +395,8 @@ void drop_priority(std::string_view &t)
 bool part_of_a_time(std::string_view w)
 {
 	bool capitals = w.size() <= 5 &&
-	    std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+	    std::all_of(w.begin(), w.end(),
+	        [](char c) { return c >= 'A' && c <= 'Z'; });
 	return has_shape(w, "9999") || capitals || w.starts_with('+') ||
 	    w.starts_with('-') || same_word(w, "AM") || same_word(w, "PM") ||
 	    w.find('/') != std::string_view::npos;
@@ -420,8 +421,8 @@ std::optional<std::string> time_of_a_line(std::string_view t)
 	if (w.size() >= 4 && month_number(w[0]) > 0 && w[1].size() <= 2 &&
 	    all_digits(w[1]) && clock(w[2]) && !part_of_a_time(w[3]))
 		return fmt::format("{} {} {}", w[0], w[1], w[2]);
-	bool dated_and_clocked = w.size() >= 2 &&
-	    has_shape(w[0].substr(0, 13), "9999-99-99T99");
+	bool dated_and_clocked =
+	    w.size() >= 2 && has_shape(w[0].substr(0, 13), "9999-99-99T99");
 	if (dated_and_clocked && !part_of_a_time(w[1]))
 		return w[0];
 	return std::nullopt;

@@ -64,7 +64,8 @@ TimeReading instant_of(std::string_view text, const Wall &w, Zone zone)
 		return refused(clock + " skips " + shown + " (it moves from " +
 		    offset_text(at.before) + " to " + offset_text(at.after) +
 		    " then): give an offset");
-	std::string choice = offset_text(at.before) + " or " + offset_text(at.after);
+	std::string choice =
+	    offset_text(at.before) + " or " + offset_text(at.after);
 	if (named)
 		return refused(clock + " shows " + shown + " twice: for " +
 		    w.zone_name + " write " + choice);
@@ -135,7 +136,8 @@ SpanSeconds span_seconds(
 		part = part * 10 + (c - '0');
 		scale *= 10;
 	}
-	bool exact = fraction.find_first_not_of('0', 9) == std::string_view::npos;
+	bool exact =
+	    fraction.find_first_not_of('0', 9) == std::string_view::npos;
 	if (!exact || part * unit % scale != 0)
 		return {std::nullopt, false};
 	if (__builtin_add_overflow(seconds, part * unit / scale, &seconds))
@@ -338,8 +340,9 @@ std::string bare_number_problem(std::string_view number)
 	if (!fraction.empty())
 		return seconds_hint(number);
 	if (n <= 2 && std::stoi(std::string(digits)) < 24)
-		return fmt::format("write {:0>2}:00 for a time of the clock, or "
-		                   "@{} for seconds since 1970",
+		return fmt::format(
+		    "write {:0>2}:00 for a time of the clock, or "
+		    "@{} for seconds since 1970",
 		    digits, digits);
 	bool cut_date = n == 13 &&
 	    (digits.starts_with("19") || digits.starts_with("20")) &&

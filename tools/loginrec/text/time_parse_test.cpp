@@ -84,7 +84,8 @@ const TimeCase time_cases[] = {
     {{"offset_of_one_digit"}, "2026-12-22T08:00:00+1:00", "", std::nullopt, "",
         "an offset is written +01:00, +0100 or +01"},
     {{"words_after_an_offset"}, "2026-12-22T08:00:00+0100 (CET)", "",
-        std::nullopt, "", "give the time alone: write 2026-12-22T08:00:00+0100"},
+        std::nullopt, "",
+        "give the time alone: write 2026-12-22T08:00:00+0100"},
     // RFC 3339 allows a lower-case t and z; UTC's names in any case.
     {{"lowercase_t_and_z"}, "2026-12-22t08:00:00z", "", 1797926400},
     {{"lowercase_utc"}, "2026-12-22 08:00 utc", "", 1797926400},
@@ -102,8 +103,7 @@ const TimeCase time_cases[] = {
     {{"zone_of_the_database"}, "2026-12-22 08:00 Europe/Berlin", "",
         1797922800},
     {{"zone_east"}, "2012-11-23 23:02:15 Asia/Tokyo", "", 1353679335},
-    {{"zone_west"}, "2012-11-23 23:02:15 America/Los_Angeles", "",
-        1353740535},
+    {{"zone_west"}, "2012-11-23 23:02:15 America/Los_Angeles", "", 1353740535},
     {{"zone_with_dashes"}, "2026-12-22 10:00 America/Port-au-Prince", "",
         1797951600},
     {{"zone_other_than_the_local_one"}, "2012-11-23 23:02:15 Asia/Tokyo",
@@ -133,8 +133,14 @@ const TimeCase time_cases[] = {
         1797926400},
     {{"two_spaces"}, "2026-12-22  08:00", "", 1797926400},
     {{"a_tab"}, "2026-12-22\t08:00", "", 1797926400},
-    {{"a_no_break_space"}, "2026-12-22\xc2\xa0" "08:00", "", 1797926400},
-    {{"a_narrow_no_break_space_before_am"}, "8:00\xe2\x80\xaf" "AM", "", 1797926400},
+    {{"a_no_break_space"},
+        "2026-12-22\xc2\xa0"
+        "08:00",
+        "", 1797926400},
+    {{"a_narrow_no_break_space_before_am"},
+        "8:00\xe2\x80\xaf"
+        "AM",
+        "", 1797926400},
     {{"hour_of_one_digit"}, "2026-12-22T8:00", "", std::nullopt, "",
         not_a_time},
     {{"hour_alone"}, "2018-01-02T03", "", std::nullopt, "",
@@ -410,11 +416,12 @@ const TimeCase time_cases[] = {
         std::nullopt, "", "give the time alone: write Dec 22 10:00:01"},
     {{"a_syslog_line_with_its_priority"}, "<34>Oct 11 22:14:15 host su: x", "",
         std::nullopt, "", "give the time alone: write Oct 11 22:14:15"},
-    {{"a_line_of_rfc_5424"}, "<34>1 2026-12-22T10:00:01.003Z host su - - x",
-        "", std::nullopt, "",
+    {{"a_line_of_rfc_5424"}, "<34>1 2026-12-22T10:00:01.003Z host su - - x", "",
+        std::nullopt, "",
         "give the time alone: write 2026-12-22T10:00:01.003Z"},
     {{"a_line_of_the_journal"}, "2026-12-22T10:00:01+0000 host sshd[1]: x", "",
-        std::nullopt, "", "give the time alone: write 2026-12-22T10:00:01+0000"},
+        std::nullopt, "",
+        "give the time alone: write 2026-12-22T10:00:01+0000"},
     {{"midnight_as_24"}, "2026-12-22T24:00:00Z", "", std::nullopt, "",
         "24:00 is not taken"},
     {{"leap_second"}, "2016-12-31T23:59:60Z", "", std::nullopt, "",
@@ -591,13 +598,13 @@ TEST(ReadTime, AHintLeadsToTheInstantMeant)
 TEST(ReadTime, AZoneNamedLeavesTheLocalOneAsItWas)
 {
 	ZoneSet zone(cet);
-	ASSERT_EQ(read_time("2012-11-23 23:02:15 Asia/Tokyo", Zone::local, now)
-	              .time,
+	ASSERT_EQ(
+	    read_time("2012-11-23 23:02:15 Asia/Tokyo", Zone::local, now).time,
 	    1353679335);
 	EXPECT_STREQ(std::getenv("TZ"), cet);
 	EXPECT_EQ(offset_at(now), 3600);
-	EXPECT_EQ(read_time("2026-12-22 12:00", Zone::local, now).time,
-	    1797937200);
+	EXPECT_EQ(
+	    read_time("2026-12-22 12:00", Zone::local, now).time, 1797937200);
 }
 
 // A day of usage --by day, on the local clock, starts where a day given
