@@ -465,8 +465,8 @@ std::optional<std::string> reordered_date(
 }
 
 // "72-9-24", "9/24/72", "24-sep-72", "22DEC78", "21 Nov 97 09:55:06
-// GMT", "Sunday, 06-Nov-94 08:49:37 GMT": a date whose year has two
-// digits.
+// GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sep 24, 72": a date whose
+// year has two digits.
 bool two_digit_year(std::string_view t)
 {
 	std::vector<std::string_view> words = parts_of(t, ' ');
@@ -493,8 +493,11 @@ bool two_digit_year(std::string_view t)
 	    month_number(date.substr(day, 3)) > 0 &&
 	    short_number(date.substr(day + 3)))
 		return true;
-	return words.size() >= 3 && short_number(words[0]) &&
-	    month_number(words[1]) > 0 && has_shape(words[2], "99");
+	std::string_view day_after_month =
+	    words.size() >= 3 ? words[1].substr(0, words[1].find(',')) : "";
+	return words.size() >= 3 && has_shape(words[2], "99") &&
+	    ((short_number(words[0]) && month_number(words[1]) > 0) ||
+	        (month_number(words[0]) > 0 && short_number(day_after_month)));
 }
 
 // "97/02/10 17:32:01 UTC": a year first, of two digits, as what to

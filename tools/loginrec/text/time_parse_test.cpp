@@ -405,6 +405,8 @@ const TimeCase time_cases[] = {
         "", "write the year with four digits"},
     {{"two_digit_year_of_rfc_850"}, "Sunday, 06-Nov-94 08:49:37 GMT", "",
         std::nullopt, "", "write the year with four digits"},
+    {{"two_digit_year_after_a_month_and_day"}, "Sep 24, 72", "", std::nullopt,
+        "", "write the year with four digits"},
     {{"an_hour_alone_or_seconds"}, "23", "", std::nullopt, "",
         "write 23:00 for a time of the clock, or @23 for seconds"},
     {{"a_mail_header"}, "Date: Tue, 22 Dec 2026 10:00:01 +0000", "",
