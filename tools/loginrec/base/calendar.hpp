@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,23 +79,5 @@ struct WallInstants {
 	std::int64_t before = 0, after = 0;
 };
 WallInstants local_instants(std::int64_t wall);
-
-// Makes the local zone TZ names safe for the C library to read, once,
-// before it first looks: a TZ that names a file is judged before the
-// library opens it, and handed over as the file opened
-// (/proc/self/fd/N), so that the name swapped since changes nothing.
-// One that names a FIFO or a device (whose open could wait for ever), a
-// directory, a file that is not a zone file, or no zone at all is
-// replaced by UTC; the warning that says so is returned, the first time
-// only.
-std::optional<std::string> take_local_zone();
-
-// Runs run with the local zone the one the zone database names name
-// ("Asia/Tokyo"), its file judged as take_local_zone judges TZ's, then
-// sets TZ back as it was; or, without running it, says why name is no
-// zone here.  The days' starts start_of_day remembers are TZ's, not
-// this zone's: run must not ask for them.
-std::optional<std::string> in_named_zone(
-    std::string_view name, const std::function<void()> &run);
 
 } // namespace loginrec

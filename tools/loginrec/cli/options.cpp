@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/calendar.hpp"
+#include "base/local_zone.hpp"
 #include "cli/option_text.hpp"
 #include "input/content.hpp"
 #include "recordio/layout.hpp"

@@ -254,6 +254,15 @@ bool has_shape(std::string_view t, std::string_view shape)
 	        [](char s, char c) { return s == '9' ? is_digit(c) : s == c; });
 }
 
+std::string_view trimmed(std::string_view t)
+{
+	constexpr const char *spaces = " \t\r\n";
+	std::size_t start = t.find_first_not_of(spaces);
+	if (start == std::string_view::npos)
+		return {};
+	return t.substr(start, t.find_last_not_of(spaces) + 1 - start);
+}
+
 std::string shortened(std::string_view text)
 {
 	constexpr std::size_t most = 40;

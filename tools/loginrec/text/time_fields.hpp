@@ -47,6 +47,8 @@ bool take_fraction(std::string_view &t, std::string &digits);
 // Whether t is shape, a 9 in it standing for any digit: "9999-W99".
 bool has_shape(std::string_view t, std::string_view shape);
 
+// t without the spaces, tabs and line ends around it.
+std::string_view trimmed(std::string_view t);
 // text for a message: cut to a few dozen bytes; and quoted.
 std::string shortened(std::string_view text);
 std::string quoted(std::string_view text);

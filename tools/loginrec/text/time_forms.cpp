@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/local_zone.hpp"
 #include "base/periods.hpp"
 
 namespace loginrec::time_fields {

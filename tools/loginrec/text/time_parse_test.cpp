@@ -10,55 +10,21 @@
 #include <optional>
 #include <string>
 
-#include "base/calendar.hpp"
-#include "labelled.hpp"
-#include "text/time_parse.hpp"
-#include "text/time_text.hpp"
-#include "zone_set.hpp"
+#include "time_case.hpp"
 
 namespace loginrec {
 namespace {
 
 using test::by_label;
-using test::Labelled;
-using test::ZoneSet;
-
-// 2026-12-22T16:09:17Z, a Tuesday.
-constexpr std::int64_t now = 1797955757;
-constexpr std::int64_t today = 1797897600, day = 86400, hour = 3600;
-
-struct TimeCase : Labelled {
-	const char *text;
-	const char *tz = ""; // read in the local zone of this TZ; "": UTC
-	std::optional<std::int64_t> time;
-	const char *fraction = ""; // the digits of the fraction of a second
-	const char *problem = "";  // within the refusal
-	std::int64_t at = now;
-};
+using namespace test::time_case;
 
 class ReadTime : public testing::TestWithParam<TimeCase> {};
 
 TEST_P(ReadTime, IsTheInstantOrTheRefusal)
 {
-	const TimeCase &c = GetParam();
-	ZoneSet zone(c.tz);
-	TimeReading r =
-	    read_time(c.text, *c.tz == '\0' ? Zone::utc : Zone::local, c.at);
-	EXPECT_EQ(r.time, c.time) << c.text << ": " << r.problem;
-	if (c.time) {
-		EXPECT_EQ(r.fraction, c.fraction) << c.text;
-		EXPECT_EQ(r.problem, "") << c.text;
-	} else {
-		EXPECT_NE(r.problem.find(c.problem), std::string::npos)
-		    << c.text << ": " << r.problem;
-		EXPECT_LT(r.problem.size(), 100u) << r.problem;
-	}
+	expect_reading(GetParam());
 }
 
-constexpr const char *cet = "CET-1CEST,M3.5.0,M10.5.0/3";
-// Summer time all year but from day 98 to day 100: two changes two days
-// apart.
-constexpr const char *close_changes = "AAA3BBB1,J100/0,J98/0";
 constexpr const char *not_a_time = "not a time: see TIMES in loginrec(1)";
 
 const TimeCase time_cases[] = {
@@ -91,39 +57,6 @@ const TimeCase time_cases[] = {
     {{"lowercase_utc"}, "2026-12-22 08:00 utc", "", 1797926400},
     {{"gmt"}, "2026-12-22 08:00:00 GMT", "", 1797926400},
     {{"gmt_without_a_space"}, "2026-12-22T09:00:00gmt", "", 1797930000},
-    // A zone's name from the zone database is read in that zone; an
-    // abbreviation is refused with the offsets it stands for.
-    {{"zone_abbreviation"}, "2026-12-22 08:00 CET", "", std::nullopt, "",
-        "a zone abbreviation is not taken: for CET write +01:00"},
-    {{"abbreviation_of_several_zones"}, "2026-12-22 08:00 CST", "",
-        std::nullopt, "",
-        "for CST write -06:00 (America), +08:00 (China) or -05:00 (Cuba)"},
-    {{"abbreviation_unknown"}, "2026-12-22 08:00 XYZ", "", std::nullopt, "",
-        "a zone abbreviation is not taken: give its offset"},
-    {{"zone_of_the_database"}, "2026-12-22 08:00 Europe/Berlin", "",
-        1797922800},
-    {{"zone_east"}, "2012-11-23 23:02:15 Asia/Tokyo", "", 1353679335},
-    {{"zone_west"}, "2012-11-23 23:02:15 America/Los_Angeles", "", 1353740535},
-    {{"zone_with_dashes"}, "2026-12-22 10:00 America/Port-au-Prince", "",
-        1797951600},
-    {{"zone_other_than_the_local_one"}, "2012-11-23 23:02:15 Asia/Tokyo",
-        "America/Santiago", 1353679335},
-    {{"zone_today"}, "10:00 Asia/Tokyo", "", today + day + hour},
-    {{"zone_in_date_s_form"}, "Tue Dec 22 10:00:01 Asia/Tokyo 2026", "",
-        today + hour + 1},
-    {{"zone_skips"}, "2026-03-29 02:30 Europe/Paris", "", std::nullopt, "",
-        "the clock skips 2026-03-29 02:30 Europe/Paris (it moves from "
-        "+01:00 to +02:00 then)"},
-    {{"zone_shows_twice"}, "2026-10-25 02:30 Europe/Paris", "", std::nullopt,
-        "", "twice: for Europe/Paris write +02:00 or +01:00"},
-    {{"zone_unknown"}, "2026-12-22 10:00 Mars/Olympus", "", std::nullopt, "",
-        "no zone Mars/Olympus here"},
-    {{"zone_outside_the_database"}, "2026-12-22 10:00 Asia/../../etc/passwd",
-        "", std::nullopt, "", "no zone Asia/../../etc/passwd here"},
-    {{"a_word_after_the_time"}, "2026-12-22 16:09:17 please", "", std::nullopt,
-        "", "unexpected 'please' after the time"},
-    {{"a_word_after_the_date"}, "2026-12-22 please", "", std::nullopt, "",
-        "unexpected 'please' after the time"},
     {{"spaces_around"}, " \t2026-12-22 08:00\n ", "", 1797926400},
     // Without a zone, without seconds, a space for the T.
     {{"space_for_the_t"}, "2026-12-22 08:00:00", "", 1797926400},
@@ -379,51 +312,6 @@ const TimeCase time_cases[] = {
     {{"word_after_a_log_time"}, "Dec 25 10:00:01 2026 x", "", std::nullopt, "",
         "not a time"},
     // What other tools take and this one refuses, saying why.
-    {{"month_first"}, "12/25/2023", "", std::nullopt, "", "write 2023-12-25"},
-    {{"day_first"}, "25/12/2023", "", std::nullopt, "", "write 2023-12-25"},
-    {{"either_first"}, "01/02/2023", "", std::nullopt, "",
-        "write 2023-01-02 (month first) or 2023-02-01 (day first)"},
-    {{"day_first_with_points"}, "5.12.2023", "", std::nullopt, "",
-        "write 2023-12-05"},
-    {{"slashes_for_dashes"}, "2023/12/25 10:00", "", std::nullopt, "",
-        "write 2023-12-25"},
-    {{"two_digit_year"}, "26-12-22", "", std::nullopt, "",
-        "write the year with four digits"},
-    {{"two_digit_year_that_is_no_day"}, "97-02-10", "", std::nullopt, "",
-        "write 1997-02-10 (the year with four digits)"},
-    {{"two_digit_year_first_with_a_clock"}, "97/02/10 17:32:01 UTC", "",
-        std::nullopt, "", "write 1997-02-10 17:32:01 UTC"},
-    {{"two_digit_year_of_one_digit_fields"}, "72-9-24", "", std::nullopt, "",
-        "write the year with four digits"},
-    {{"two_digit_year_last"}, "9/24/72", "", std::nullopt, "",
-        "write the year with four digits"},
-    {{"two_digit_year_after_a_month_name"}, "24-sep-72", "", std::nullopt, "",
-        "write the year with four digits"},
-    {{"two_digit_year_in_one_word"}, "22DEC78", "", std::nullopt, "",
-        "write the year with four digits"},
-    {{"two_digit_year_of_rfc_822"}, "21 Nov 97 09:55:06 GMT", "", std::nullopt,
-        "", "write the year with four digits"},
-    {{"two_digit_year_of_rfc_850"}, "Sunday, 06-Nov-94 08:49:37 GMT", "",
-        std::nullopt, "", "write the year with four digits"},
-    {{"two_digit_year_after_a_month_and_day"}, "Sep 24, 72", "", std::nullopt,
-        "", "write the year with four digits"},
-    {{"an_hour_alone_or_seconds"}, "23", "", std::nullopt, "",
-        "write 23:00 for a time of the clock, or @23 for seconds"},
-    {{"a_mail_header"}, "Date: Tue, 22 Dec 2026 10:00:01 +0000", "",
-        std::nullopt, "",
-        "give the time alone: write Tue, 22 Dec 2026 10:00:01 +0000"},
-    {{"a_mail_header_of_no_time"}, "Date: Tue, 32 Dec 2026", "", std::nullopt,
-        "", "no day 32"},
-    {{"a_syslog_line"}, "Dec 22 10:00:01 host sshd[12]: Accepted", "",
-        std::nullopt, "", "give the time alone: write Dec 22 10:00:01"},
-    {{"a_syslog_line_with_its_priority"}, "<34>Oct 11 22:14:15 host su: x", "",
-        std::nullopt, "", "give the time alone: write Oct 11 22:14:15"},
-    {{"a_line_of_rfc_5424"}, "<34>1 2026-12-22T10:00:01.003Z host su - - x", "",
-        std::nullopt, "",
-        "give the time alone: write 2026-12-22T10:00:01.003Z"},
-    {{"a_line_of_the_journal"}, "2026-12-22T10:00:01+0000 host sshd[1]: x", "",
-        std::nullopt, "",
-        "give the time alone: write 2026-12-22T10:00:01+0000"},
     {{"midnight_as_24"}, "2026-12-22T24:00:00Z", "", std::nullopt, "",
         "24:00 is not taken"},
     {{"leap_second"}, "2016-12-31T23:59:60Z", "", std::nullopt, "",
@@ -467,167 +355,10 @@ const TimeCase time_cases[] = {
     {{"now_and_a_quarter"}, "now+15m", "", now + 900},
     {{"now_rounded"}, "now/d", "", std::nullopt, "",
         "write today for the start of the day"},
-    // On the local clock: the zone's offset, a day's start where its
-    // midnight is skipped (the first instant after the change) or
-    // repeated (the first midnight), and a clock time inside a change
-    // refused naming the offsets.
-    {{"local_winter"}, "2026-12-22 12:00", cet, 1797937200},
-    {{"local_summer"}, "2026-07-01 12:00", cet, 1782900000},
-    {{"local_date"}, "2026-10-25", cet, 1792879200},
-    {{"local_today"}, "today", cet, 1792879200, "", "", 1792900800},
-    {{"local_offset_given"}, "2026-10-25T12:00:00+01:00", cet, 1792926000},
-    {{"local_clock_shown_twice"}, "2026-10-25 02:30", cet, std::nullopt, "",
-        "the local clock shows 2026-10-25 02:30 twice: add +02:00 or "
-        "+01:00 to choose"},
-    {{"local_clock_skipped"}, "2026-03-29 02:30", cet, std::nullopt, "",
-        "the local clock skips 2026-03-29 02:30 (it moves from +01:00 to "
-        "+02:00 then): give an offset"},
-    {{"santiago_day_starts_at_one"}, "2026-09-06", "America/Santiago",
-        1788667200},
-    {{"santiago_compact_day"}, "20260906", "America/Santiago", 1788667200},
-    {{"santiago_today"}, "today", "America/Santiago", 1788667200, "", "",
-        1788700000},
-    {{"santiago_yesterday"}, "yesterday", "America/Santiago", 1788580800, "",
-        "", 1788700000},
-    {{"santiago_tomorrow"}, "tomorrow", "America/Santiago", 1788667200, "", "",
-        1788600000},
-    {{"santiago_midnight_itself"}, "2026-09-06 00:00", "America/Santiago",
-        std::nullopt, "", "the local clock skips 2026-09-06 00:00"},
-    {{"azores_spring_day_starts_at_one"}, "2026-03-29", "Atlantic/Azores",
-        1774746000},
-    {{"azores_autumn_day_starts_at_the_first_midnight"}, "2026-10-25",
-        "Atlantic/Azores", 1792886400},
-    {{"azores_midnight_shown_twice"}, "2026-10-25 00:30", "Atlantic/Azores",
-        std::nullopt, "",
-        "the local clock shows 2026-10-25 00:30 twice: add +00:00 or "
-        "-01:00 to choose"},
-    {{"cairo_day_starts_at_one"}, "2026-04-24", "Africa/Cairo", 1776981600},
-    {{"cairo_repeated_hour"}, "2026-10-29 23:30", "Africa/Cairo", std::nullopt,
-        "", "twice"},
-    {{"havana_spring_day_starts_at_one"}, "2026-03-08", "America/Havana",
-        1772946000},
-    {{"havana_autumn_day_starts_at_the_first_midnight"}, "2026-11-01",
-        "America/Havana", 1793505600},
-    {{"between_two_close_changes"}, "2026-04-08 12:00", close_changes,
-        1775660400},
-    {{"the_second_of_two_close_changes_skips"}, "2026-04-10 01:00",
-        close_changes, std::nullopt, "",
-        "the local clock skips 2026-04-10 01:00 (it moves from -03:00 to "
-        "-01:00 then): give an offset"},
-    {{"the_first_of_two_close_changes_repeats"}, "2026-04-07 23:00",
-        close_changes, std::nullopt, "",
-        "the local clock shows 2026-04-07 23:00 twice: add -01:00 or "
-        "-03:00 to choose"},
-    {{"a_day_whose_midnight_the_second_change_skips"}, "2026-04-10",
-        close_changes, 1775790000},
 };
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadTime, testing::ValuesIn(time_cases), by_label);
-
-// What a person writes on following a refusal's hint: the time it says
-// to write, without the words that explain it; where it says what to
-// write for a word of the text ("for CET write +01:00"), the text with
-// that in the word's place.
-std::string followed(std::string text, const std::string &hint)
-{
-	std::size_t at = hint.find("write ");
-	std::size_t skip = 6;
-	if (at == std::string::npos) {
-		at = hint.find("add a unit: ");
-		skip = 12;
-	}
-	if (at == std::string::npos)
-		return "";
-	std::string written = hint.substr(at + skip);
-	for (const char *end : {" for ", " (", ", or ", " or "})
-		written.resize(std::min(written.size(), written.find(end)));
-	std::size_t for_at = hint.rfind("for ", at);
-	if (for_at == std::string::npos)
-		return written;
-	std::string word = hint.substr(for_at + 4, at - for_at - 5);
-	std::size_t in_text = text.find(word);
-	if (word.find(' ') != std::string::npos || in_text == std::string::npos)
-		return written;
-	return text.replace(in_text, word.size(), written);
-}
-
-// A refusal's hint is a time to write instead: read as the hint says,
-// it is the instant the text meant, never midnight or another hour.
-TEST(ReadTime, AHintLeadsToTheInstantMeant)
-{
-	const struct {
-		const char *text;
-		std::int64_t meant;
-	} cases[] = {
-	    {"22/12/2026 10:00:01", 1797933601},
-	    {"12/22/2026 10:00:01 AM", 1797933601},
-	    {"12/22/2026 10:00:01 PM", 1797976801},
-	    {"22.12.2026 10:00:01", 1797933601},
-	    {"2026/12/22 10:00:01", 1797933601},
-	    {"22/12/2026 10:00:01 +0200", 1797933601 - 7200},
-	    {"25/12/2023", 1703462400},
-	    {"-1766397601", -1766397601},
-	    {"+1766397601", 1766397601},
-	    {"-5", now - 300},
-	    {"04.08", today + std::int64_t{4} * 3600 + std::int64_t{8} * 60},
-	    {"2026.12", 1796083200},
-	    {"202612221609", 1797955740},
-	    {"23", today + 23 * hour},
-	    {"97/02/10 17:32:01 UTC", 855595921},
-	    {"2 days", now - 2 * day},
-	    {"1.5h", now - 5400},
-	    {"2026-12-22 10:00 PDT", today + 17 * hour},
-	    {"2026-12-22 08:00 CST", today + 14 * hour},
-	    {"Fri Dec 25 10:00:01 CET 2026", 1798189201},
-	    {"2026-10-25 02:30 Europe/Paris", 1792888200},
-	    {"Date: Tue, 22 Dec 2026 10:00:01 +0000", today + 36001},
-	    {"Dec 22 10:00:01 host sshd[12]: Accepted", today + 36001},
-	};
-	for (const auto &c : cases) {
-		TimeReading refused = read_time(c.text, Zone::utc, now);
-		ASSERT_FALSE(refused.time) << c.text;
-		std::string written = followed(c.text, refused.problem);
-		ASSERT_NE(written, "") << c.text << ": " << refused.problem;
-		TimeReading reading = read_time(written, Zone::utc, now);
-		EXPECT_EQ(reading.time, c.meant)
-		    << c.text << " -> " << refused.problem << " -> " << written
-		    << ": " << reading.problem;
-	}
-}
-
-// A time read in a zone it names leaves the local zone as it was.
-TEST(ReadTime, AZoneNamedLeavesTheLocalOneAsItWas)
-{
-	ZoneSet zone(cet);
-	ASSERT_EQ(
-	    read_time("2012-11-23 23:02:15 Asia/Tokyo", Zone::local, now).time,
-	    1353679335);
-	EXPECT_STREQ(std::getenv("TZ"), cet);
-	EXPECT_EQ(offset_at(now), 3600);
-	EXPECT_EQ(
-	    read_time("2026-12-22 12:00", Zone::local, now).time, 1797937200);
-}
-
-// A day of usage --by day, on the local clock, starts where a day given
-// as a date alone does, so the two agree on every day.
-TEST(DayStart, IsWhereADateAloneStarts)
-{
-	for (const char *tz : {"America/Santiago", "Atlantic/Azores",
-	         "Africa/Cairo", "America/Havana", cet, close_changes}) {
-		ZoneSet zone(tz);
-		for (std::int64_t t = 1767225600; t < 1798761600;
-		     t += 3 * std::int64_t{3600}) {
-			std::int64_t start = day_start(t, Zone::local);
-			EXPECT_EQ(
-			    parse_time(day_name(t, Zone::local), Zone::local),
-			    start)
-			    << tz << " " << t;
-			EXPECT_LE(start, t);
-			EXPECT_GT(next_day_start(t, Zone::local), t);
-		}
-	}
-}
 
 } // namespace
 } // namespace loginrec
