@@ -76,7 +76,7 @@ std::string listed(const std::string &records, recordio::ByteOrder order)
 	loginrec::ListRun list;
 	list.reading.print.layout = loginrec::Layout::json;
 	list.reading.read.order = order;
-	list.reading.files = {"-"};
+	list.reading.machines = {{"", {"-"}}};
 	list.reading.read.layout_check = false;
 	list.selection.free_slots = true;
 	loginrec::list(list);

@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(
 	loginrec::SessionsRun options;
 	options.reading.print.layout = loginrec::Layout::json;
 	options.reverse = q.reverse;
-	options.reading.files = {"-"};
+	options.reading.machines = {{"", {"-"}}};
 	options.reading.read.layout_check = false;
 	options.reading.read.order = recordio::ByteOrder::native;
 	auto values = [](const std::optional<std::string> &v) {
@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(
 	in_process::prepare(recordio::encode_file(records));
 	loginrec::UsageRun usage;
 	usage.reading.print.layout = loginrec::Layout::json;
-	usage.reading.files = {"-"};
+	usage.reading.machines = {{"", {"-"}}};
 	usage.reading.read.layout_check = false;
 	usage.reading.read.order = recordio::ByteOrder::native;
 	usage.reading.window = {q.since, q.until};

@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(UsageErrors, CliFailure,
             "usage: --by: user,day,host: at most 2 of them\n"},
         ToolFailure{{"an_unknown_key_part"},
             {"usage", "--by", "user,year", "good"}, "", 2,
-            "usage: --by: year not in {user,day,week,month,line,host,hour}\n"},
+            "usage: --by: year not in "
+            "{user,day,week,month,line,host,hour,machine}\n"},
         ToolFailure{{"zeros_without_a_period"}, {"usage", "--zeros", "good"},
             "", 2,
             "usage: --zeros: needs one of day, week, month or hour in --by, "

@@ -9,7 +9,8 @@ CommandLine::CommandLine(const CLI::App &command)
 {
 	for (const CLI::Option *o : command.get_options()) {
 		if (!o->nonpositional() || o->count() == 0 ||
-		    o->get_name() == "--help")
+		    o->get_name() == "--help" ||
+		    o->get_name().starts_with("--machine"))
 			continue;
 		std::string flag = o->get_lnames().empty()
 		    ? "-" + o->get_snames().front()
@@ -23,10 +24,12 @@ CommandLine::CommandLine(const CLI::App &command)
 	}
 }
 
-ShellCommand CommandLine::reading(
-    const std::vector<std::string> &files, std::size_t index) const
+ShellCommand CommandLine::reading(const std::vector<std::string> &files,
+    std::size_t index, const std::string &machine) const
 {
 	ShellCommand line = command_;
+	if (!machine.empty())
+		line.add(" --machine ").add_argument(machine);
 	for (std::size_t i = 0; i < files.size(); i++)
 		if (i == index)
 			line.add(" -");

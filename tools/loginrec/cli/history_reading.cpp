@@ -8,22 +8,24 @@
 
 namespace loginrec {
 
-HistoryFiles history_files(const Reading &reading)
+HistoryFiles history_files(const Reading &reading, const Machine &machine)
 {
 	HistoryFiles files;
-	files.names = reading.files;
+	files.names = machine.files;
 	files.read = reading.read;
-	files.through_a_pipe = [&reading](const std::vector<std::string> &names,
+	files.through_a_pipe = [&reading, &machine](
+	                           const std::vector<std::string> &names,
 	                           std::size_t index) {
-		return reading.line.reading(names, index);
+		return reading.line.reading(names, index, machine.name);
 	};
 	return files;
 }
 
-History open_history(const Reading &reading, const char *a_name_is)
+History open_history(
+    const Reading &reading, const Machine &machine, const char *a_name_is)
 {
 	try {
-		History history(history_files(reading));
+		History history(history_files(reading, machine));
 		say(history.opening_notes());
 		return history;
 	} catch (const WordGivenAsFile &e) {

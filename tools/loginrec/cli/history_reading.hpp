@@ -7,14 +7,15 @@
 
 namespace loginrec {
 
-// The reading's files as a history takes them, with the command line
+// A machine's files as a history takes them, with the command line
 // that reads one of them through a pipe, for advice.
-HistoryFiles history_files(const Reading &reading);
+HistoryFiles history_files(const Reading &reading, const Machine &machine);
 
-// The history of the reading, its opening notes said on the standard
-// error, failing or not.  a_name_is is what a --name does for the
-// command ("to show a user's sessions"): a word given where a file is
-// expected and naming none is most likely a user's name.
-History open_history(const Reading &reading, const char *a_name_is);
+// The history of one machine of the reading, its opening notes said on
+// the standard error, failing or not.  a_name_is is what a --name does
+// for the command ("to show a user's sessions"): a word given where a
+// file is expected and naming none is most likely a user's name.
+History open_history(
+    const Reading &reading, const Machine &machine, const char *a_name_is);
 
 } // namespace loginrec

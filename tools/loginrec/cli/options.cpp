@@ -12,6 +12,7 @@
 #include "input/content.hpp"
 #include "recordio/layout.hpp"
 #include "text/escape.hpp"
+#include "text/machine_cell.hpp"
 #include "text/messages.hpp"
 #include "text/time_parse.hpp"
 #include "text/time_text.hpp"
@@ -180,6 +181,7 @@ void add_reading_options(
 	    "Byte order the times are stored in (default: this host's, "
 	    "unless the file's times fit only the other)");
 	add_field_filters(app, given.fields, help.shown);
+	add_machine_options(app, given.machines);
 	add_time_option(app, "-s,--since", given.since, help.since);
 	add_time_option(app, "-t,--until", given.until, help.until);
 }
@@ -253,9 +255,20 @@ Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
     const char *default_file)
 {
 	Reading r;
-	r.files = given.files;
-	if (r.files.empty())
-		r.files.emplace_back(default_file);
+	std::vector<std::string> files = given.files;
+	if (files.empty())
+		files.emplace_back(default_file);
+	if (given.machines.by_directory && given.files.empty())
+		throw CLI::ValidationError("--machines",
+		    "names machines by the directories of the files given: "
+		    "give them, as logs/*/wtmp*");
+	r.machines = resolve_machines(given.machines, files);
+	if (given.machines.by_directory || given.machines.name) {
+		std::vector<std::string_view> names;
+		for (const Machine &m : r.machines)
+			names.emplace_back(m.name);
+		r.print.machine_column = machine_column_width(names);
+	}
 	r.read = {!given.no_layout_check, given.order, given.limits};
 	r.print.layout = given.json ? Layout::json
 	    : given.csv             ? Layout::csv

@@ -15,6 +15,7 @@
 
 #include "base/choice.hpp"
 #include "cli/command_line.hpp"
+#include "cli/fleet.hpp"
 #include "input/ready.hpp"
 #include "input/source.hpp"
 #include "recordio/recordio.hpp"
@@ -56,12 +57,15 @@ struct ReadingArguments {
 	bool seconds = false; // durations to the second
 	FieldFilter fields;
 	std::optional<std::string> since, until; // as typed
+	MachineArguments machines;
 	CopyLimits limits;
 };
 
 // The same, resolved into what the run needs.
 struct Reading {
-	std::vector<std::string> files; // the default filled in
+	// Each machine's files, a history of their own, the default file
+	// filled in; one machine of no name for a run that is not a fleet's.
+	std::vector<Machine> machines;
 	ReadOptions read;
 	PrintStyle print;
 	FieldFilter fields;
@@ -88,8 +92,9 @@ struct OwnOptions {
 
 // The options of a reading command, in the order its help lists them:
 // --json and --csv; its own that shape the answer; --no-header,
-// --local, --no-layout-check, --byte-order, the field filters, -s and
-// -t; its own that follow; --max-copy and --memlimit; the files.
+// --local, --no-layout-check, --byte-order, the field filters, the
+// machines, -s and -t; its own that follow; --max-copy and --memlimit;
+// the files.
 void add_reading_command(CLI::App &command, ReadingArguments &given,
     const ReadingHelp &help, const OwnOptions &own = {});
 // --seconds, for the commands that show durations.

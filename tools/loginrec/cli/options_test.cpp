@@ -53,7 +53,11 @@ TEST(Reading, ResolvesTheFilesTheWindowAndTheLayoutOnce)
 {
 	std::optional<Reading> plain = resolved({});
 	ASSERT_TRUE(plain);
-	EXPECT_EQ(plain->files, std::vector<std::string>{"/default"});
+	ASSERT_EQ(plain->machines.size(), 1u);
+	EXPECT_EQ(plain->machines[0].name, "");
+	EXPECT_EQ(
+	    plain->machines[0].files, std::vector<std::string>{"/default"});
+	EXPECT_FALSE(plain->print.machine_column);
 	EXPECT_EQ(plain->print.layout, Layout::table);
 	EXPECT_TRUE(plain->read.layout_check);
 	EXPECT_FALSE(plain->window.since);
@@ -62,7 +66,8 @@ TEST(Reading, ResolvesTheFilesTheWindowAndTheLayoutOnce)
 	    resolved({"--csv", "--no-layout-check", "--byte-order", "big",
 	        "--max-copy", "2K", "-s", "@100", "-t", "@200", "a", "b"});
 	ASSERT_TRUE(r);
-	EXPECT_EQ(r->files, (std::vector<std::string>{"a", "b"}));
+	ASSERT_EQ(r->machines.size(), 1u);
+	EXPECT_EQ(r->machines[0].files, (std::vector<std::string>{"a", "b"}));
 	EXPECT_EQ(r->print.layout, Layout::csv);
 	EXPECT_FALSE(r->read.layout_check);
 	EXPECT_EQ(r->read.order, recordio::ByteOrder::big);
@@ -76,6 +81,63 @@ TEST(Reading, ResolvesTheFilesTheWindowAndTheLayoutOnce)
 	EXPECT_FALSE(resolved({"--json", "--csv"}, &said));
 	EXPECT_FALSE(resolved({"--max-copy", "lots"}, &said));
 	EXPECT_NE(said.find("not a size"), std::string::npos) << said;
+}
+
+// A fleet's files, gathered per machine in the order of their first
+// files, or the refusal of what names no machine.
+TEST(Reading, GathersEachMachinesFilesApart)
+{
+	using Files = std::vector<std::string>;
+	const struct {
+		std::vector<std::string> args;
+		std::vector<Machine> machines;
+		const char *refusal = "";
+	} cases[] = {
+	    {{"--machines", "logs/web1/wtmp", "logs/db2/wtmp.1.gz",
+	         "logs/web1/wtmp.1", "./logs//db2/wtmp"},
+	        {{"web1", Files{"logs/web1/wtmp", "logs/web1/wtmp.1"}},
+	            {"db2", Files{"logs/db2/wtmp.1.gz", "./logs//db2/wtmp"}}}},
+	    {{"--machines", "/var/log/hosts/a/wtmp", "b/./wtmp"},
+	        {{"a", Files{"/var/log/hosts/a/wtmp"}},
+	            {"b", Files{"b/./wtmp"}}}},
+	    {{"--machine", "web\\x201", "wtmp", "-"},
+	        {{"web 1", Files{"wtmp", "-"}}}},
+	    {{"--machines", "--machine-pattern", "web*", "--machine-pattern",
+	         "db[0-9]", "x/web1/w", "x/db2/w", "x/dbx/w"},
+	        {{"web1", Files{"x/web1/w"}}, {"db2", Files{"x/db2/w"}}}},
+	    {{"--machine", "db2", "--machine-pattern", "web*", "w"}, {}},
+	    {{"--machines", "wtmp"}, {}, "this one names none"},
+	    {{"--machines", "./wtmp"}, {}, "this one names none"},
+	    {{"--machines", "../wtmp"}, {}, "this one names none"},
+	    {{"--machines", "-"}, {}, "give --machine NAME for it"},
+	    {{"--machines"}, {}, "give them, as logs/*/wtmp*"},
+	    {{"--machines", "a/web1/w", "b/web1/w"}, {},
+	        "a/web1 and b/web1 both name machine web1"},
+	    {{"--machines", std::string(65, 'm') + "/w"}, {},
+	        "longer than a machine's, 64 bytes"},
+	    {{"--machine", "", "w"}, {}, "a machine's name is 1 to 64 bytes"},
+	    {{"--machines", "--machine", "m", "a/w"}, {}, "excludes --machine"},
+	    {{"--machine-pattern", "w*", "a/w"}, {},
+	        "give --machines or --machine too"},
+	};
+	for (const auto &c : cases) {
+		std::string said;
+		std::optional<Reading> r = resolved(c.args, &said);
+		if (*c.refusal != '\0') {
+			EXPECT_FALSE(r) << c.args.back();
+			EXPECT_NE(said.find(c.refusal), std::string::npos)
+			    << said;
+			continue;
+		}
+		ASSERT_TRUE(r) << c.args.back() << ": " << said;
+		ASSERT_EQ(r->machines.size(), c.machines.size())
+		    << c.args.back();
+		for (std::size_t i = 0; i < c.machines.size(); i++) {
+			EXPECT_EQ(r->machines[i].name, c.machines[i].name);
+			EXPECT_EQ(r->machines[i].files, c.machines[i].files);
+		}
+		EXPECT_TRUE(r->print.machine_column);
+	}
 }
 
 } // namespace

@@ -11,12 +11,15 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "base/failure.hpp"
 #include "base/output.hpp"
 #include "cli/history_reading.hpp"
 #include "input/history.hpp"
 #include "rules/bounds.hpp"
+#include "text/notes.hpp"
 #include "text/record_printer.hpp"
 #include "text/time_parse.hpp"
 
@@ -82,15 +85,13 @@ struct LastLogin {
 	recordio::Bytes record;
 	std::int64_t time;
 };
+using LastLogins = std::map<std::string, LastLogin, std::less<>>;
 
-} // namespace
-
-Outcome lastlog(const LastlogRun &run)
+// Each user's last login in a history: the first met from its end.
+LastLogins last_logins(const Reading &reading, History &history)
 {
-	const Reading &reading = run.reading;
-	History history = open_history(reading, "to show a user's last login");
 	HistorySessions walk(history);
-	std::map<std::string, LastLogin, std::less<>> last;
+	LastLogins last;
 	while (walk.next() != nullptr) {
 		const std::optional<Session> &s = walk.session();
 		if (!s || !is_users_session(*s) ||
@@ -107,18 +108,39 @@ Outcome lastlog(const LastlogRun &run)
 			    most_usage_keys));
 		last.emplace(std::string(name), LastLogin{s->record, s->login});
 	}
+	return last;
+}
+
+} // namespace
+
+Outcome lastlog(const LastlogRun &run)
+{
+	const Reading &reading = run.reading;
 	Output out(STDOUT_FILENO);
 	std::unique_ptr<Printer<RecordItem>> printer =
 	    record_printer(reading.print, out);
-	printer->begin();
-	for (const auto &[name, login] : last)
-		if (!run.before || login.time < *run.before)
-			printer->item({reinterpret_cast<const char *>(
-			                   login.record.data()),
-			    login.time});
+	std::vector<Notes> notes;
+	bool begun = false;
+	for (const Machine &machine : reading.machines) {
+		History history = open_history(
+		    reading, machine, "to show a user's last login");
+		LastLogins last = last_logins(reading, history);
+		if (!std::exchange(begun, true))
+			printer->begin();
+		printer->from_machine(machine.name);
+		for (const auto &[name, login] : last)
+			if (!run.before || login.time < *run.before)
+				printer->item({reinterpret_cast<const char *>(
+				                   login.record.data()),
+				    login.time});
+		notes.push_back(history.odd_notes(reading.window));
+	}
+	if (!begun)
+		printer->begin();
 	printer->end();
 	finish_standard_output(out);
-	say(history.odd_notes(reading.window));
+	for (const Notes &n : notes)
+		say(n);
 	return Outcome::ok;
 }
 

@@ -96,8 +96,8 @@ void say_how_it_ended(const Source &file, const WalkEnd &end, Output &out)
 // Lists one file's records, under the header the first file that can be
 // read begins with; a failure stops the listing, with the rest of the
 // files unread.
-void list_file(const std::string &path, const ListRun &run,
-    Printer<RecordItem> &printer, bool &begun, Output &out)
+void list_file(const std::string &path, const Machine &machine,
+    const ListRun &run, Printer<RecordItem> &printer, bool &begun, Output &out)
 {
 	check_reader_name(path);
 	Source file(path);
@@ -108,11 +108,13 @@ void list_file(const std::string &path, const ListRun &run,
 	    ready_to_read(std::move(file), Use::records, run.reading.read);
 	if (ready.refusal)
 		fail_file(ready.source.name(),
-		    ready.refusal->told(run.reading.line.reading({path}, 0)));
+		    ready.refusal->told(
+		        run.reading.line.reading({path}, 0, machine.name)));
 	say(ready.notes);
 	if (!begun)
 		printer.begin();
 	begun = true;
+	printer.from_machine(machine.name);
 	Listing listing(run, ready.order, printer, out);
 	say_how_it_ended(
 	    ready.source, walk_records_of(ready.source, listing.visits()), out);
@@ -151,17 +153,20 @@ Outcome list(const ListRun &run)
 	std::unique_ptr<Printer<RecordItem>> printer =
 	    record_printer(run.reading.print, out);
 	bool begun = false;
-	for (const std::string &path : run.reading.files) {
-		try {
-			list_file(path, run, *printer, begun, out);
-		} catch (const Failure &) {
-			// What was listed before the failure is shown first.
-			(void)out.finish();
-			throw;
+	for (const Machine &machine : run.reading.machines)
+		for (const std::string &path : machine.files) {
+			if (out.failed())
+				break;
+			try {
+				list_file(
+				    path, machine, run, *printer, begun, out);
+			} catch (const Failure &) {
+				// What was listed before the failure is shown
+				// first.
+				(void)out.finish();
+				throw;
+			}
 		}
-		if (out.failed())
-			break;
-	}
 	printer->end();
 	finish_standard_output(out);
 	return Outcome::ok;

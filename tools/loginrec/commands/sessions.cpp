@@ -8,11 +8,14 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "base/output.hpp"
 #include "base/spool.hpp"
 #include "cli/history_reading.hpp"
 #include "input/history.hpp"
+#include "text/notes.hpp"
 #include "text/session_text.hpp"
 
 namespace loginrec {
@@ -24,10 +27,19 @@ public:
 	Shown(const SessionsRun &run, Output &out)
 	    : limit_(run.limit), out_(out),
 	      printer_(session_printer(run.reading.print, out))
-	{
-		printer_->begin();
-	}
+	{}
 
+	// Once the first history is open, so that a history that cannot be
+	// opened leaves no header.
+	void begin()
+	{
+		if (!std::exchange(begun_, true))
+			printer_->begin();
+	}
+	void from_machine(const std::string &name)
+	{
+		printer_->from_machine(name);
+	}
 	bool full() const
 	{
 		return out_.failed() || (limit_ && count_ >= *limit_);
@@ -37,13 +49,18 @@ public:
 		printer_->item(s);
 		count_++;
 	}
-	void end() { printer_->end(); }
+	void end()
+	{
+		begin();
+		printer_->end();
+	}
 
 private:
 	std::optional<std::size_t> limit_;
 	Output &out_;
 	std::unique_ptr<Printer<Session>> printer_;
 	std::size_t count_ = 0;
+	bool begun_ = false;
 };
 
 const ReadingHelp sessions_help = {"One JSON object per session", "sessions",
@@ -121,12 +138,18 @@ Run add_sessions(CLI::App &command)
 
 } // namespace
 
-Outcome sessions(const SessionsRun &run)
+namespace {
+
+// One machine's sessions shown, newest or oldest first; the notes of
+// its whole history, however little of it -n shows.
+Notes show_sessions_of(
+    const SessionsRun &run, const Machine &machine, Shown &shown)
 {
 	const Reading &reading = run.reading;
-	History history = open_history(reading, "to show a user's sessions");
-	Output out(STDOUT_FILENO);
-	Shown shown(run, out);
+	History history =
+	    open_history(reading, machine, "to show a user's sessions");
+	shown.begin();
+	shown.from_machine(machine.name);
 	HistorySessions history_sessions(history);
 	std::optional<Spool> spool;
 	if (run.reverse)
@@ -147,12 +170,24 @@ Outcome sessions(const SessionsRun &run)
 		     !shown.full() && (s = take_back_session(*spool));)
 			shown.session(*s);
 	}
-	shown.end();
-	finish_standard_output(out);
-	// The notes are of the whole history, however little of it -n shows.
 	while (history.previous() != nullptr) {
 	}
-	say(history.odd_notes(reading.window));
+	return history.odd_notes(reading.window);
+}
+
+} // namespace
+
+Outcome sessions(const SessionsRun &run)
+{
+	Output out(STDOUT_FILENO);
+	Shown shown(run, out);
+	std::vector<Notes> notes;
+	for (const Machine &machine : run.reading.machines)
+		notes.push_back(show_sessions_of(run, machine, shown));
+	shown.end();
+	finish_standard_output(out);
+	for (const Notes &n : notes)
+		say(n);
 	return Outcome::ok;
 }
 

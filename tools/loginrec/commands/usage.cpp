@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "base/output.hpp"
 #include "cli/history_reading.hpp"
@@ -48,6 +49,13 @@ UsageRun resolved(const UsageArguments &given, const CLI::App &command)
 		refuse_usage("--zeros",
 		    "needs one of day, week, month or hour in --by, and only "
 		    "one");
+	bool by_machine = std::find(given.by.begin(), given.by.end(),
+	                      TotalKey::machine) != given.by.end();
+	if (by_machine && !given.reading.machines.by_directory &&
+	    !given.reading.machines.name)
+		refuse_usage("--by",
+		    "machine needs the machines of a fleet: give --machines or "
+		    "--machine NAME");
 	UsageRun run;
 	run.reading = resolve_reading(given.reading, command, history_path);
 	run.key = {given.by};
@@ -64,7 +72,7 @@ CLI::Option *add_shaping_options(CLI::App &command, UsageArguments &given)
 {
 	add_choice_list(command, "--by", total_key_choices, 2, given.by,
 	    "What to sum per: user (the default), day, week, month, line, "
-	    "host or hour of the day; or two, as user,day");
+	    "host, hour of the day or machine; or two, as user,day");
 	add_flag(command, "--zeros", given.zeros,
 	    "Show the days, weeks, months or hours without a session too");
 	add_count_option(command, "-n,--top", given.top,
@@ -105,15 +113,16 @@ Run add_usage(CLI::App &command)
 
 } // namespace
 
-Outcome usage(const UsageRun &run)
+namespace {
+
+// The sessions of one machine's history added to the totals, and what
+// the notes say of them.
+void count_sessions(
+    const UsageRun &run, History &history, Totals &totals, UsageNotes &notes)
 {
 	const Reading &reading = run.reading;
-	History history = open_history(reading, "to count a user's time");
 	HistorySessions walk(history);
-	const Zone zone = reading.print.time.zone;
-	Totals totals(run.key, reading.window, zone);
 	std::optional<std::int64_t> newest;
-	UsageNotes notes;
 	while (walk.next() != nullptr) {
 		if (!newest)
 			newest = walk.time();
@@ -139,8 +148,26 @@ Outcome usage(const UsageRun &run)
 			notes.open_after += s->login > end;
 		}
 	}
-	notes.newest = newest.value_or(0);
+	notes.newest = std::max(notes.newest, newest.value_or(0));
+}
 
+} // namespace
+
+Outcome usage(const UsageRun &run)
+{
+	const Reading &reading = run.reading;
+	const Zone zone = reading.print.time.zone;
+	Totals totals(run.key, reading.window, zone);
+	UsageNotes notes;
+	notes.newest_of_each = reading.machines.size() > 1;
+	std::vector<Notes> odd;
+	for (const Machine &machine : reading.machines) {
+		History history =
+		    open_history(reading, machine, "to count a user's time");
+		totals.from_machine(machine.name);
+		count_sessions(run, history, totals, notes);
+		odd.push_back(history.odd_notes(reading.window));
+	}
 	TotalAnswer answer = arrange(
 	    totals, {run.key, run.zeros, run.top, reading.window, zone});
 	notes.left_out = answer.left_out;
@@ -151,7 +178,8 @@ Outcome usage(const UsageRun &run)
 	finish_standard_output(out);
 	for (const std::string &line : notes.worded(format, reading.print.time))
 		complain(line);
-	say(history.odd_notes(reading.window));
+	for (const Notes &n : odd)
+		say(n);
 	return Outcome::ok;
 }
 

@@ -15,4 +15,8 @@ inline constexpr std::size_t most_held = 65536;
 // to 450 MB.
 inline constexpr std::size_t most_usage_keys = std::size_t{1} << 20;
 
+// A machine of a fleet is named by a directory or on the command line:
+// a host's name is at most 63 bytes, and a name is held as a key is.
+inline constexpr std::size_t longest_machine_name = 64;
+
 } // namespace loginrec

@@ -63,6 +63,7 @@ std::optional<Period> period_of(TotalKey part)
 	case TotalKey::line:
 	case TotalKey::host:
 	case TotalKey::hour:
+	case TotalKey::machine:
 		break;
 	}
 	return std::nullopt;
@@ -118,6 +119,14 @@ Totals::Totals(
 		    group_key_, window_, zone_, most_keys_);
 }
 
+void Totals::from_machine(std::string_view name)
+{
+	machine_ = name;
+	last_tally_ = nullptr;
+	if (groups_)
+		groups_->from_machine(name);
+}
+
 const Keys *Totals::groups()
 {
 	return groups_ ? &groups_->keys() : nullptr;
@@ -147,8 +156,9 @@ bool Totals::add(const Session &s, std::int64_t from, std::int64_t to)
 	}
 	// The common key, a field alone, is looked up as it lies in the
 	// record.
-	Tally &t = key_.size() == 1 ? tally_of(record, field_of(key_[0]))
-	                            : tally_of(fields_of(record));
+	Tally &t = key_.size() == 1 && is_field(key_[0])
+	    ? tally_of(record, field_of(key_[0]))
+	    : tally_of(fields_of(record));
 	t.add(span(start, end));
 	t.sessions++;
 	return true;
@@ -159,8 +169,10 @@ Key Totals::fields_of(const char *record) const
 	Key fields;
 	std::string *next = &fields.first;
 	for (TotalKey part : key_.parts)
-		if (is_field(part)) {
-			*next = recordio::field_view(record, field_of(part));
+		if (is_field(part) || part == TotalKey::machine) {
+			*next = part == TotalKey::machine
+			    ? machine_
+			    : recordio::field_view(record, field_of(part));
 			next = &fields.second;
 		}
 	return fields;

@@ -27,7 +27,7 @@
 
 namespace loginrec {
 
-enum class TotalKey { user, day, week, month, line, host, hour };
+enum class TotalKey { user, day, week, month, line, host, hour, machine };
 
 // The words of the parts of a key, as --by takes them and the header,
 // JSON and CSV name them.
@@ -38,7 +38,9 @@ inline constexpr Choice<TotalKey> total_key_choices[] = {
     {"month", TotalKey::month, "Per calendar month"},
     {"line", TotalKey::line, "Per terminal line"},
     {"host", TotalKey::host, "Per remote host"},
-    {"hour", TotalKey::hour, "Per hour of the day, over the window"}};
+    {"hour", TotalKey::hour, "Per hour of the day, over the window"},
+    {"machine", TotalKey::machine,
+        "Per machine of a fleet (--machines or --machine)"}};
 
 // The period of the calendar a part of a key is, if it is one.
 std::optional<Period> period_of(TotalKey part);
@@ -109,6 +111,10 @@ public:
 	Totals(const KeyParts &key, const Window &window, Zone zone,
 	    std::size_t most_keys = most_usage_keys);
 
+	// In a fleet's run, the machine the sessions to come are from; name
+	// outlives them.
+	void from_machine(std::string_view name);
+
 	// The session s from start to end; false when none of it lies in the
 	// window.  Throws an input failure past most_keys keys, the groups
 	// of a two-part key's first parts counted too.
@@ -128,7 +134,8 @@ public:
 	std::optional<Counted> counted() const { return counted_; }
 
 private:
-	// The fields of the key's parts that are not periods, in order.
+	// The parts of the key that are not times, in order: the record's
+	// fields, and the machine.
 	Key fields_of(const char *record) const;
 	// The key of a piece of a session that starts at t.
 	Key key_at(const Key &fields, std::int64_t t) const;
@@ -163,6 +170,7 @@ private:
 	std::int64_t days_looked_ = 0;
 	const Window &window_;
 	Zone zone_;
+	std::string_view machine_;
 	std::size_t most_keys_;
 	Keys keys_;
 	Tally all_;

@@ -4,6 +4,9 @@
 // and its times.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
 #include "text/time_text.hpp"
 
 namespace loginrec {
@@ -16,6 +19,9 @@ struct PrintStyle {
 	bool header = true;
 	TimeStyle time;
 	bool seconds = false; // durations to the second, "04:05:06"
+	// A fleet's run, whose items each show their machine: the width of
+	// the table's MACHINE column.
+	std::optional<std::size_t> machine_column;
 };
 
 // Whether the output is for programs, which are given every item.

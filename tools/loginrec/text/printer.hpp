@@ -4,6 +4,8 @@
 // once; no printer asks which layout it is.
 #pragma once
 
+#include <string_view>
+
 namespace loginrec {
 
 template <typename Thing> class Printer {
@@ -18,6 +20,16 @@ public:
 	virtual void item(const Thing &thing) = 0;
 	// What follows the last item: a table's total.
 	virtual void end() {}
+
+	// In a fleet's run, the machine the items to come are from; name
+	// outlives them.
+	void from_machine(std::string_view name) { machine_ = name; }
+
+protected:
+	std::string_view machine() const { return machine_; }
+
+private:
+	std::string_view machine_;
 };
 
 } // namespace loginrec

@@ -1,7 +1,10 @@
 #include "text/record_printer.hpp"
 
+#include <string>
+
 #include "recordio/layout.hpp"
 #include "text/item.hpp"
+#include "text/machine_cell.hpp"
 #include "text/record_text.hpp"
 
 namespace loginrec {
@@ -15,15 +18,28 @@ public:
 
 	void begin() override
 	{
-		if (style_.header)
-			out_.append(
-			    "LINE      NAME      HOST              TIME\n");
+		if (!style_.header)
+			return;
+		char *at = out_.room(longest_row +
+		    style_.machine_column.value_or(0) + column_gap);
+		if (style_.machine_column)
+			at = put_machine_header(at, *style_.machine_column);
+		out_.wrote(
+		    put(at, "LINE      NAME      HOST              TIME\n"));
 	}
 
 	void item(const RecordItem &r) override
 	{
-		out_.wrote(put_record_row(
-		    out_.room(longest_row), r.bytes, r.time, style_.time));
+		if (!style_.machine_column) {
+			out_.wrote(put_record_row(out_.room(longest_row),
+			    r.bytes, r.time, style_.time));
+			return;
+		}
+		std::size_t width = *style_.machine_column;
+		char *at =
+		    out_.room(longest_row + machine_room(machine(), width));
+		at = put_machine_cell(at, machine(), width);
+		out_.wrote(put_record_row(at, r.bytes, r.time, style_.time));
 	}
 
 private:
@@ -33,43 +49,66 @@ private:
 
 class RecordJson final : public Printer<RecordItem> {
 public:
-	explicit RecordJson(Output &out) : out_(out) {}
+	RecordJson(const PrintStyle &style, Output &out)
+	    : style_(style), out_(out)
+	{}
 
 	void item(const RecordItem &r) override
 	{
+		if (style_.machine_column && member_of_ != machine()) {
+			member_of_ = machine();
+			member_ = machine_member(member_of_);
+		}
 		out_.wrote(put_record_json(
-		    out_.room(longest_json_line), r.bytes, r.time));
+		    out_.room(longest_json_line + member_.size()), r.bytes,
+		    r.time, member_));
 	}
 
 private:
+	const PrintStyle &style_;
 	Output &out_;
+	// The machine's member, made once for its items.
+	std::string_view member_of_;
+	std::string member_;
 };
 
 class RecordCsv final : public Printer<RecordItem> {
 public:
 	RecordCsv(const PrintStyle &style, Output &out)
-	    : header_(style.header), out_(out)
+	    : style_(style), out_(out)
 	{}
 
 	void begin() override
 	{
-		if (!header_)
+		if (!style_.header)
 			return;
 		const char no_record[recordio::layout::record_size] = {};
 		out_.wrote(put_record_item(
-		    Item(ItemForm::csv_header, out_.room(longest_json_line)),
+		    machine_first(Item(ItemForm::csv_header, room())),
 		    no_record, 0));
 	}
 
 	void item(const RecordItem &r) override
 	{
-		out_.wrote(put_record_item(
-		    Item(ItemForm::csv, out_.room(longest_json_line)), r.bytes,
-		    r.time));
+		out_.wrote(
+		    put_record_item(machine_first(Item(ItemForm::csv, room())),
+		        r.bytes, r.time));
 	}
 
 private:
-	bool header_;
+	char *room()
+	{
+		return out_.room(longest_json_line +
+		    machine_room(machine(), style_.machine_column.value_or(0)));
+	}
+	Item machine_first(Item item) const
+	{
+		if (style_.machine_column)
+			item.text("machine", machine());
+		return item;
+	}
+
+	const PrintStyle &style_;
 	Output &out_;
 };
 
@@ -80,7 +119,7 @@ std::unique_ptr<Printer<RecordItem>> record_printer(
 {
 	switch (style.layout) {
 	case Layout::json:
-		return std::make_unique<RecordJson>(out);
+		return std::make_unique<RecordJson>(style, out);
 	case Layout::csv:
 		return std::make_unique<RecordCsv>(style, out);
 	case Layout::table:

@@ -176,9 +176,11 @@ char *put_record_row(
 	return out;
 }
 
-char *put_record_json(char *out, const char *record, std::int64_t time)
+char *put_record_json(char *out, const char *record, std::int64_t time,
+    std::string_view first_members)
 {
 	*out++ = '{';
+	out = put(out, first_members);
 	out = put_json_field(out, record, layout::line);
 	out = put_json_field(out, record, layout::name);
 	out = put_json_field(out, record, layout::host);

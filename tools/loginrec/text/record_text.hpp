@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "recordio/layout.hpp"
 #include "text/escape.hpp"
@@ -33,7 +34,10 @@ char *put_json_fields(char *out, const char *record, Fields fields);
 // room for the longest.  A row shows the time in the style given.
 char *put_record_row(
     char *out, const char *record, std::int64_t time, const TimeStyle &style);
-char *put_record_json(char *out, const char *record, std::int64_t time);
+// first_members, written before the record's, are members of the
+// tool's own with the comma after each: a fleet's machine.
+char *put_record_json(char *out, const char *record, std::int64_t time,
+    std::string_view first_members = {});
 // The record's members as the JSON line holds them, for CSV: its row, or
 // with a header, their names.
 char *put_record_item(Item item, const char *record, std::int64_t time);

@@ -10,6 +10,7 @@
 #include "text/duration.hpp"
 #include "text/escape.hpp"
 #include "text/item.hpp"
+#include "text/machine_cell.hpp"
 #include "text/record_text.hpp"
 #include "text/table.hpp"
 #include "text/time_text.hpp"
@@ -36,7 +37,10 @@ public:
 	{
 		if (!style_.header)
 			return;
-		char *at = out_.room(longest_row);
+		char *at = out_.room(longest_row +
+		    style_.machine_column.value_or(0) + column_gap);
+		if (style_.machine_column)
+			at = put_machine_header(at, *style_.machine_column);
 		at = pad(at, put(at, "NAME"), layout::name.width);
 		at = pad(at, put(at, "LINE"), layout::line.width);
 		at = pad(at, put(at, "HOST"), layout::host.width);
@@ -48,7 +52,11 @@ public:
 
 	void item(const Session &s) override
 	{
-		char *at = out_.room(longest_row);
+		std::size_t width = style_.machine_column.value_or(0);
+		char *at =
+		    out_.room(longest_row + machine_room(machine(), width));
+		if (style_.machine_column)
+			at = put_machine_cell(at, machine(), width);
 		at = put_field_cells(at, record_of(s), shown_fields);
 		char *start = at;
 		at = pad(start, style_.time.put(at, s.login), time_width_);
@@ -86,21 +94,21 @@ private:
 // is written by the same calls.
 class SessionItems final : public Printer<Session> {
 public:
-	SessionItems(ItemForm form, bool header, Output &out)
-	    : form_(form), header_(header), out_(out)
+	SessionItems(ItemForm form, const PrintStyle &style, Output &out)
+	    : form_(form), style_(style), out_(out)
 	{}
 
 	void begin() override
 	{
-		if (header_)
+		if (style_.header && form_ == ItemForm::csv)
 			out_.wrote(put_item(
-			    Item(ItemForm::csv_header, out_.room(longest_item)),
+			    machine_first(Item(ItemForm::csv_header, room())),
 			    {}));
 	}
 
 	void item(const Session &s) override
 	{
-		out_.wrote(put_item(Item(form_, out_.room(longest_item)), s));
+		out_.wrote(put_item(machine_first(Item(form_, room())), s));
 	}
 
 private:
@@ -130,8 +138,20 @@ private:
 		    .end();
 	}
 
+	char *room()
+	{
+		return out_.room(longest_item +
+		    machine_room(machine(), style_.machine_column.value_or(0)));
+	}
+	Item machine_first(Item item) const
+	{
+		if (style_.machine_column)
+			item.text("machine", machine());
+		return item;
+	}
+
 	ItemForm form_;
-	bool header_;
+	const PrintStyle &style_;
 	Output &out_;
 };
 
@@ -143,10 +163,10 @@ std::unique_ptr<Printer<Session>> session_printer(
 	switch (style.layout) {
 	case Layout::json:
 		return std::make_unique<SessionItems>(
-		    ItemForm::json, false, out);
+		    ItemForm::json, style, out);
 	case Layout::csv:
 		return std::make_unique<SessionItems>(
-		    ItemForm::csv, style.header, out);
+		    ItemForm::csv, style, out);
 	case Layout::table:
 		break;
 	}

@@ -8,6 +8,7 @@
 
 #include "base/decimal.hpp"
 #include "recordio/layout.hpp"
+#include "rules/bounds.hpp"
 #include "text/duration.hpp"
 #include "text/escape.hpp"
 #include "text/item.hpp"
@@ -21,9 +22,11 @@ namespace {
 namespace layout = recordio::layout;
 
 constexpr std::size_t key_width = 18, total_width = 12, bar_width = 40;
-// A key is a field of a record, a period's name or a word of the
-// table's: none is longer than a host escaped.
-constexpr std::size_t longest_key = escaped_size_per_byte * layout::host.width;
+// A key is a field of a record, a period's name, a machine's name or a
+// word of the table's: none is longer than a host or a machine escaped.
+constexpr std::size_t longest_key_bytes =
+    std::max(layout::host.width, longest_machine_name);
+constexpr std::size_t longest_key = escaped_size_per_byte * longest_key_bytes;
 // Room for a row: two keys, the total, the count and the bar.
 constexpr std::size_t longest_total_row = 2 * (longest_key + column_gap) +
     longest_duration + column_gap + longest_number + column_gap + bar_width + 1;
@@ -31,7 +34,7 @@ constexpr std::size_t longest_total_row = 2 * (longest_key + column_gap) +
 // name.
 constexpr std::size_t longest_member_name = 16;
 constexpr std::size_t longest_item =
-    2 * (json_size_per_byte * layout::host.width + longest_member_name) +
+    2 * (json_size_per_byte * longest_key_bytes + longest_member_name) +
     2 * (longest_number + longest_member_name) + 4;
 
 std::size_t digits(std::int64_t n)
@@ -292,9 +295,14 @@ std::vector<std::string> UsageNotes::worded(
 	if (open > 0)
 		lines.push_back(
 		    counted(open, "open session is", "open sessions are") +
-		    " counted up to " + time.text(newest) +
-		    ", the time of the newest record: --until now counts up "
-		    "to now");
+		    " counted up to " +
+		    (!newest_of_each ? time.text(newest) +
+		                ", the time of the newest record"
+		            : open == 1
+		            ? "the time of its machine's newest record"
+		            : "the time of their machine's newest "
+		              "record") +
+		    ": --until now counts up to now");
 	if (open_too_late > 0)
 		lines.push_back(counted(open_too_late, "open session begins",
 		                    "open sessions begin") +

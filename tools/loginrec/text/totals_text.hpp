@@ -37,6 +37,9 @@ struct UsageNotes {
 	// them begin after it.
 	std::int64_t open_too_late = 0, open_after = 0;
 	std::int64_t newest = 0;
+	// A fleet's, where each machine's open sessions count up to its own
+	// newest record.
+	bool newest_of_each = false;
 	std::size_t left_out = 0; // keys or groups not shown, in (all)
 
 	// Each a line for the standard error.
