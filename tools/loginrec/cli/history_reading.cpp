@@ -26,13 +26,13 @@ History open_history(
 {
 	try {
 		History history(history_files(reading, machine));
-		say(history.opening_notes());
+		say(history.opening_notes(), machine.name);
 		return history;
 	} catch (const WordGivenAsFile &e) {
 		throw e.adding("; " + std::string(a_name_is) + ": --name " +
 		    shell_argument(e.word));
 	} catch (const OpeningFailure &e) {
-		say(e.notes);
+		say(e.notes, machine.name);
 		throw Failure(e);
 	}
 }

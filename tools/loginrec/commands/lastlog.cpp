@@ -119,7 +119,7 @@ Outcome lastlog(const LastlogRun &run)
 	Output out(STDOUT_FILENO);
 	std::unique_ptr<Printer<RecordItem>> printer =
 	    record_printer(reading.print, out);
-	std::vector<Notes> notes;
+	std::vector<std::pair<const Machine *, Notes>> notes;
 	bool begun = false;
 	for (const Machine &machine : reading.machines) {
 		History history = open_history(
@@ -133,14 +133,14 @@ Outcome lastlog(const LastlogRun &run)
 				printer->item({reinterpret_cast<const char *>(
 				                   login.record.data()),
 				    login.time});
-		notes.push_back(history.odd_notes(reading.window));
+		notes.emplace_back(&machine, history.odd_notes(reading.window));
 	}
 	if (!begun)
 		printer->begin();
 	printer->end();
 	finish_standard_output(out);
-	for (const Notes &n : notes)
-		say(n);
+	for (const auto &[machine, n] : notes)
+		say(n, machine->name);
 	return Outcome::ok;
 }
 

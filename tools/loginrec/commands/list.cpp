@@ -110,7 +110,7 @@ void list_file(const std::string &path, const Machine &machine,
 		fail_file(ready.source.name(),
 		    ready.refusal->told(
 		        run.reading.line.reading({path}, 0, machine.name)));
-	say(ready.notes);
+	say(ready.notes, machine.name);
 	if (!begun)
 		printer.begin();
 	begun = true;

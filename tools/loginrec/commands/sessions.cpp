@@ -181,13 +181,14 @@ Outcome sessions(const SessionsRun &run)
 {
 	Output out(STDOUT_FILENO);
 	Shown shown(run, out);
-	std::vector<Notes> notes;
+	std::vector<std::pair<const Machine *, Notes>> notes;
 	for (const Machine &machine : run.reading.machines)
-		notes.push_back(show_sessions_of(run, machine, shown));
+		notes.emplace_back(
+		    &machine, show_sessions_of(run, machine, shown));
 	shown.end();
 	finish_standard_output(out);
-	for (const Notes &n : notes)
-		say(n);
+	for (const auto &[machine, n] : notes)
+		say(n, machine->name);
 	return Outcome::ok;
 }
 

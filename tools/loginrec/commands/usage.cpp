@@ -160,13 +160,13 @@ Outcome usage(const UsageRun &run)
 	Totals totals(run.key, reading.window, zone);
 	UsageNotes notes;
 	notes.newest_of_each = reading.machines.size() > 1;
-	std::vector<Notes> odd;
+	std::vector<std::pair<const Machine *, Notes>> odd;
 	for (const Machine &machine : reading.machines) {
 		History history =
 		    open_history(reading, machine, "to count a user's time");
 		totals.from_machine(machine.name);
 		count_sessions(run, history, totals, notes);
-		odd.push_back(history.odd_notes(reading.window));
+		odd.emplace_back(&machine, history.odd_notes(reading.window));
 	}
 	TotalAnswer answer = arrange(
 	    totals, {run.key, run.zeros, run.top, reading.window, zone});
@@ -178,8 +178,8 @@ Outcome usage(const UsageRun &run)
 	finish_standard_output(out);
 	for (const std::string &line : notes.worded(format, reading.print.time))
 		complain(line);
-	for (const Notes &n : odd)
-		say(n);
+	for (const auto &[machine, n] : odd)
+		say(n, machine->name);
 	return Outcome::ok;
 }
 

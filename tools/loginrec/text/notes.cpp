@@ -75,10 +75,12 @@ std::string worded(const Note &note)
 	return std::visit([](const auto &n) { return words(n); }, note);
 }
 
-void say(const Notes &notes)
+void say(const Notes &notes, std::string_view machine)
 {
+	std::string of =
+	    machine.empty() ? "" : "machine " + std::string(machine) + ": ";
 	for (const Note &n : notes)
-		complain(worded(n));
+		complain(of + worded(n));
 }
 
 const char *order_name(ByteOrder order)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -61,8 +62,9 @@ using Note = std::variant<OrderNote, ReorderNote, WarpNote, BegunBeforeNote,
 using Notes = std::vector<Note>;
 
 std::string worded(const Note &note);
-// Each note, a line on the standard error.
-void say(const Notes &notes);
+// Each note, a line on the standard error; in a fleet's run, after the
+// name of the machine whose history it is of ("machine web1: ...").
+void say(const Notes &notes, std::string_view machine = {});
 
 // "big" or "little", as --byte-order takes it.
 const char *order_name(recordio::ByteOrder order);
