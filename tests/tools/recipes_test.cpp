@@ -177,6 +177,17 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	    {{"tty1", "zoe", "", 1797000000}, {"tty1", "", "", 1797003600},
 	        {"~", "shutdown", "", 1797010000}});
 	ASSERT_EQ(run_recipe(dir(), "gzip history.wtmp.1"), 0);
+	// The fleet's histories gathered one directory per machine: web1's
+	// is the sample's week, web2's the same week and the rotation before
+	// it, db1's one session of zoe's.
+	for (const char *machine : {"logs/web1", "logs/web2", "logs/db1"})
+		std::filesystem::create_directories(path(machine));
+	std::filesystem::copy_file(LOGINREC_HISTORY, path("logs/web1/wtmp"));
+	std::filesystem::copy_file(LOGINREC_HISTORY, path("logs/web2/wtmp"));
+	std::filesystem::copy_file(
+	    path("history.wtmp.1.gz"), path("logs/web2/wtmp.1.gz"));
+	write("logs/db1/wtmp",
+	    {{"tty1", "zoe", "", 1797600000}, {"tty1", "", "", 1797603600}});
 	// Every machine of the fleet is this one, reached without a network.
 	recordio::write_file(
 	    path("bin/ssh"), "#!/bin/sh\nshift\nexec sh -c \"$*\"\n");
@@ -187,7 +198,7 @@ TEST_P(Cookbook, RecipePrintsItsAnswerOnTheSample)
 	    "case $1 in\n"
 	    "list) set -- \"$@\" sample.utmp ;;\n"
 	    "sessions|usage|lastlog)\n"
-	    "\tcase \" $* \" in *\" - \"*|*history.wtmp*) ;; "
+	    "\tcase \" $* \" in *\" - \"*|*wtmp*) ;; "
 	    "*) set -- \"$@\" history.wtmp ;; esac ;;\n"
 	    "esac\n"
 	    "exec " +
@@ -232,7 +243,13 @@ INSTANTIATE_TEST_SUITE_P(Page, Cookbook,
         CookbookCase{{"compressed_rotation"},
             "The sessions of a rotated history", "compressed-rotation.txt"},
         CookbookCase{{"fleet_in_sqlite"}, "The busiest users of a fleet",
-            "fleet-in-sqlite.txt", {"sqlite3"}}),
+            "fleet-in-sqlite.txt", {"sqlite3"}},
+        CookbookCase{{"fleet_per_machine_and_user"},
+            "The fleet's hours per machine and user",
+            "fleet-per-machine-and-user.txt"},
+        CookbookCase{{"fleet_of_some_machines"},
+            "The same for the machines whose names begin with web",
+            "fleet-of-some-machines.txt"}),
     by_label);
 
 // The README's Quick start: the block of commands that runs the tool on

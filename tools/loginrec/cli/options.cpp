@@ -264,9 +264,11 @@ Reading resolve_reading(const ReadingArguments &given, const CLI::App &command,
 		    "give them, as logs/*/wtmp*");
 	r.machines = resolve_machines(given.machines, files);
 	if (given.machines.by_directory || given.machines.name) {
-		std::vector<std::string_view> names;
-		for (const Machine &m : r.machines)
-			names.emplace_back(m.name);
+		std::vector<std::string_view> names(r.machines.size());
+		std::transform(r.machines.begin(), r.machines.end(),
+		    names.begin(), [](const Machine &m) -> std::string_view {
+			    return m.name;
+		    });
 		r.print.machine_column = machine_column_width(names);
 	}
 	r.read = {!given.no_layout_check, given.order, given.limits};

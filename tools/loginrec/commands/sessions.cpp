@@ -4,7 +4,9 @@
 // spools the same sessions and takes them back.
 #include "commands/sessions.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -181,10 +183,13 @@ Outcome sessions(const SessionsRun &run)
 {
 	Output out(STDOUT_FILENO);
 	Shown shown(run, out);
+	const std::vector<Machine> &machines = run.reading.machines;
 	std::vector<std::pair<const Machine *, Notes>> notes;
-	for (const Machine &machine : run.reading.machines)
-		notes.emplace_back(
-		    &machine, show_sessions_of(run, machine, shown));
+	std::transform(machines.begin(), machines.end(),
+	    std::back_inserter(notes), [&](const Machine &machine) {
+		    return std::pair(
+		        &machine, show_sessions_of(run, machine, shown));
+	    });
 	shown.end();
 	finish_standard_output(out);
 	for (const auto &[machine, n] : notes)

@@ -19,14 +19,19 @@ std::size_t machine_column_width(const std::vector<std::string_view> &names)
 	return width;
 }
 
-char *put_machine_header(char *out, std::size_t width)
+char *put_machine_header(char *out, const PrintStyle &style)
 {
-	return pad(out, put(out, "MACHINE"), width);
+	if (!style.machine_column)
+		return out;
+	return pad(out, put(out, "MACHINE"), *style.machine_column);
 }
 
-char *put_machine_cell(char *out, std::string_view name, std::size_t width)
+char *put_machine_cell(
+    char *out, const PrintStyle &style, std::string_view name)
 {
-	return pad(out, put_cell_escaped(out, name), width);
+	if (!style.machine_column)
+		return out;
+	return pad(out, put_cell_escaped(out, name), *style.machine_column);
 }
 
 std::string machine_member(std::string_view name)

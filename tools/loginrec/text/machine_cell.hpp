@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "text/escape.hpp"
+#include "text/item.hpp"
+#include "text/print_style.hpp"
 #include "text/table.hpp"
 
 namespace loginrec {
@@ -23,11 +25,31 @@ inline std::size_t machine_room(std::string_view name, std::size_t width)
 	return json_size_per_byte * name.size() + width + column_gap + 16;
 }
 
-// The header's cell, and a machine's, escaped, padded and spaced.
-char *put_machine_header(char *out, std::size_t width);
-char *put_machine_cell(char *out, std::string_view name, std::size_t width);
-
 // "machine":"web1", as a JSON object's first member, with its comma.
 std::string machine_member(std::string_view name);
+
+// The room the machine's cell or member takes at most in style: none
+// without a MACHINE column.
+inline std::size_t machine_room(const PrintStyle &style, std::string_view name)
+{
+	return style.machine_column ? machine_room(name, *style.machine_column)
+	                            : 0;
+}
+
+// The MACHINE column's header, and a machine's cell, escaped, padded
+// and spaced, where style has the column; nothing where it has not.
+char *put_machine_header(char *out, const PrintStyle &style);
+char *put_machine_cell(
+    char *out, const PrintStyle &style, std::string_view name);
+
+// An item of JSON or CSV with the machine's member first, where style
+// shows one.
+inline Item machine_first(
+    Item item, const PrintStyle &style, std::string_view name)
+{
+	if (style.machine_column)
+		item.text("machine", name);
+	return item;
+}
 
 } // namespace loginrec

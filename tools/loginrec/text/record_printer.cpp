@@ -20,10 +20,8 @@ public:
 	{
 		if (!style_.header)
 			return;
-		char *at = out_.room(longest_row +
-		    style_.machine_column.value_or(0) + column_gap);
-		if (style_.machine_column)
-			at = put_machine_header(at, *style_.machine_column);
+		char *at = put_machine_header(
+		    out_.room(longest_row + machine_room(style_, "")), style_);
 		out_.wrote(
 		    put(at, "LINE      NAME      HOST              TIME\n"));
 	}
@@ -35,10 +33,9 @@ public:
 			    r.bytes, r.time, style_.time));
 			return;
 		}
-		std::size_t width = *style_.machine_column;
-		char *at =
-		    out_.room(longest_row + machine_room(machine(), width));
-		at = put_machine_cell(at, machine(), width);
+		char *at = put_machine_cell(
+		    out_.room(longest_row + machine_room(style_, machine())),
+		    style_, machine());
 		out_.wrote(put_record_row(at, r.bytes, r.time, style_.time));
 	}
 
@@ -98,14 +95,12 @@ public:
 private:
 	char *room()
 	{
-		return out_.room(longest_json_line +
-		    machine_room(machine(), style_.machine_column.value_or(0)));
+		return out_.room(
+		    longest_json_line + machine_room(style_, machine()));
 	}
 	Item machine_first(Item item) const
 	{
-		if (style_.machine_column)
-			item.text("machine", machine());
-		return item;
+		return loginrec::machine_first(item, style_, machine());
 	}
 
 	const PrintStyle &style_;

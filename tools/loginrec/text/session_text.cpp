@@ -37,10 +37,8 @@ public:
 	{
 		if (!style_.header)
 			return;
-		char *at = out_.room(longest_row +
-		    style_.machine_column.value_or(0) + column_gap);
-		if (style_.machine_column)
-			at = put_machine_header(at, *style_.machine_column);
+		char *at = put_machine_header(
+		    out_.room(longest_row + machine_room(style_, "")), style_);
 		at = pad(at, put(at, "NAME"), layout::name.width);
 		at = pad(at, put(at, "LINE"), layout::line.width);
 		at = pad(at, put(at, "HOST"), layout::host.width);
@@ -52,11 +50,9 @@ public:
 
 	void item(const Session &s) override
 	{
-		std::size_t width = style_.machine_column.value_or(0);
-		char *at =
-		    out_.room(longest_row + machine_room(machine(), width));
-		if (style_.machine_column)
-			at = put_machine_cell(at, machine(), width);
+		char *at = put_machine_cell(
+		    out_.room(longest_row + machine_room(style_, machine())),
+		    style_, machine());
 		at = put_field_cells(at, record_of(s), shown_fields);
 		char *start = at;
 		at = pad(start, style_.time.put(at, s.login), time_width_);
@@ -140,14 +136,12 @@ private:
 
 	char *room()
 	{
-		return out_.room(longest_item +
-		    machine_room(machine(), style_.machine_column.value_or(0)));
+		return out_.room(
+		    longest_item + machine_room(style_, machine()));
 	}
 	Item machine_first(Item item) const
 	{
-		if (style_.machine_column)
-			item.text("machine", machine());
-		return item;
+		return loginrec::machine_first(item, style_, machine());
 	}
 
 	ItemForm form_;
